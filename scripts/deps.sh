@@ -1,0 +1,27 @@
+# The Debian packages Zumpley needs to build and test, and one function that
+# installs the missing ones (as root) or prints the apt-get line to run.
+ZUMPLEY_PACKAGES=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libx11-dev libxext-dev libxrandr-dev libxtst-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 xvfb x11-utils xdotool imagemagick valgrind
+)
+
+zumpley_install_missing() {
+  local missing=() p
+  for p in "${ZUMPLEY_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+      echo "Could not install ${missing[*]}: see the apt-get messages above." >&2; return 1; }
+  else
+    echo "Some packages Zumpley needs are missing. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
