@@ -1,0 +1,12 @@
+// The sprite window: a borderless, topmost tool window one cell in size that
+// follows the character, paints its frame, ticks the engine and carries it.
+#pragma once
+
+#include <windows.h>
+
+void register_sprite_class();
+void create_sprite_window();
+bool prepare_display_mode();
+LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+void window_tick(HWND window);
+void paint_sprite_window(HWND window);

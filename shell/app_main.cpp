@@ -1,0 +1,71 @@
+#include "shell/app_main.h"
+
+#include "desktop/sprite_graphics.h"
+#include "desktop/sprite_window.h"
+#include "desktop/window_shape.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "engine/engine.h"
+#include "shell/dialog_registry.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+
+namespace {
+
+int message_loop()
+{
+    MSG message = {};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (dialog_dispatch(&message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+void app_reset()
+{
+    app_instance = nullptr;
+    main_window = nullptr;
+    fatal_flag = 0;
+    dialog_registry_head = nullptr;
+    settings_reset();
+    stage = Stage{};
+    graphics = SpriteGraphics{};
+    region_cache_plain = region_cache_mirrored = nullptr;
+    current_region = nullptr;
+    options_open = 0;
+    about_open = 0;
+    about_graphics = AboutGraphics{};
+    film_offset = 0;
+    awaiting_first_paint = 0;
+}
+
+int app_main(HINSTANCE instance, int show_command)
+{
+    app_instance = instance;
+    register_sprite_class();
+    stage.screen_width = GetSystemMetrics(SM_CXSCREEN);
+    stage.screen_height = GetSystemMetrics(SM_CYSCREEN);
+    stage.cell_width = cell_width;
+    stage.cell_height = cell_height;
+    settings_path();
+    settings_load();
+    if (!engine_create(stage, settings.timer))
+        return startup_failed;
+    create_sprite_window();
+    if (!graphics_init(main_window))
+        return startup_failed;
+    if (!prepare_display_mode())
+        return startup_failed;
+    if (SetTimer(main_window, 1, static_cast<UINT>(behaviour_engine->tick_interval), nullptr) == 0) {
+        fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
+        return startup_failed;
+    }
+    ShowWindow(main_window, show_command);
+    UpdateWindow(main_window);
+    return message_loop();
+}

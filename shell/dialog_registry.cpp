@@ -1,0 +1,36 @@
+#include "shell/dialog_registry.h"
+
+#include "shell/globals.h"
+
+DialogEntry* dialog_registry_head = nullptr;
+
+void dialog_register(HWND dialog)
+{
+    auto* entry = static_cast<DialogEntry*>(guarded_alloc(sizeof(DialogEntry)));
+    if (entry == nullptr)
+        return;  // reported, and the main window is going
+    entry->dialog = dialog;
+    entry->next = dialog_registry_head;
+    dialog_registry_head = entry;
+}
+
+void dialog_unregister(HWND dialog)
+{
+    DialogEntry** link = &dialog_registry_head;
+    for (DialogEntry* entry = dialog_registry_head; entry != nullptr; entry = entry->next) {
+        if (entry->dialog == dialog) {
+            *link = entry->next;
+            guarded_free(entry);
+            return;
+        }
+        link = &entry->next;
+    }
+}
+
+bool dialog_dispatch(MSG* message)
+{
+    for (DialogEntry* entry = dialog_registry_head; entry != nullptr; entry = entry->next)
+        if (IsDialogMessageA(entry->dialog, message))
+            return true;
+    return false;
+}

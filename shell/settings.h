@@ -1,0 +1,35 @@
+// The user's choices, read once at start-up from "zumpley.ini" beside the
+// executable into the active values (what this run uses) and the pending
+// values (what the Options dialog edits and saves for the next run).
+#pragma once
+
+#include "engine/engine.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct Settings {
+    int32_t mode;            // active display mode, fixed after start-up
+    int32_t pending_mode;
+    int32_t timer;           // active tick interval in milliseconds
+    int32_t pending_timer;
+    Margins pending_margins;
+    char file[260];          // full path of the settings file
+};
+
+// Display modes; any other value is kept and behaves as described where used.
+enum DisplayMode : int32_t { ModeNormal = 0, ModeRegionCache = 1, ModeRegionLive = 2 };
+
+extern Settings settings;
+// The screen, the cell and the active margins the character lives in.
+extern Stage stage;
+
+void settings_reset();
+void exe_directory(HINSTANCE instance, char* buffer);
+void settings_path();
+void settings_load();
+// Writes the six pending values; false when the file could not be written, in
+// which case the file on disk is as it was before the call.
+bool settings_save();
+bool margins_fit(int32_t top, int32_t left, int32_t bottom, int32_t right);
