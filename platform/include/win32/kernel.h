@@ -1,0 +1,67 @@
+// Kernel calls of our Linux subset: the executable's path, the current
+// directory, the private-profile (INI) read and write, the last error.
+//
+// Path conventions on Linux, chosen so that code written for Windows paths
+// works unchanged:
+// - GetModuleFileNameA and GetCurrentDirectoryA give paths with '\' as the
+//   separator ("/home/ann/bin/zumpley" reads "\home\ann\bin\zumpley"), so a
+//   program that cuts a path after its last '\' and appends a file name gets a
+//   sound path.
+// - Every call here that takes a file name accepts '\' and '/' alike and turns
+//   '\' into '/' before touching the file system (a '\' inside a Linux file
+//   name cannot be named through these calls).
+// - A bare file name (no separator at all) given to the profile calls names a
+//   file in the user's configuration directory, $XDG_CONFIG_HOME, or
+//   ~/.config when that is unset or not absolute: our stand-in for the Windows
+//   directory. The write creates that directory when it is missing.
+// - Any other relative name is taken from the current directory.
+//
+// The profile calls keep the file's format: lines end as they ended (new files
+// get "\r\n"), section and key names match without regard to case, comments
+// (';') and blank lines stay where they are. A write replaces the whole file
+// atomically (a new file beside it, then a rename), so a crash or a full disk
+// never leaves half a file; it returns FALSE and sets the last error when the
+// file could not be replaced.
+#pragma once
+
+#include "base.h"
+
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_WRITE_FAULT 29
+#define ERROR_HANDLE_DISK_FULL 39
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_DISK_FULL 112
+
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD code);
+
+// Fills buffer with the running executable's full path; a path longer than the
+// buffer is cut to size - 1 characters and the size is returned with
+// ERROR_INSUFFICIENT_BUFFER. 0 on failure. The module handle is not examined.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+HMODULE WINAPI GetModuleHandleA(LPCSTR name);
+// Length written (without the terminator), or the size needed (with it) when
+// the buffer is too small; 0 on failure.
+DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// Integer value of a key: leading blanks skipped, an optional sign, then
+// decimal digits up to the first other character; no digits read as 0, a
+// value beyond 32 bits saturates. The default when the file, the section or
+// the key is absent.
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCSTR file);
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, DWORD size,
+                                      LPCSTR file);
+// Creates the file, the section and the key as needed, or replaces the key's
+// value in place. A null value removes the key, a null key the section.
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...);
+int WINAPI lstrlenA(LPCSTR text);
+int WINAPI MulDiv(int number, int numerator, int denominator);
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);

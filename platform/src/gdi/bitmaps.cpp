@@ -1,0 +1,134 @@
+// Bitmaps and the object registry: CreateBitmap, CreateCompatibleBitmap,
+// GetObjectA, DeleteObject.
+#include "gdi/objects.h"
+
+#include <unordered_set>
+
+namespace {
+
+std::unordered_set<const void*>& registry() {
+    static std::unordered_set<const void*> live;
+    return live;
+}
+
+// Larger bitmaps are refused rather than attempted: 2^26 pixels is 256 MiB.
+constexpr int64_t max_pixels = int64_t(1) << 26;
+
+}  // namespace
+
+void gdi_register(GdiHeader* object) { registry().insert(object); }
+void gdi_unregister(GdiHeader* object) { registry().erase(object); }
+
+GdiHeader* gdi_lookup(const void* handle) {
+    if (handle == nullptr || registry().count(handle) == 0) return nullptr;
+    return static_cast<GdiHeader*>(const_cast<void*>(handle));
+}
+
+HBITMAP__* gdi_bitmap(const void* handle) {
+    GdiHeader* h = gdi_lookup(handle);
+    return h && h->kind == GdiKind::Bitmap ? reinterpret_cast<HBITMAP__*>(h) : nullptr;
+}
+
+HDC__* gdi_dc(const void* handle) {
+    GdiHeader* h = gdi_lookup(handle);
+    return h && h->kind == GdiKind::Dc ? reinterpret_cast<HDC__*>(h) : nullptr;
+}
+
+HRGN__* gdi_region(const void* handle) {
+    GdiHeader* h = gdi_lookup(handle);
+    return h && h->kind == GdiKind::Region ? reinterpret_cast<HRGN__*>(h) : nullptr;
+}
+
+HBITMAP__* gdi_new_bitmap(int width, int height, bool mono) {
+    if (width < 0 || height < 0 || int64_t(width) * height > max_pixels) return nullptr;
+    auto* b = new HBITMAP__;
+    b->width = width;
+    b->height = height;
+    b->mono = mono;
+    if (mono)
+        b->bits.assign(size_t(width) * height, 0);
+    else
+        b->colour.assign(size_t(width) * height, 0);
+    gdi_register(&b->header);
+    return b;
+}
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
+    if (planes != 1 || (bits_per_pixel != 1 && bits_per_pixel != 32)) return nullptr;
+    // A bitmap of no size is Win32's 1 x 1 monochrome one.
+    if (width == 0 || height == 0) return gdi_new_bitmap(1, 1, true);
+    HBITMAP__* b = gdi_new_bitmap(width, height, bits_per_pixel == 1);
+    if (b == nullptr || bits == nullptr) return b;
+    const auto* in = static_cast<const unsigned char*>(bits);
+    if (b->mono) {
+        // Rows of whole 16-bit words, leftmost pixel in the top bit.
+        size_t stride = (size_t(width) + 15) / 16 * 2;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                b->bits[size_t(y) * width + x] = (in[y * stride + x / 8] >> (7 - x % 8)) & 1;
+    } else {
+        for (size_t i = 0; i < b->colour.size(); ++i)
+            b->colour[i] = uint32_t(in[4 * i]) | uint32_t(in[4 * i + 1]) << 8 | uint32_t(in[4 * i + 2]) << 16;
+    }
+    return b;
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
+    if (width == 0 || height == 0) return gdi_new_bitmap(1, 1, true);
+    HDC__* dc = gdi_dc(hdc);
+    if (hdc != nullptr && dc == nullptr) return nullptr;
+    // A memory context is as deep as the bitmap it holds: with its initial
+    // 1 x 1 bitmap that makes a monochrome bitmap, as on Windows.
+    bool mono = dc && dc->kind == DcKind::Memory && dc->bitmap && dc->bitmap->mono;
+    return gdi_new_bitmap(width, height, mono);
+}
+
+int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID out) {
+    HBITMAP__* b = gdi_bitmap(object);
+    if (b == nullptr) return 0;
+    if (out == nullptr) return int(sizeof(BITMAP));
+    if (size < int(sizeof(BITMAP))) return 0;
+    BITMAP info{};
+    info.bmType = 0;
+    info.bmWidth = b->width;
+    info.bmHeight = b->height;
+    int bpp = b->mono ? 1 : 32;
+    info.bmWidthBytes = (b->width * bpp + 15) / 16 * 2;
+    info.bmPlanes = 1;
+    info.bmBitsPixel = WORD(bpp);
+    info.bmBits = nullptr;
+    std::memcpy(out, &info, sizeof info);
+    return int(sizeof(BITMAP));
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    GdiHeader* h = gdi_lookup(object);
+    if (h == nullptr) return FALSE;
+    switch (h->kind) {
+    case GdiKind::Bitmap: {
+        auto* b = reinterpret_cast<HBITMAP__*>(h);
+        // Still held by a context: deleting would leave it drawing into freed memory.
+        if (b->selected_in != nullptr) return FALSE;
+        gdi_unregister(h);
+        delete b;
+        return TRUE;
+    }
+    case GdiKind::Region:
+        gdi_unregister(h);
+        gdi_free_region(reinterpret_cast<HRGN__*>(h));
+        return TRUE;
+    case GdiKind::Dc:
+        return FALSE;  // contexts go through DeleteDC
+    }
+    return FALSE;
+}
+
+bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out) {
+    HBITMAP__* b = gdi_bitmap(bitmap);
+    if (b == nullptr || b->mono || out == nullptr) return false;
+    out->pixels = b->colour.data();
+    out->width = b->width;
+    out->height = b->height;
+    out->stride = b->width;
+    return true;
+}

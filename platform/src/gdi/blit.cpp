@@ -1,0 +1,212 @@
+// Bit-block transfers: BitBlt, StretchBlt (mirroring with a negative width),
+// GetPixel and SetPixel.
+//
+// Every transfer is clipped to both surfaces: a destination pixel is written
+// only when it lies inside the destination and its source pixel inside the
+// source. Pixels convert between colour and 1 bit through the two contexts'
+// colours before the raster operation combines them with the destination.
+#include "gdi/dc_access.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Source {
+    DrawTarget t;
+    int base_x = 0, base_y = 0;  // target pixel held at index 0 (snapshots)
+    uint32_t key = 0;            // background colour as a pixel: 1 when converted to mono
+};
+
+bool uses_source(DWORD rop) {
+    return rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT || rop == NOTSRCCOPY;
+}
+
+bool known_rop(DWORD rop) { return uses_source(rop) || rop == BLACKNESS || rop == WHITENESS; }
+
+// Scratch for screen reads and overlapping copies; grows, never shrinks, so
+// steady drawing allocates nothing.
+std::vector<uint32_t>& scratch_colour() {
+    static std::vector<uint32_t> s;
+    return s;
+}
+std::vector<uint8_t>& scratch_bits() {
+    static std::vector<uint8_t> s;
+    return s;
+}
+
+inline uint32_t combine(DWORD rop, uint32_t d, uint32_t s, uint32_t all) {
+    switch (rop) {
+    case SRCCOPY: return s;
+    case SRCAND: return d & s;
+    case SRCPAINT: return d | s;
+    case SRCINVERT: return d ^ s;
+    case NOTSRCCOPY: return ~s & all;
+    case BLACKNESS: return 0;
+    case WHITENESS: return all;
+    }
+    return d;
+}
+
+// Source offset of destination step k of n when n destination pixels show m
+// source pixels: the source pixel under the centre of the destination pixel.
+inline int scaled(int k, int n, int m) { return int((int64_t(2 * k + 1) * m) / (int64_t(2) * n)); }
+
+bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
+              int sheight, DWORD rop) {
+    if (!known_rop(rop)) return FALSE;
+    HDC__* ddc = gdi_dc(dest);
+    if (ddc == nullptr) return FALSE;
+    DrawTarget d;
+    if (!gdi_target(ddc, &d) || d.display) return FALSE;
+    bool need_source = uses_source(rop);
+    HDC__* sdc = need_source ? gdi_dc(source) : nullptr;
+    if (need_source && sdc == nullptr) return FALSE;
+    if (width == 0 || height == 0 || (need_source && (swidth == 0 || sheight == 0))) return TRUE;
+
+    // Destination pixels x, x+1, ... for a positive width; x, x-1, ... for a negative one.
+    int n_x = std::abs(width), n_y = std::abs(height);
+    int step_x = width > 0 ? 1 : -1, step_y = height > 0 ? 1 : -1;
+    int left = (width > 0 ? x : x - n_x + 1) + d.origin_x;
+    int top = (height > 0 ? y : y - n_y + 1) + d.origin_y;
+    int right = left + n_x, bottom = top + n_y;
+    left = std::max<int>(left, d.clip.left);
+    top = std::max<int>(top, d.clip.top);
+    right = std::min<int>(right, d.clip.right);
+    bottom = std::min<int>(bottom, d.clip.bottom);
+    if (left >= right || top >= bottom) return TRUE;
+
+    Source s;
+    int m_x = std::abs(swidth), m_y = std::abs(sheight);
+    int sstep_x = swidth > 0 ? 1 : -1, sstep_y = sheight > 0 ? 1 : -1;
+    auto source_x = [&](int px) {  // px in destination target pixels
+        int k = (px - d.origin_x - x) * step_x;
+        return sx + sstep_x * scaled(k, n_x, m_x);
+    };
+    auto source_y = [&](int py) {
+        int k = (py - d.origin_y - y) * step_y;
+        return sy + sstep_y * scaled(k, n_y, m_y);
+    };
+    if (need_source) {
+        if (!gdi_target(sdc, &s.t)) return FALSE;
+        s.key = pixel_from_colorref(sdc->background);
+        // Source pixels the clipped destination needs, in source context coordinates.
+        int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
+        RECT need{std::min(a, b) + s.t.origin_x, std::min(c, e) + s.t.origin_y, std::max(a, b) + 1 + s.t.origin_x,
+                  std::max(c, e) + 1 + s.t.origin_y};
+        need.left = std::max(need.left, s.t.clip.left);
+        need.top = std::max(need.top, s.t.clip.top);
+        need.right = std::min(need.right, s.t.clip.right);
+        need.bottom = std::min(need.bottom, s.t.clip.bottom);
+        if (need.left >= need.right || need.top >= need.bottom) return TRUE;
+        bool same = (s.t.colour && s.t.colour == d.colour) || (s.t.bits && s.t.bits == d.bits);
+        if (s.t.display || same) {
+            // Read once into scratch: the screen has no memory of its own here, and
+            // an overlapping copy within one surface must read before it writes.
+            int w = need.right - need.left, h = need.bottom - need.top;
+            DrawTarget snap;
+            snap.mono = s.t.mono;
+            snap.stride = w;
+            snap.clip = need;
+            snap.origin_x = s.t.origin_x;
+            snap.origin_y = s.t.origin_y;
+            if (s.t.mono) {
+                auto& buf = scratch_bits();
+                if (buf.size() < size_t(w) * h) buf.resize(size_t(w) * h);
+                for (int r = 0; r < h; ++r)
+                    std::copy_n(s.t.bits + size_t(need.top + r) * s.t.stride + need.left, w, buf.data() + size_t(r) * w);
+                snap.bits = buf.data();
+            } else {
+                auto& buf = scratch_colour();
+                if (buf.size() < size_t(w) * h) buf.resize(size_t(w) * h);
+                if (s.t.display) {
+                    if (!gdi_screen_read(need.left, need.top, w, h, buf.data(), w)) return FALSE;
+                } else {
+                    for (int r = 0; r < h; ++r)
+                        std::copy_n(s.t.colour + size_t(need.top + r) * s.t.stride + need.left, w,
+                                    buf.data() + size_t(r) * w);
+                }
+                snap.colour = buf.data();
+            }
+            s.t = snap;
+            s.base_x = need.left;
+            s.base_y = need.top;
+        }
+    }
+
+    uint32_t fore = pixel_from_colorref(ddc->text), back = pixel_from_colorref(ddc->background);
+    uint32_t all = d.mono ? 1u : 0xFFFFFFu;
+    for (int py = top; py < bottom; ++py) {
+        int qy = 0;
+        if (need_source) {
+            qy = source_y(py) + s.t.origin_y;
+            if (qy < s.t.clip.top || qy >= s.t.clip.bottom) continue;
+        }
+        for (int px = left; px < right; ++px) {
+            uint32_t value = 0;
+            if (need_source) {
+                int qx = source_x(px) + s.t.origin_x;
+                if (qx < s.t.clip.left || qx >= s.t.clip.right) continue;
+                size_t at = size_t(qy - s.base_y) * s.t.stride + (qx - s.base_x);
+                if (s.t.mono) {
+                    uint8_t bit = s.t.bits[at];
+                    value = d.mono ? bit : (bit ? back : fore);
+                } else {
+                    uint32_t p = s.t.colour[at] & 0xFFFFFFu;
+                    value = d.mono ? (p == s.key ? 1u : 0u) : p;
+                }
+            }
+            size_t here = size_t(py) * d.stride + px;
+            if (d.mono)
+                d.bits[here] = uint8_t(combine(rop, d.bits[here], value, all));
+            else
+                d.colour[here] = combine(rop, d.colour[here] & 0xFFFFFFu, value, all);
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
+    if (width < 0 || height < 0) return FALSE;
+    return transfer(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
+}
+
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                       int source_width, int source_height, DWORD rop) {
+    return transfer(dest, x, y, width, height, source, source_x, source_y, source_width, source_height, rop);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    HDC__* dc = gdi_dc(hdc);
+    DrawTarget t;
+    if (dc == nullptr || !gdi_target(dc, &t)) return CLR_INVALID;
+    int px = x + t.origin_x, py = y + t.origin_y;
+    if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
+    if (t.display) {
+        uint32_t p = 0;
+        return gdi_screen_read(px, py, 1, 1, &p, 1) ? colorref_from_pixel(p) : CLR_INVALID;
+    }
+    size_t at = size_t(py) * t.stride + px;
+    if (t.mono) return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return colorref_from_pixel(t.colour[at]);
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+    HDC__* dc = gdi_dc(hdc);
+    DrawTarget t;
+    if (dc == nullptr || !gdi_target(dc, &t) || t.display) return CLR_INVALID;
+    int px = x + t.origin_x, py = y + t.origin_y;
+    if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
+    size_t at = size_t(py) * t.stride + px;
+    if (t.mono) {
+        // Nearest of black and white.
+        int sum = GetRValue(colour) + GetGValue(colour) + GetBValue(colour);
+        t.bits[at] = sum >= 384 ? 1 : 0;
+        return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    }
+    t.colour[at] = pixel_from_colorref(colour);
+    return colour & 0xFFFFFF;
+}

@@ -1,0 +1,19 @@
+// How blits see a device context: the pixels it draws into, its origin and
+// the rectangle it may touch. Internal to the gdi piece.
+#pragma once
+
+#include "gdi/objects.h"
+
+struct DrawTarget {
+    bool mono = false;
+    bool display = false;      // pixels come from the screen source
+    uint32_t* colour = nullptr;
+    uint8_t* bits = nullptr;   // mono
+    int stride = 0;            // in pixels
+    int origin_x = 0, origin_y = 0;
+    RECT clip{0, 0, 0, 0};     // in target pixels
+};
+
+bool gdi_target(HDC__* dc, DrawTarget* out);
+void gdi_screen_size(int* width, int* height);
+bool gdi_screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);

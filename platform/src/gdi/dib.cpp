@@ -1,0 +1,73 @@
+// GetDIBits: a bitmap's pixels in device-independent form, bottom row first
+// (or top row first for a negative height), rows padded to 4 bytes. 1-bit
+// output puts the leftmost pixel in the top bit and fills the two colour
+// entries (black, white); 24- and 32-bit output is blue, green, red.
+#include "gdi/objects.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool white(const HBITMAP__* b, size_t at) {
+    if (b->mono) return b->bits[at] != 0;
+    uint32_t p = b->colour[at];
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384;
+}
+
+}  // namespace
+
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+    HBITMAP__* b = gdi_bitmap(bitmap);
+    if (gdi_dc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    if (h.biBitCount == 0) {
+        // Asked only for the bitmap's format.
+        h.biWidth = b->width;
+        h.biHeight = b->height;
+        h.biPlanes = 1;
+        h.biBitCount = b->mono ? 1 : 32;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = DWORD((b->width * h.biBitCount + 31) / 32 * 4 * b->height);
+        return 1;
+    }
+    int bpp = h.biBitCount;
+    if ((bpp != 1 && bpp != 24 && bpp != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
+        return 0;
+    int width = h.biWidth;
+    int height = std::abs(h.biHeight);
+    bool bottom_up = h.biHeight > 0;
+    size_t stride = (size_t(width) * bpp + 31) / 32 * 4;
+    h.biPlanes = 1;
+    h.biSizeImage = DWORD(stride * height);
+    if (bpp == 1) {
+        RGBQUAD* table = info->bmiColors;
+        table[0] = RGBQUAD{0, 0, 0, 0};
+        table[1] = RGBQUAD{255, 255, 255, 0};
+        h.biClrUsed = 0;
+    }
+    if (bits == nullptr) return int(height);
+    if (start >= UINT(height)) return 0;
+    if (lines > UINT(height) - start) lines = UINT(height) - start;
+    auto* out = static_cast<unsigned char*>(bits);
+    for (UINT line = start; line < start + lines; ++line) {
+        // Scan line 0 is the bottom row of a bottom-up picture.
+        int row = bottom_up ? height - 1 - int(line) : int(line);
+        unsigned char* o = out + size_t(line - start) * stride;
+        std::memset(o, 0, stride);
+        if (row >= b->height) continue;
+        for (int x = 0; x < width && x < b->width; ++x) {
+            size_t at = size_t(row) * b->width + x;
+            if (bpp == 1) {
+                if (white(b, at)) o[x / 8] |= uint8_t(0x80 >> (x % 8));
+            } else {
+                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : b->colour[at];
+                unsigned char* q = o + size_t(x) * (bpp / 8);
+                q[0] = uint8_t(p);
+                q[1] = uint8_t(p >> 8);
+                q[2] = uint8_t(p >> 16);
+            }
+        }
+    }
+    return int(lines);
+}

@@ -1,0 +1,51 @@
+// The records behind GDI handles, shared by the gdi, regions and resources
+// pieces. Every live object is listed in one registry, so a stale or foreign
+// handle is recognised and refused instead of being followed.
+#pragma once
+
+#include "gdi/surface.h"
+
+#include <cstdint>
+#include <vector>
+
+enum class GdiKind : uint32_t { Bitmap = 1, Region = 2, Dc = 3 };
+
+struct GdiHeader {
+    GdiKind kind;
+};
+
+struct HBITMAP__ {
+    GdiHeader header{GdiKind::Bitmap};
+    int width = 0;
+    int height = 0;
+    bool mono = false;              // 1 bit per pixel
+    std::vector<uint32_t> colour;   // width * height 0x00RRGGBB pixels, top row first
+    std::vector<uint8_t> bits;      // mono: width * height values 0 (black) or 1 (white)
+    HDC__* selected_in = nullptr;   // the one memory context holding it
+};
+
+enum class DcKind { Memory, Surface, Display };
+
+struct HDC__ {
+    GdiHeader header{GdiKind::Dc};
+    DcKind kind = DcKind::Memory;
+    HBITMAP__* bitmap = nullptr;          // memory context: the selected bitmap
+    HBITMAP__* default_bitmap = nullptr;  // memory context: its own 1 x 1 mono bitmap
+    Surface surface;                      // surface context
+    int origin_x = 0, origin_y = 0;       // surface context
+    RECT clip{0, 0, 0, 0};                // surface context, in surface pixels
+    COLORREF background = RGB(255, 255, 255);
+    COLORREF text = RGB(0, 0, 0);
+};
+
+// Registry of live objects.
+void gdi_register(GdiHeader* object);
+void gdi_unregister(GdiHeader* object);
+GdiHeader* gdi_lookup(const void* handle);  // null when not a live object
+HBITMAP__* gdi_bitmap(const void* handle);
+HDC__* gdi_dc(const void* handle);
+HRGN__* gdi_region(const void* handle);
+
+// Bitmap making; null when the size is negative or too large.
+HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
+void gdi_free_region(HRGN__* region);  // regions piece
