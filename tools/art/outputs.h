@@ -1,0 +1,28 @@
+// Every picture the resources hold, built in memory: the two sheets, the
+// icon, the cursors, the About dialog's logo, film panel, sprocket hole and
+// picture. `write_resources` writes them as the files zumpley.rc names.
+#pragma once
+
+#include "bmp_write.h"
+#include "image.h"
+#include "raster.h"
+
+#include <string>
+#include <vector>
+
+namespace art {
+
+IndexedImage render_cell(int image);                 // 60 x 100, key background
+Rect pose_extent(int image);                         // painted box of the pose, cell coordinates, unclipped
+IndexedImage sprite_sheet();                         // 540 x 500, palette character_palette()
+IndexedImage mask_sheet(const IndexedImage& sheet);  // 1 where the sheet is not key
+
+struct OutputFile {
+    std::string name;
+    Bytes bytes;
+};
+
+// All resource files, named as zumpley.rc names them.
+std::vector<OutputFile> resource_files();
+
+} // namespace art

@@ -1,0 +1,14 @@
+// Renders for people to judge the art by: a labelled contact sheet of every
+// pose and an animation of every action and About animation, played with
+// its real frames and movement. Written as GIF files.
+#pragma once
+
+#include "outputs.h"
+
+#include <vector>
+
+namespace art {
+
+std::vector<OutputFile> review_files();
+
+} // namespace art
