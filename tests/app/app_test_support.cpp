@@ -1,0 +1,108 @@
+#include "app_test_support.h"
+
+#include <algorithm>
+
+std::string ini_with(const std::string& setup_lines)
+{
+    return "[Setup]\r\n" + driver_tick_line() + setup_lines;
+}
+
+SeenWindow sprite()
+{
+    auto w = driver_find("ZumpleyWClass", "Zumpley");
+    return w ? *w : SeenWindow{};
+}
+
+bool sprite_shown() { return driver_find("ZumpleyWClass", "Zumpley").has_value(); }
+
+POINT grab_point()
+{
+    const SeenWindow w = sprite();
+    auto shape = driver_shape(w.window);
+    if (shape && !shape->empty()) {
+        // The middle of the tallest piece of the silhouette.
+        const RECT best = *std::max_element(shape->begin(), shape->end(), [](const RECT& a, const RECT& b) {
+            return (a.bottom - a.top) * (a.right - a.left) < (b.bottom - b.top) * (b.right - b.left);
+        });
+        return {w.rect.left + (best.left + best.right) / 2, w.rect.top + (best.top + best.bottom) / 2};
+    }
+    return {w.rect.left + 30, w.rect.top + 50};
+}
+
+Match match_normal_frame(const Picture& sheet, const RECT& rect, const std::vector<COLORREF>& screen)
+{
+    Match best;
+    for (COLORREF c : screen)
+        best.green += c == RGB(0, 255, 0) ? 1 : 0;
+    for (int cell = 0; cell < 43; ++cell)
+        for (int m = 0; m < 2; ++m) {
+            const Picture p = cell_of(sheet, cell, m == 1);
+            int wrong = 0;
+            for (int y = 0; y < 100 && wrong < best.wrong; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    const COLORREF drawn = p.at(x, y);
+                    const COLORREF expected =
+                        drawn == RGB(0, 255, 0) ? driver_wallpaper(rect.left + x, rect.top + y) : drawn;
+                    wrong += screen[static_cast<size_t>(y * 60 + x)] != expected ? 1 : 0;
+                }
+            if (wrong < best.wrong) {
+                best.wrong = wrong;
+                best.cell = cell;
+                best.mirrored = m == 1;
+            }
+        }
+    return best;
+}
+
+Match match_shape(const Picture& mask, const std::vector<RECT>& shape)
+{
+    bool inside[100][60] = {};
+    for (const RECT& r : shape)
+        for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(100, static_cast<int>(r.bottom)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(60, static_cast<int>(r.right)); ++x)
+                inside[y][x] = true;
+    Match best;
+    for (int cell = 0; cell < 43; ++cell)
+        for (int m = 0; m < 2; ++m) {
+            const Picture p = cell_of(mask, cell, m == 1);
+            int wrong = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 60; ++x)
+                    wrong += (p.at(x, y) == RGB(255, 255, 255)) != inside[y][x] ? 1 : 0;
+            if (wrong < best.wrong) {
+                best.wrong = wrong;
+                best.cell = cell;
+                best.mirrored = m == 1;
+            }
+        }
+    return best;
+}
+
+std::optional<SeenWindow> open_menu_at(POINT point)
+{
+    driver_mouse_move(point.x, point.y);
+    driver_mouse_down(false);
+    driver_mouse_up(false);
+    std::optional<SeenWindow> menu;
+    driver_until([&] { return (menu = driver_find("#32768", nullptr)).has_value(); }, 5000);
+    return menu;
+}
+
+void choose_menu_entry(int command_place)
+{
+    // The first Down selects Continue; separators are skipped.
+    for (int i = 0; i <= command_place; ++i)
+        driver_key(VK_DOWN);
+    driver_key(VK_RETURN);
+    driver_until([] { return !driver_find("#32768", nullptr).has_value(); }, 5000);
+}
+
+std::optional<SeenWindow> open_dialog(int command_place, const char* title)
+{
+    if (!open_menu_at(grab_point()))
+        return std::nullopt;
+    choose_menu_entry(command_place);
+    std::optional<SeenWindow> dialog;
+    driver_until([&] { return (dialog = driver_find("#32770", title)).has_value(); }, 5000);
+    return dialog;
+}
