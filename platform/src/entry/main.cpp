@@ -1,0 +1,38 @@
+// The Linux entry point: connect to the X display, hand the window layer
+// the X11 backend, and run the program's WinMain as Windows would.
+#include <windows.h>
+
+#include "backend.h"
+#include "x11/x11_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  const char* why = "";
+  const zbackend::Backend* backend = zx11::open_x11_backend(nullptr, &why);
+  if (!backend) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "Zumpley: cannot open the X display \"%s\": %s.\n"
+                 "Start Zumpley from a graphical session, or set DISPLAY to a running X server "
+                 "(for example DISPLAY=:0).\n",
+                 display ? display : "", why);
+    return 1;
+  }
+  zbackend::install(backend);
+
+  // The command line as WinMain sees it: the arguments after the program name.
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+  const int code = WinMain(GetModuleHandleA(nullptr), nullptr, command_line.data(), SW_SHOWNORMAL);
+  const bool lost = zx11::x11_connection_lost();
+  zx11::close_x11_backend();
+  // The program ends normally with WinMain's code; a display that went
+  // away under it is a failure the caller should see.
+  return lost ? 1 : code;
+}

@@ -1,0 +1,162 @@
+// Screen read-back from the root window. Reads go through one shared-memory
+// image when the server offers it (no allocation per read, the common case
+// of a 60 x 100 capture per move) and through XGetImage otherwise.
+#include "x11/x11_capture.h"
+
+#include "x11/x11_display.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zx11 {
+namespace {
+
+struct ShmReader {
+  bool tried = false;
+  bool usable = false;
+  XImage* image = nullptr;
+  XShmSegmentInfo segment{};
+  int width = 0, height = 0;
+};
+
+ShmReader reader;
+bool attach_failed = false;
+
+int on_attach_error(Display*, XErrorEvent*) {
+  attach_failed = true;
+  return 0;
+}
+
+void drop_shm() {
+  X11Connection& c = x11();
+  if (reader.image) {
+    if (!c.lost) XShmDetach(c.display, &reader.segment);
+    reader.image->data = nullptr;
+    XDestroyImage(reader.image);
+    reader.image = nullptr;
+  }
+  if (reader.segment.shmaddr) shmdt(reader.segment.shmaddr);
+  reader.segment = XShmSegmentInfo{};
+  reader.width = reader.height = 0;
+}
+
+// Makes the shared image at least width x height; false when shared memory
+// cannot serve (another host, no extension, a refused attach).
+bool ensure_shm(int width, int height) {
+  X11Connection& c = x11();
+  if (!c.direct_pixels) return false;
+  if (reader.tried && !reader.usable) return false;
+  if (!reader.tried) {
+    reader.tried = true;
+    reader.usable = XShmQueryExtension(c.display);
+    if (!reader.usable) return false;
+  }
+  if (reader.image && width <= reader.width && height <= reader.height) return true;
+  drop_shm();
+  width = std::max(width, reader.width);
+  height = std::max(height, reader.height);
+  reader.image = XShmCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap,
+                                 nullptr, &reader.segment, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height));
+  if (!reader.image) { reader.usable = false; return false; }
+  const size_t bytes = static_cast<size_t>(reader.image->bytes_per_line) * static_cast<size_t>(height);
+  reader.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (reader.segment.shmid < 0) { drop_shm(); reader.usable = false; return false; }
+  reader.segment.shmaddr = static_cast<char*>(shmat(reader.segment.shmid, nullptr, 0));
+  shmctl(reader.segment.shmid, IPC_RMID, nullptr);  // freed by the system once both sides detach
+  if (reader.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    reader.segment.shmaddr = nullptr;
+    drop_shm();
+    reader.usable = false;
+    return false;
+  }
+  reader.image->data = reader.segment.shmaddr;
+  reader.segment.readOnly = False;
+  // A server in another IPC namespace refuses the attach with an error
+  // event; catch it here rather than in the general handler.
+  attach_failed = false;
+  XSync(c.display, False);
+  auto previous = XSetErrorHandler(on_attach_error);
+  XShmAttach(c.display, &reader.segment);
+  XSync(c.display, False);
+  XSetErrorHandler(previous);
+  if (attach_failed) {
+    reader.image->data = nullptr;
+    XDestroyImage(reader.image);
+    reader.image = nullptr;
+    shmdt(reader.segment.shmaddr);
+    reader.segment = XShmSegmentInfo{};
+    reader.usable = false;
+    return false;
+  }
+  reader.width = width;
+  reader.height = height;
+  return true;
+}
+
+void copy_out(XImage* image, int src_x, int src_y, int width, int height, uint32_t* out, int stride) {
+  X11Connection& c = x11();
+  const size_t line = static_cast<size_t>(image->bytes_per_line);
+  for (int row = 0; row < height; ++row) {
+    uint32_t* dst = out + static_cast<size_t>(row) * static_cast<size_t>(stride);
+    if (c.direct_pixels) {
+      const char* src = image->data + static_cast<size_t>(src_y + row) * line +
+                        static_cast<size_t>(src_x) * 4;
+      std::memcpy(dst, src, static_cast<size_t>(width) * 4);
+      for (int col = 0; col < width; ++col) dst[col] &= 0x00ffffffu;
+    } else {
+      for (int col = 0; col < width; ++col) {
+        XColor colour{};
+        colour.pixel = XGetPixel(image, src_x + col, src_y + row);
+        XQueryColor(c.display, c.colormap, &colour);
+        dst[col] = (static_cast<uint32_t>(colour.red >> 8) << 16) |
+                   (static_cast<uint32_t>(colour.green >> 8) << 8) | (colour.blue >> 8);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void x11_read_screen(int x, int y, int width, int height, uint32_t* out, int stride) {
+  X11Connection& c = x11();
+  if (width <= 0 || height <= 0) return;
+  for (int row = 0; row < height; ++row)
+    std::fill_n(out + static_cast<size_t>(row) * static_cast<size_t>(stride), width, 0u);
+  const int screen_w = DisplayWidth(c.display, c.screen);
+  const int screen_h = DisplayHeight(c.display, c.screen);
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + width, screen_w), bottom = std::min(y + height, screen_h);
+  if (right <= left || bottom <= top) return;
+  const int w = right - left, h = bottom - top;
+  uint32_t* dst = out + static_cast<size_t>(top - y) * static_cast<size_t>(stride) + (left - x);
+  if (ensure_shm(w, h)) {
+    // The shared image may be larger than the read: the server then fills
+    // its start with rows of the read's own width (32-bit pixels, no pad).
+    const int full_w = reader.image->width, full_h = reader.image->height;
+    const int full_line = reader.image->bytes_per_line;
+    reader.image->width = w;
+    reader.image->height = h;
+    reader.image->bytes_per_line = w * 4;
+    const bool ok = XShmGetImage(c.display, c.root, reader.image, left, top, AllPlanes);
+    if (ok) copy_out(reader.image, 0, 0, w, h, dst, stride);
+    reader.image->width = full_w;
+    reader.image->height = full_h;
+    reader.image->bytes_per_line = full_line;
+    if (ok) return;
+  }
+  XImage* image = XGetImage(c.display, c.root, left, top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  if (!image) return;
+  copy_out(image, 0, 0, w, h, dst, stride);
+  XDestroyImage(image);
+}
+
+void x11_capture_release() { drop_shm(); }
+
+}  // namespace zx11

@@ -1,0 +1,17 @@
+// Reading back what the screen shows, for the program's screen device
+// context: a rectangle of the root window (every window on it included) as
+// 0x00RRGGBB pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace zx11 {
+
+// Copies the screen rectangle (x, y, width, height) into `out` (rows of
+// `stride` pixels). Parts outside the screen read as black.
+void x11_read_screen(int x, int y, int width, int height, uint32_t* out, int stride);
+
+// Frees the shared-memory buffer of the reads (at the end of the process).
+void x11_capture_release();
+
+}  // namespace zx11

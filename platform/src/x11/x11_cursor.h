@@ -1,0 +1,18 @@
+// The window layer's cursors as X cursors: one X cursor made per cursor
+// handle, the first time it shows, and kept for the life of the process.
+#pragma once
+
+#include "backend.h"
+
+#include <X11/X.h>
+
+namespace zx11 {
+
+void x11_set_cursor(const zbackend::CursorImage* cursor);
+// The cursor that shows now, for windows made later and for pointer grabs.
+Cursor x11_current_cursor();
+// Told by the grab code, so that a cursor change during a grab applies to it.
+void x11_note_grab(bool active);
+void x11_cursor_release();
+
+}  // namespace zx11

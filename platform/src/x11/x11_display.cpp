@@ -1,0 +1,193 @@
+// Opening and watching the X connection. A server that goes away ends the
+// process from Xlib's I/O error handler with a message, never a hang; protocol
+// errors about windows that are already gone are expected and stay quiet.
+#include "x11/x11_display.h"
+
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zx11 {
+namespace {
+
+X11Connection connection;
+char display_name[256] = "";
+
+int on_io_error(Display*) {
+  if (!connection.lost)
+    std::fprintf(stderr,
+                 "Zumpley: the connection to the X display %s was lost (the X server ended or "
+                 "closed it); Zumpley ends.\n",
+                 display_name);
+  connection.lost = true;
+  return 0;
+}
+
+// Returning from here keeps the process alive: the window layer learns of
+// the loss from the next wait and closes down in order. Xlib must not be
+// called on this display again.
+void on_io_error_exit(Display*, void*) { connection.lost = true; }
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  // A window can vanish between our request and the server's reply (a
+  // destroyed popup, a menu closed while its grab is asked for); such
+  // errors carry no news. Anything else is a bug worth seeing.
+  switch (error->error_code) {
+  case BadWindow:
+  case BadDrawable:
+    return 0;
+  case BadMatch:
+    if (error->request_code == X_SetInputFocus) return 0;  // focus on a window not yet viewable
+    break;
+  default:
+    break;
+  }
+  char text[256] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "Zumpley: X error \"%s\" (request %d.%d, resource 0x%lx)\n", text,
+               error->request_code, error->minor_code, error->resourceid);
+  return 0;
+}
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+}  // namespace
+
+X11Connection& x11() { return connection; }
+
+int64_t x11_now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool x11_open(const char* name, const char*& why) {
+  const char* shown = name ? name : std::getenv("DISPLAY");
+  std::snprintf(display_name, sizeof display_name, "\"%s\"", shown && *shown ? shown : "(none)");
+  if (!shown || !*shown) {
+    why = "no X display is set (DISPLAY is empty)";
+    return false;
+  }
+  Display* display = XOpenDisplay(name);
+  if (!display) {
+    why = "the X display cannot be opened";
+    return false;
+  }
+  XSetIOErrorHandler(on_io_error);
+  XSetIOErrorExitHandler(display, on_io_error_exit, nullptr);
+  XSetErrorHandler(on_x_error);
+  // A write to a server that went away must end in the I/O error handler,
+  // not in a signal that kills the process without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  X11Connection& c = connection;
+  c = X11Connection{};
+  c.display = display;
+  c.screen = DefaultScreen(display);
+  c.root = RootWindow(display, c.screen);
+  c.visual = DefaultVisual(display, c.screen);
+  c.depth = DefaultDepth(display, c.screen);
+  c.colormap = DefaultColormap(display, c.screen);
+  c.gc = XCreateGC(display, c.root, 0, nullptr);
+
+  // Our surfaces hold 0x00RRGGBB pixels; a 24- or 32-bit TrueColor visual
+  // with those masks takes them as they are (a ZPixmap of 32 bits per pixel).
+  c.direct_pixels = false;
+  if (c.visual->c_class == TrueColor && (c.depth == 24 || c.depth == 32) &&
+      c.visual->red_mask == 0xff0000 && c.visual->green_mask == 0x00ff00 &&
+      c.visual->blue_mask == 0x0000ff) {
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    for (int i = 0; i < count; ++i)
+      if (formats[i].depth == c.depth && formats[i].bits_per_pixel == 32) c.direct_pixels = true;
+    if (formats) XFree(formats);
+  }
+
+  int event_base = 0, error_base = 0;
+  c.has_shape = XShapeQueryExtension(display, &event_base, &error_base);
+  c.shape_event_base = event_base;
+  c.has_randr = XRRQueryExtension(display, &event_base, &error_base);
+
+  X11Atoms& a = c.atoms;
+  a.wm_protocols = atom(display, "WM_PROTOCOLS");
+  a.wm_delete_window = atom(display, "WM_DELETE_WINDOW");
+  a.net_wm_name = atom(display, "_NET_WM_NAME");
+  a.net_wm_window_type = atom(display, "_NET_WM_WINDOW_TYPE");
+  a.net_wm_window_type_dialog = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
+  a.net_wm_state = atom(display, "_NET_WM_STATE");
+  a.net_wm_state_above = atom(display, "_NET_WM_STATE_ABOVE");
+  a.net_wm_state_modal = atom(display, "_NET_WM_STATE_MODAL");
+  a.net_wm_pid = atom(display, "_NET_WM_PID");
+  a.motif_wm_hints = atom(display, "_MOTIF_WM_HINTS");
+  a.utf8_string = atom(display, "UTF8_STRING");
+  return true;
+}
+
+void x11_close() {
+  X11Connection& c = connection;
+  if (!c.display || c.lost) return;
+  if (c.gc) XFreeGC(c.display, c.gc);
+  XCloseDisplay(c.display);
+  c = X11Connection{};
+}
+
+void x11_screen_size(int& width, int& height) {
+  X11Connection& c = connection;
+  width = DisplayWidth(c.display, c.screen);
+  height = DisplayHeight(c.display, c.screen);
+  if (!c.has_randr) return;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(c.display, c.root, True, &count);
+  if (!monitors) return;
+  for (int i = 0; i < count; ++i) {
+    if (monitors[i].primary && monitors[i].width > 0 && monitors[i].height > 0) {
+      width = monitors[i].width;
+      height = monitors[i].height;
+      break;
+    }
+  }
+  XRRFreeMonitors(monitors);
+}
+
+bool x11_wait(int64_t deadline_ns) {
+  Display* display = connection.display;
+  for (;;) {
+    if (connection.lost) return false;
+    // Flush what we asked for first; events already read need no wait.
+    if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
+    if (connection.lost) return false;
+    timespec timeout{};
+    timespec* timeout_ptr = nullptr;
+    if (deadline_ns >= 0) {
+      const int64_t left = deadline_ns - x11_now_ns();
+      if (left <= 0) return false;
+      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+      timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      timeout_ptr = &timeout;
+    }
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    int r = ppoll(&p, 1, timeout_ptr, nullptr);
+    if (r < 0 && errno != EINTR) {
+      on_io_error(display);
+      return false;
+    }
+    if (r > 0) {
+      // Reading here lets Xlib notice a closed connection (through the I/O
+      // error handler) instead of polling a dead socket forever.
+      if (XEventsQueued(display, QueuedAfterReading) > 0) return true;
+      if (connection.lost) return false;
+      continue;
+    }
+    if (r == 0) return false;
+  }
+}
+
+}  // namespace zx11

@@ -1,0 +1,412 @@
+// Surfaces as X windows: making them with the right kind (override-redirect
+// or managed) and hints, moving, stacking, shaping and presenting them.
+#include "x11/x11_surfaces.h"
+
+#include "x11/x11_cursor.h"
+#include "x11/x11_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace zx11 {
+namespace {
+
+std::vector<X11Surface*> stack;   // bottom to top
+std::vector<std::unique_ptr<X11Surface>> owned;
+zbackend::SurfaceId next_id = 1;
+
+bool usable() { return x11().display && !x11().lost; }
+
+unsigned clamp_size(int value) { return static_cast<unsigned>(std::clamp(value, 1, 32767)); }
+
+// Titles come as UTF-8 or Latin-1; _NET_WM_NAME wants UTF-8.
+bool valid_utf8(const unsigned char* s) {
+  while (*s) {
+    int extra = *s < 0x80 ? 0 : (*s >> 5) == 6 ? 1 : (*s >> 4) == 14 ? 2 : (*s >> 3) == 30 ? 3 : -1;
+    if (extra < 0) return false;
+    ++s;
+    for (int i = 0; i < extra; ++i, ++s)
+      if ((*s >> 6) != 2) return false;
+  }
+  return true;
+}
+
+std::string as_utf8(const char* title) {
+  const auto* s = reinterpret_cast<const unsigned char*>(title);
+  if (valid_utf8(s)) return title;
+  std::string out;
+  for (; *s; ++s) {
+    if (*s < 0x80) {
+      out += static_cast<char>(*s);
+    } else {
+      out += static_cast<char>(0xC0 | (*s >> 6));
+      out += static_cast<char>(0x80 | (*s & 0x3F));
+    }
+  }
+  return out;
+}
+
+void write_title(const X11Surface& s, const char* title) {
+  X11Connection& c = x11();
+  XStoreName(c.display, s.window, title);
+  const std::string utf8 = as_utf8(title);
+  XChangeProperty(c.display, s.window, c.atoms.net_wm_name, c.atoms.utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+// The fixed size and the program's own position for a managed window.
+void write_size_hints(const X11Surface& s) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  const int w = static_cast<int>(clamp_size(s.rect.right - s.rect.left));
+  const int h = static_cast<int>(clamp_size(s.rect.bottom - s.rect.top));
+  hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+  hints->x = s.rect.left;
+  hints->y = s.rect.top;
+  hints->width = hints->min_width = hints->max_width = w;
+  hints->height = hints->min_height = hints->max_height = h;
+  XSetWMNormalHints(x11().display, s.window, hints);
+  XFree(hints);
+}
+
+// _NET_WM_STATE_ABOVE for a managed window: as a property before it is
+// mapped, as a request to the window manager afterwards.
+void write_above(const X11Surface& s) {
+  X11Connection& c = x11();
+  if (!s.visible) {
+    if (s.topmost)
+      XChangeProperty(c.display, s.window, c.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_state_above), 1);
+    else
+      XDeleteProperty(c.display, s.window, c.atoms.net_wm_state);
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.window;
+  e.xclient.message_type = c.atoms.net_wm_state;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = s.topmost ? 1 : 0;  // add : remove
+  e.xclient.data.l[1] = static_cast<long>(c.atoms.net_wm_state_above);
+  e.xclient.data.l[3] = 1;                   // from an application
+  XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void set_common_properties(const X11Surface& s) {
+  X11Connection& c = x11();
+  XClassHint class_hint{};
+  char res_name[] = "zumpley";
+  char res_class[] = "Zumpley";
+  class_hint.res_name = res_name;
+  class_hint.res_class = res_class;
+  XSetClassHint(c.display, s.window, &class_hint);
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(c.display, s.window, c.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& desc) {
+  X11Connection& c = x11();
+  XWMHints* wm_hints = XAllocWMHints();
+  if (wm_hints) {
+    wm_hints->flags = InputHint | StateHint;
+    wm_hints->input = True;
+    wm_hints->initial_state = NormalState;
+    XSetWMHints(c.display, s.window, wm_hints);
+    XFree(wm_hints);
+  }
+  Atom protocols[] = {c.atoms.wm_delete_window};
+  XSetWMProtocols(c.display, s.window, protocols, 1);
+  XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_window_type_dialog), 1);
+  if (X11Surface* owner = x11_surface(desc.owner)) XSetTransientForHint(c.display, s.window, owner->window);
+  write_size_hints(s);
+  write_above(s);
+}
+
+// Keeps the topmost layer above the rest: after a plain surface went to
+// the top, the topmost ones go back over it, in their own order.
+void restack_after_raise(X11Surface& raised) {
+  X11Connection& c = x11();
+  auto it = std::find(stack.begin(), stack.end(), &raised);
+  if (it != stack.end()) stack.erase(it);
+  if (raised.topmost) {
+    stack.push_back(&raised);
+  } else {
+    auto first_top = std::find_if(stack.begin(), stack.end(), [](X11Surface* s) { return s->topmost; });
+    stack.insert(first_top, &raised);
+  }
+  XRaiseWindow(c.display, raised.window);
+  if (raised.topmost) return;
+  for (X11Surface* s : stack)
+    if (s->topmost && s->visible) XRaiseWindow(c.display, s->window);
+}
+
+void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
+  X11Connection& c = x11();
+  if (c.direct_pixels) {
+    if (!s.image) {
+      s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                             1, 1, 32, 0);
+      if (!s.image) return;
+    }
+    // One header for every present: only the view changes.
+    s.image->data = const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels));
+    s.image->width = pixels.width;
+    s.image->height = pixels.height;
+    s.image->bytes_per_line = pixels.stride * 4;
+    return;
+  }
+  // Other visuals get a converted copy, made again only when the size changes.
+  if (s.image && (s.image->width != pixels.width || s.image->height != pixels.height)) {
+    XDestroyImage(s.image);
+    s.image = nullptr;
+  }
+  if (!s.image) {
+    s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                           static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
+    if (!s.image) return;
+    s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line),
+                                                   static_cast<size_t>(pixels.height)));
+    if (!s.image->data) {
+      XDestroyImage(s.image);
+      s.image = nullptr;
+    }
+  }
+}
+
+unsigned long visual_pixel(uint32_t rgb) {
+  const Visual* v = x11().visual;
+  auto place = [](unsigned long mask, uint32_t value8) -> unsigned long {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    int bits = 0;
+    while ((mask >> (shift + bits)) & 1) ++bits;
+    const unsigned long scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
+    return (scaled << shift) & mask;
+  };
+  return place(v->red_mask, (rgb >> 16) & 0xff) | place(v->green_mask, (rgb >> 8) & 0xff) |
+         place(v->blue_mask, rgb & 0xff);
+}
+
+}  // namespace
+
+std::vector<X11Surface*>& x11_stack() { return stack; }
+
+X11Surface* x11_surface(zbackend::SurfaceId id) {
+  if (id == 0) return nullptr;
+  for (X11Surface* s : stack)
+    if (s->id == id) return s;
+  return nullptr;
+}
+
+X11Surface* x11_surface_of_window(Window window) {
+  for (X11Surface* s : stack)
+    if (s->window == window) return s;
+  return nullptr;
+}
+
+zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
+  if (!usable()) return 0;
+  X11Connection& c = x11();
+  auto surface = std::make_unique<X11Surface>();
+  X11Surface& s = *surface;
+  s.id = next_id++;
+  s.override_redirect = !desc.has_caption;
+  s.topmost = desc.topmost;
+  s.rect = desc.rect;
+
+  XSetWindowAttributes attrs{};
+  unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap |
+                       CWOverrideRedirect | CWCursor;
+  attrs.background_pixmap = None;  // never cleared by the server: no flicker before a present
+  attrs.border_pixel = 0;
+  attrs.bit_gravity = NorthWestGravity;
+  attrs.colormap = c.colormap;
+  attrs.override_redirect = s.override_redirect ? True : False;
+  attrs.cursor = x11_current_cursor();
+  attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                     KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+  if (s.override_redirect) {
+    // Menus come and go over other windows; let the server keep what they cover.
+    attrs.save_under = True;
+    mask |= CWSaveUnder;
+  }
+  s.window = XCreateWindow(c.display, c.root, desc.rect.left, desc.rect.top,
+                           clamp_size(desc.rect.right - desc.rect.left),
+                           clamp_size(desc.rect.bottom - desc.rect.top), 0, c.depth, InputOutput,
+                           c.visual, mask, &attrs);
+  if (!s.window) return 0;
+  set_common_properties(s);
+  write_title(s, desc.title ? desc.title : "");
+  if (!s.override_redirect) set_managed_properties(s, desc);
+
+  stack.push_back(&s);
+  owned.push_back(std::move(surface));
+  return s.id;
+}
+
+void x11_destroy_surface(zbackend::SurfaceId id) {
+  X11Surface* s = x11_surface(id);
+  if (!s) return;
+  if (usable()) XDestroyWindow(x11().display, s->window);
+  if (s->image) {
+    if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
+    XDestroyImage(s->image);
+  }
+  stack.erase(std::find(stack.begin(), stack.end(), s));
+  owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
+}
+
+void x11_set_title(zbackend::SurfaceId id, const char* title) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable()) return;
+  write_title(*s, title ? title : "");
+}
+
+void x11_set_visible(zbackend::SurfaceId id, bool visible) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable()) return;
+  X11Connection& c = x11();
+  if (visible == s->visible) {
+    if (visible) restack_after_raise(*s);
+    return;
+  }
+  if (visible) {
+    if (!s->override_redirect) write_size_hints(*s);  // the window manager places it where we say
+    XMapRaised(c.display, s->window);
+    s->visible = true;
+    restack_after_raise(*s);
+  } else {
+    XUnmapWindow(c.display, s->window);
+    if (!s->override_redirect) {
+      // A managed window is withdrawn only once the window manager knows.
+      XEvent e{};
+      e.xunmap.type = UnmapNotify;
+      e.xunmap.event = c.root;
+      e.xunmap.window = s->window;
+      XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    s->visible = false;
+  }
+  XFlush(c.display);
+}
+
+void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable()) return;
+  X11Connection& c = x11();
+  const bool resized = rect.right - rect.left != s->rect.right - s->rect.left ||
+                       rect.bottom - rect.top != s->rect.bottom - s->rect.top;
+  s->rect = rect;
+  if (!s->override_redirect && resized) write_size_hints(*s);
+  XMoveResizeWindow(c.display, s->window, rect.left, rect.top, clamp_size(rect.right - rect.left),
+                    clamp_size(rect.bottom - rect.top));
+  // A topmost window stays above whatever opened since it last moved.
+  if (s->visible && s->topmost) restack_after_raise(*s);
+  XFlush(c.display);
+}
+
+void x11_set_topmost(zbackend::SurfaceId id, bool topmost) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable() || s->topmost == topmost) return;
+  s->topmost = topmost;
+  if (!s->override_redirect) write_above(*s);
+  if (s->visible) restack_after_raise(*s);
+  XFlush(x11().display);
+}
+
+void x11_raise(zbackend::SurfaceId id) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable()) return;
+  restack_after_raise(*s);
+  XFlush(x11().display);
+}
+
+void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable()) return;
+  X11Connection& c = x11();
+  if (count < 0) {
+    s->has_shape = false;
+    s->shape.clear();
+  } else {
+    s->has_shape = true;
+    s->shape.assign(rects, rects + count);
+  }
+  if (!c.has_shape) return;
+  if (!s->has_shape) {
+    XShapeCombineMask(c.display, s->window, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(c.display, s->window, ShapeInput, 0, 0, None, ShapeSet);
+  } else {
+    static std::vector<XRectangle> xr;  // kept between calls: a shape per picture change allocates nothing
+    xr.clear();
+    for (const zbackend::Rect& r : s->shape) {
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      XRectangle x{};
+      x.x = static_cast<short>(std::clamp(r.left, -32768, 32767));
+      x.y = static_cast<short>(std::clamp(r.top, -32768, 32767));
+      x.width = static_cast<unsigned short>(std::min(r.right - r.left, 65535));
+      x.height = static_cast<unsigned short>(std::min(r.bottom - r.top, 65535));
+      xr.push_back(x);
+    }
+    // The drawn shape and the input shape are the same: a click where the
+    // character is not goes to the window beneath.
+    XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                            ShapeSet, Unsorted);
+    XShapeCombineRectangles(c.display, s->window, ShapeInput, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                            ShapeSet, Unsorted);
+  }
+  XFlush(c.display);
+}
+
+void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
+  X11Connection& c = x11();
+  const int left = std::max(dirty.left, 0), top = std::max(dirty.top, 0);
+  const int right = std::min(dirty.right, pixels.width), bottom = std::min(dirty.bottom, pixels.height);
+  if (right <= left || bottom <= top) return;
+  fit_image(*s, pixels);
+  if (!s->image) return;
+  if (!c.direct_pixels) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        XPutPixel(s->image, x, y, visual_pixel(pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + static_cast<size_t>(x)]));
+  }
+  XPutImage(c.display, s->window, c.gc, s->image, left, top, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top));
+  XFlush(c.display);
+  if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
+}
+
+void x11_focus_surface(zbackend::SurfaceId id) {
+  X11Surface* s = x11_surface(id);
+  if (!s || !usable() || !s->visible) return;
+  XSetInputFocus(x11().display, s->window, RevertToParent, CurrentTime);
+}
+
+bool x11_surface_contains(const X11Surface& s, int x, int y) {
+  if (x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom) return false;
+  if (!s.has_shape) return true;
+  const int lx = x - s.rect.left, ly = y - s.rect.top;
+  for (const zbackend::Rect& r : s.shape)
+    if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom) return true;
+  return false;
+}
+
+zbackend::SurfaceId x11_surface_at(int x, int y) {
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if ((*it)->visible && x11_surface_contains(**it, x, y)) return (*it)->id;
+  return 0;
+}
+
+}  // namespace zx11

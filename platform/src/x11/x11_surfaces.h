@@ -1,0 +1,50 @@
+// The X windows behind the window layer's top-level surfaces. Tool windows
+// without a caption (the sprite window, menus) are override-redirect: the
+// window manager never moves, frames or lists them, and we keep them on top
+// ourselves. Windows with a caption (dialogs, message boxes) are managed,
+// with the hints a window manager needs to treat them as dialogs.
+#pragma once
+
+#include "backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+namespace zx11 {
+
+struct X11Surface {
+  zbackend::SurfaceId id = 0;
+  Window window = 0;
+  bool override_redirect = false;
+  bool topmost = false;
+  bool visible = false;
+  zbackend::Rect rect{};                  // where the window layer put it
+  std::vector<zbackend::Rect> shape;      // input/drawn shape; empty with has_shape false: whole
+  bool has_shape = false;
+  XImage* image = nullptr;                // header reused for every present
+};
+
+// Every surface, bottom to top as we last stacked them.
+std::vector<X11Surface*>& x11_stack();
+X11Surface* x11_surface(zbackend::SurfaceId id);
+X11Surface* x11_surface_of_window(Window window);
+
+zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc);
+void x11_destroy_surface(zbackend::SurfaceId id);
+void x11_set_title(zbackend::SurfaceId id, const char* title);
+void x11_set_visible(zbackend::SurfaceId id, bool visible);
+void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect);
+void x11_set_topmost(zbackend::SurfaceId id, bool topmost);
+void x11_raise(zbackend::SurfaceId id);
+void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count);
+void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty);
+void x11_focus_surface(zbackend::SurfaceId id);
+
+// True when the screen point lies inside the surface's rectangle and shape.
+bool x11_surface_contains(const X11Surface& surface, int x, int y);
+// The topmost visible surface of ours whose shape holds the screen point; 0 when none.
+zbackend::SurfaceId x11_surface_at(int x, int y);
+
+}  // namespace zx11
