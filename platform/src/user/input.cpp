@@ -1,0 +1,340 @@
+// Input: backend events turned into mouse and key messages for the window
+// under the pointer (through shapes and hit tests) or the capture and focus
+// windows; double clicks; capture, focus, cursor and key state.
+#include "user/state.h"
+
+#include "resources/resource_data.h"
+
+#include <cstdlib>
+
+namespace zuser {
+
+void post_input(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT frame_hit_test(Window* w, POINT screen);
+
+namespace {
+
+constexpr UINT kDoubleClickMs = 500;
+
+HWND window_of_surface(zbackend::SurfaceId surface) {
+  if (!surface) return nullptr;
+  for (HWND h : state().top_levels)
+    if (Window* w = find(h))
+      if (w->surface == surface) return h;
+  return nullptr;
+}
+
+bool in_shape(const Window* w, POINT screen) {
+  RECT r = window_screen_rect(w);
+  if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom)
+    return false;
+  if (!w->region) return true;
+  POINT p{screen.x - r.left, screen.y - r.top};
+  for (const RECT& s : w->shape)
+    if (p.x >= s.left && p.x < s.right && p.y >= s.top && p.y < s.bottom) return true;
+  return false;
+}
+
+// The deepest visible, enabled window at the point whose hit test is not
+// transparent; null when the point falls through.
+HWND hit_window(HWND handle, POINT screen, LRESULT* hit) {
+  Window* w = find(handle);
+  if (!w || !(w->style & WS_VISIBLE) || !in_shape(w, screen)) return nullptr;
+  if (w->style & WS_DISABLED) {
+    *hit = HTERROR;
+    return w->parent ? nullptr : handle;
+  }
+  RECT c = client_screen_rect(w);
+  if (screen.x >= c.left && screen.x < c.right && screen.y >= c.top && screen.y < c.bottom) {
+    std::vector<HWND> kids = w->children;
+    for (HWND k : kids)
+      if (HWND found = hit_window(k, screen, hit)) return found;
+  }
+  LRESULT h = SendMessageA(handle, WM_NCHITTEST, 0,
+                           MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+  if (h == HTTRANSPARENT) return nullptr;
+  *hit = h;
+  return handle;
+}
+
+WPARAM key_flags() {
+  const State& s = state();
+  WPARAM f = 0;
+  if (s.keys[VK_LBUTTON]) f |= MK_LBUTTON;
+  if (s.keys[VK_RBUTTON]) f |= MK_RBUTTON;
+  if (s.keys[VK_MBUTTON]) f |= MK_MBUTTON;
+  if (s.keys[VK_SHIFT]) f |= MK_SHIFT;
+  if (s.keys[VK_CONTROL]) f |= MK_CONTROL;
+  return f;
+}
+
+UINT button_vkey(int button) {
+  return button == zbackend::ButtonRight ? VK_RBUTTON
+         : button == zbackend::ButtonMiddle ? VK_MBUTTON
+                                            : VK_LBUTTON;
+}
+
+UINT client_message(zbackend::EventKind kind, int button) {
+  if (kind == zbackend::EventKind::MouseMove) return WM_MOUSEMOVE;
+  bool down = kind == zbackend::EventKind::ButtonDown;
+  switch (button) {
+    case zbackend::ButtonRight: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case zbackend::ButtonMiddle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  }
+}
+
+void mouse_event(const zbackend::Event& e) {
+  State& s = state();
+  POINT pt{e.x, e.y};
+  bool down = e.kind == zbackend::EventKind::ButtonDown;
+  bool up = e.kind == zbackend::EventKind::ButtonUp;
+  if (down || up) s.keys[button_vkey(e.button)] = down;
+
+  if (s.moving) {  // a caption drag
+    if (e.kind == zbackend::EventKind::MouseMove)
+      SetWindowPos(s.moving, nullptr, pt.x - s.moving_offset.x, pt.y - s.moving_offset.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (up && e.button == zbackend::ButtonLeft) {
+      s.moving = nullptr;
+      if (!s.capture) zbackend::current().ungrab_pointer();
+    }
+    return;
+  }
+
+  HWND target = nullptr;
+  LRESULT hit = HTCLIENT;
+  if (s.capture) {
+    target = s.capture;
+  } else if (s.nc_pressed && up) {
+    target = s.nc_pressed;
+    Window* w = find(target);
+    hit = w ? frame_hit_test(w, pt) : HTNOWHERE;
+  } else {
+    HWND top = window_of_surface(e.surface);
+    if (top) target = hit_window(top, pt, &hit);
+  }
+  if (!target) return;
+  if (hit == HTERROR) {  // a disabled window: input goes nowhere
+    if (down) MessageBeep(0);
+    return;
+  }
+
+  if (down && !s.capture) {
+    HWND top = top_level_handle(target);
+    Window* t = find(top);
+    if (t && !(t->ex_style & WS_EX_NOACTIVATE)) {
+      LRESULT how = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                 MAKELPARAM(hit, client_message(e.kind, e.button)));
+      if (how != MA_NOACTIVATE && find(top)) {
+        raise_top_level(find(top));
+        activate_window(top, WA_CLICKACTIVE);
+      }
+    }
+    if (!find(target)) return;
+  }
+  if (!s.capture && (e.kind == zbackend::EventKind::MouseMove || down))
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(hit, client_message(e.kind, e.button)));
+  Window* w = find(target);
+  if (!w) return;
+
+  if (hit == HTCLIENT) {
+    POINT o = client_origin_screen(w);
+    LPARAM lp = MAKELPARAM(static_cast<WORD>(pt.x - o.x), static_cast<WORD>(pt.y - o.y));
+    UINT message = client_message(e.kind, e.button);
+    if (down) {
+      bool same = s.click_window == target && s.click_button == e.button &&
+                  e.time_ms - s.click_time <= kDoubleClickMs &&
+                  std::abs(pt.x - s.click_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                  std::abs(pt.y - s.click_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+      if (same && (w->cls->style & CS_DBLCLKS)) {
+        message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        s.click_window = nullptr;  // a third press starts a new click
+      } else {
+        s.click_window = target;
+        s.click_button = e.button;
+        s.click_time = e.time_ms;
+        s.click_point = pt;
+      }
+    }
+    post_input(target, message, key_flags(), lp);
+  } else {
+    LPARAM lp = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+    UINT message = client_message(e.kind, e.button) - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    post_input(target, message, static_cast<WPARAM>(hit), lp);
+  }
+}
+
+void key_event(const zbackend::Event& e) {
+  State& s = state();
+  bool down = e.kind == zbackend::EventKind::KeyDown;
+  bool was_down = s.keys[e.vkey & 0xFF];
+  s.keys[e.vkey & 0xFF] = down;
+  if (e.vkey != VK_SHIFT) s.keys[VK_SHIFT] = (e.modifiers & zbackend::ModShift) != 0;
+  if (e.vkey != VK_CONTROL) s.keys[VK_CONTROL] = (e.modifiers & zbackend::ModControl) != 0;
+  if (e.vkey != VK_MENU) s.keys[VK_MENU] = (e.modifiers & zbackend::ModAlt) != 0;
+  HWND target = s.focus ? s.focus : s.active;
+  if (!find(target)) return;
+  bool alt = (e.modifiers & zbackend::ModAlt) || e.vkey == VK_MENU || e.vkey == VK_F10;
+  UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  // The scan-code field carries the typed character; TranslateMessage reads it.
+  LPARAM lp = 1 | static_cast<LPARAM>((down ? e.ch : 0) & 0xFF) << 16;
+  if (e.modifiers & zbackend::ModAlt) lp |= 1L << 29;
+  if (was_down) lp |= 1L << 30;
+  if (!down) lp |= 1L << 31 | 1L << 30;
+  post_input(target, message, e.vkey, lp);
+}
+
+HWND nearest_for_close(zbackend::SurfaceId surface) { return window_of_surface(surface); }
+
+}  // namespace
+
+void handle_backend_event(const zbackend::Event& e) {
+  State& s = state();
+  using K = zbackend::EventKind;
+  if (e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::CloseRequest &&
+      e.kind != K::Exposed)
+    s.pointer = POINT{e.x, e.y};
+  switch (e.kind) {
+    case K::MouseMove:
+    case K::ButtonDown:
+    case K::ButtonUp: mouse_event(e); break;
+    case K::KeyDown:
+    case K::KeyUp: key_event(e); break;
+    case K::CloseRequest:
+      if (HWND h = nearest_for_close(e.surface)) post_input(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case K::Exposed:
+      if (Window* w = find(window_of_surface(e.surface))) {
+        mark_dirty(w, RECT{0, 0, w->surface_width, w->surface_height});
+        present_dirty(w);
+      }
+      break;
+    case K::ConnectionLost: {
+      std::vector<HWND> tops = s.top_levels;
+      for (HWND h : tops) DestroyWindow(h);
+      PostQuitMessage(0);
+      break;
+    }
+    case K::None: break;
+  }
+}
+
+void set_focus_internal(HWND window) { SetFocus(window); }
+
+}  // namespace zuser
+
+using namespace zuser;
+
+HWND WINAPI SetCapture(HWND window) {
+  State& s = state();
+  HWND old = s.capture;
+  Window* w = find(window);
+  if (!w) return old;
+  s.capture = window;
+  Window* top = top_level_of(w);
+  if (top && top->surface) zbackend::current().grab_pointer(top->surface);
+  if (old && old != window) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+  return old;
+}
+
+BOOL WINAPI ReleaseCapture(void) {
+  State& s = state();
+  HWND old = s.capture;
+  if (!old) return TRUE;
+  s.capture = nullptr;
+  zbackend::current().ungrab_pointer();
+  SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND WINAPI GetCapture(void) { return state().capture; }
+
+HWND WINAPI SetFocus(HWND window) {
+  State& s = state();
+  HWND old = s.focus;
+  if (window == old) return old;
+  Window* w = find(window);
+  if (window && (!w || (w->style & WS_DISABLED))) return nullptr;
+  if (w) {
+    HWND top = top_level_handle(window);
+    if (top != s.active) activate_window(top, WA_ACTIVE);
+    if (s.focus == window) return old;  // activation already focused it
+    old = s.focus;
+  }
+  s.focus = window;
+  if (find(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window && s.focus == window && find(window))
+    SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND WINAPI GetFocus(void) { return state().focus; }
+
+SHORT WINAPI GetKeyState(int virtual_key) {
+  if (virtual_key < 0 || virtual_key > 255) return 0;
+  return state().keys[virtual_key] ? static_cast<SHORT>(-32768) : static_cast<SHORT>(0);
+}
+
+SHORT WINAPI GetAsyncKeyState(int virtual_key) { return GetKeyState(virtual_key); }
+
+BOOL WINAPI GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  *point = state().pointer;
+  return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int x, int y) {
+  state().pointer = POINT{x, y};
+  return TRUE;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+  State& s = state();
+  HCURSOR old = s.cursor;
+  if (cursor == old) return old;
+  s.cursor = cursor;
+  static zbackend::CursorImage image;
+  const HICON__* c = cursor;
+  if (c && !c->images.empty() && !c->images.front().pixels.empty()) {
+    const IconImage& i = c->images.front();
+    image = zbackend::CursorImage{reinterpret_cast<std::uintptr_t>(cursor), i.width, i.height,
+                                  i.hot_x, i.hot_y, i.pixels.data()};
+    zbackend::current().set_cursor(&image);
+  } else {
+    zbackend::current().set_cursor(nullptr);
+  }
+  return old;
+}
+
+HCURSOR WINAPI GetCursor(void) { return state().cursor; }
+
+UINT WINAPI GetDoubleClickTime(void) { return 500; }
+
+BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+
+HWND WINAPI WindowFromPoint(POINT point) {
+  for (HWND h : state().top_levels) {
+    LRESULT hit = HTCLIENT;
+    Window* w = find(h);
+    if (!w || !(w->style & WS_VISIBLE) || !in_shape(w, point)) continue;
+    if (HWND found = hit_window(h, point, &hit)) return found;
+  }
+  return nullptr;
+}
+
+HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
+  Window* p = find(parent);
+  if (!p) return nullptr;
+  RECT c = client_screen_rect(p);
+  if (point.x < 0 || point.y < 0 || point.x >= c.right - c.left || point.y >= c.bottom - c.top)
+    return nullptr;
+  for (HWND k : p->children) {
+    Window* w = find(k);
+    if (w && point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
+        point.y < w->rect.bottom)
+      return k;
+  }
+  return parent;
+}
