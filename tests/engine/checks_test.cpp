@@ -79,7 +79,10 @@ TEST(CheckBehaviour, SafeTargetHelpers) {
 // All 43 images used, so only the finding under test is shown.
 std::string every_image() {
     std::string images;
-    for (int m = 1; m <= 43; ++m) images += (m > 1 ? "," : "") + std::to_string(m);
+    for (int m = 1; m <= 43; ++m) {
+        if (m > 1) images += ',';
+        images += std::to_string(m);
+    }
     return images;
 }
 

@@ -100,7 +100,7 @@ TEST_F(Loader, ChoiceListCountStandsAfterAnError) {
 
 TEST_F(Loader, LongChoiceListLoadsWhole) {
     std::string text;
-    for (int i = 0; i < 100; ++i) text += (i ? "," : "") + std::string("r1-1");
+    for (int i = 0; i < 100; ++i) text += i ? ",r1-1" : "r1-1";
     ASSERT_GT(text.size(), 199u);
     std::string error;
     int32_t count = 0;
@@ -329,7 +329,10 @@ TEST(ImageLists, ActionImages) {
 
 TEST(ImageLists, LongListLoadsWhole) {
     Row row;
-    for (int i = 0; i < 150; ++i) row.images += (i ? ",r" : "r") + std::to_string(i % 43 + 1);
+    for (int i = 0; i < 150; ++i) {
+        row.images += i ? ",r" : "r";
+        row.images += std::to_string(i % 43 + 1);
+    }
     ASSERT_GT(row.images.size(), 199u);
     const ActionDef& a = load_row(row);
     ASSERT_EQ(a.frame_count, 150);
