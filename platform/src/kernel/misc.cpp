@@ -1,17 +1,33 @@
-// Stubs until the kernel piece lands.
+// Small kernel and string helpers the program calls.
 #include <windows.h>
 
-DWORD WINAPI GetLastError(void) { return 0; }
-void WINAPI SetLastError(DWORD) {}
-DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR, DWORD) { return 0; }
-HMODULE WINAPI GetModuleHandleA(LPCSTR) { return nullptr; }
-DWORD WINAPI GetCurrentDirectoryA(DWORD, LPSTR) { return 0; }
-UINT WINAPI GetPrivateProfileIntA(LPCSTR, LPCSTR, INT fallback, LPCSTR) { return UINT(fallback); }
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR, LPCSTR, LPCSTR, LPSTR out, DWORD size, LPCSTR) {
-    if (out && size) out[0] = 0;
-    return 0;
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...) {
+    if (out == nullptr || format == nullptr) return 0;
+    // Win32 never writes more than 1024 characters here.
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(out, 1025, format, args);
+    va_end(args);
+    if (n < 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    return n > 1024 ? 1024 : n;
 }
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR, LPCSTR, LPCSTR, LPCSTR) { return FALSE; }
-int WINAPIV wsprintfA(LPSTR out, LPCSTR, ...) { if (out) out[0] = 0; return 0; }
-int WINAPI lstrlenA(LPCSTR text) { return text ? int(strlen(text)) : 0; }
-int WINAPI MulDiv(int, int, int) { return 0; }
+
+int WINAPI lstrlenA(LPCSTR text) { return text ? int(std::strlen(text)) : 0; }
+
+int WINAPI MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    long long product = (long long)number * numerator;
+    // Rounded to the nearest integer, halves away from zero.
+    long long half = std::llabs((long long)denominator) / 2;
+    long long q = (product >= 0) == (denominator > 0) ? (std::llabs(product) + half) / std::llabs((long long)denominator)
+                                                      : -((std::llabs(product) + half) / std::llabs((long long)denominator));
+    if (q > 0x7fffffffLL || q < -0x7fffffffLL - 1) return -1;
+    return int(q);
+}

@@ -1,1 +1,184 @@
-// placeholder, filled in next
+// DIB decoding: uncompressed 1, 4, 8, 24 and 32 bits per pixel, RLE8 and
+// RLE4. Damaged data is refused, never read past its end.
+#include "resources/dib_decode.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr int64_t max_pixels = int64_t(1) << 26;
+constexpr int max_side = 1 << 15;
+
+struct Header {
+    int width = 0, height = 0;  // height as stored (sign: direction)
+    int bpp = 0;
+    uint32_t compression = 0;
+    uint32_t colours_used = 0;
+    size_t header_size = 0;
+    size_t entry_size = 4;
+};
+
+bool read_header(const unsigned char* d, size_t size, Header* h) {
+    uint32_t hs;
+    if (!read_u32(d, size, 0, &hs)) return false;
+    h->header_size = hs;
+    uint32_t w, hh, planes, bpp;
+    if (hs == 12) {  // BITMAPCOREHEADER
+        if (!read_u16(d, size, 4, &w) || !read_u16(d, size, 6, &hh) || !read_u16(d, size, 8, &planes) ||
+            !read_u16(d, size, 10, &bpp))
+            return false;
+        h->width = int(w);
+        h->height = int(hh);
+        h->entry_size = 3;
+    } else if (hs >= 40 && hs <= 1024) {
+        uint32_t comp, used;
+        if (!read_u32(d, size, 4, &w) || !read_u32(d, size, 8, &hh) || !read_u16(d, size, 12, &planes) ||
+            !read_u16(d, size, 14, &bpp) || !read_u32(d, size, 16, &comp) || !read_u32(d, size, 32, &used))
+            return false;
+        h->width = int32_t(w);
+        h->height = int32_t(hh);
+        h->compression = comp;
+        h->colours_used = used;
+    } else {
+        return false;
+    }
+    h->bpp = int(bpp);
+    if (planes != 1) return false;
+    return true;
+}
+
+bool set_pixel(DibImage* img, int x, int row_from_bottom, uint32_t colour) {
+    if (x < 0 || x >= img->width || row_from_bottom < 0 || row_from_bottom >= img->height) return false;
+    img->pixels[size_t(img->height - 1 - row_from_bottom) * img->width + x] = colour;
+    return true;
+}
+
+// RLE8 (nibbles = false) or RLE4 (nibbles = true), bottom row first. Pixels
+// past a row's end are dropped; the data must end with the end-of-bitmap
+// mark or after the last row.
+bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, const std::vector<uint32_t>& table,
+                DibImage* img) {
+    auto colour = [&](unsigned index) { return index < table.size() ? table[index] : 0u; };
+    int x = 0, y = 0;
+    while (y < img->height) {
+        if (at > size || size - at < 2) return false;
+        unsigned count = d[at], value = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i, ++x) {
+                unsigned index = nibbles ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
+                set_pixel(img, x, y, colour(index));
+            }
+            continue;
+        }
+        switch (value) {
+        case 0:  // end of line
+            x = 0;
+            ++y;
+            break;
+        case 1:  // end of bitmap
+            return true;
+        case 2: {  // delta
+            if (size - at < 2) return false;
+            x += d[at];
+            y += d[at + 1];
+            at += 2;
+            break;
+        }
+        default: {  // absolute run of value pixels, padded to a 16-bit boundary
+            size_t bytes = nibbles ? (value + 1) / 2 : value;
+            size_t padded = (bytes + 1) / 2 * 2;
+            if (size - at < bytes) return false;
+            for (unsigned i = 0; i < value; ++i, ++x) {
+                unsigned b = d[at + (nibbles ? i / 2 : i)];
+                unsigned index = nibbles ? (i % 2 == 0 ? b >> 4 : b & 15) : b;
+                set_pixel(img, x, y, colour(index));
+            }
+            at += size - at < padded ? bytes : padded;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool icon, DibImage* out) {
+    Header h;
+    if (!read_header(d, size, &h)) return false;
+    bool top_down = h.height < 0;
+    if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return false;
+    int height = top_down ? -h.height : h.height;
+    if (icon) {
+        if (top_down || height % 2 != 0) return false;
+        height /= 2;
+    }
+    if (h.width > max_side || height > max_side || int64_t(h.width) * height > max_pixels) return false;
+    int bpp = h.bpp;
+    bool rle8 = h.compression == BI_RLE8, rle4 = h.compression == BI_RLE4;
+    if (rle8 && bpp != 8) return false;
+    if (rle4 && bpp != 4) return false;
+    if (!rle8 && !rle4 && h.compression != BI_RGB) return false;
+    if ((rle8 || rle4) && (top_down || icon)) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+
+    // Colour table.
+    size_t entries = 0;
+    if (bpp <= 8) {
+        entries = h.colours_used ? h.colours_used : (size_t(1) << bpp);
+        if (entries > (size_t(1) << bpp)) return false;
+    } else if (h.colours_used > 256) {
+        return false;
+    } else {
+        entries = h.colours_used;  // optional table of a true-colour image, skipped
+    }
+    size_t table_at = h.header_size;
+    if (table_at > size || (size - table_at) / h.entry_size < entries) return false;
+    std::vector<uint32_t> table(bpp <= 8 ? entries : 0);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const unsigned char* e = d + table_at + i * h.entry_size;
+        table[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
+    }
+    size_t at = bits_offset ? bits_offset : table_at + entries * h.entry_size;
+    if (at > size) return false;
+
+    DibImage img;
+    img.width = h.width;
+    img.height = height;
+    img.bits_per_pixel = bpp;
+    img.pixels.assign(size_t(h.width) * height, bpp <= 8 && !table.empty() ? table[0] : 0u);
+    if (rle8 || rle4) {
+        if (!decode_rle(d, size, at, rle4, table, &img)) return false;
+        img.pixels_end = size;
+        *out = std::move(img);
+        return true;
+    }
+    size_t stride = (size_t(h.width) * bpp + 31) / 32 * 4;
+    if ((size - at) / stride < size_t(height)) return false;
+    if (bpp == 32) img.alpha.assign(img.pixels.size(), 0);
+    for (int r = 0; r < height; ++r) {
+        const unsigned char* row = d + at + size_t(r) * stride;
+        int y = top_down ? r : height - 1 - r;
+        uint32_t* o = img.pixels.data() + size_t(y) * h.width;
+        for (int x = 0; x < h.width; ++x) {
+            unsigned index = 0;
+            switch (bpp) {
+            case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
+            case 4: index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15; break;
+            case 8: index = row[x]; break;
+            case 24:
+                o[x] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+                continue;
+            case 32:
+                o[x] = uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+                img.alpha[size_t(y) * h.width + x] = row[4 * x + 3];
+                continue;
+            }
+            o[x] = index < table.size() ? table[index] : 0u;
+        }
+    }
+    img.pixels_end = at + stride * height;
+    *out = std::move(img);
+    return true;
+}

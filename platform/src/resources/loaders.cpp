@@ -1,16 +1,203 @@
-// Stubs until the resource reader lands: every resource is missing.
-#include "resources/resource_data.h"
+// The embedded resources: finding files, reading the script once, and
+// LoadBitmapA, LoadCursorA, LoadIconA and the template look-ups.
+#include "gdi/objects.h"
+#include "resources/dib_decode.h"
+#include "resources/rc_script.h"
 
-ResourceId resource_id_from(LPCSTR) { return {}; }
-const MenuTemplate* find_menu_template(LPCSTR) { return nullptr; }
-const DialogTemplate* find_dialog_template(LPCSTR) { return nullptr; }
-void resources_use_files(const EmbeddedFile*, size_t) {}
-const EmbeddedFile* find_embedded_file(const char*) { return nullptr; }
-HBITMAP decode_bmp_file(const unsigned char*, size_t) { return nullptr; }
-HBITMAP decode_packed_dib(const unsigned char*, size_t) { return nullptr; }
-HICON decode_icon_file(const unsigned char*, size_t, bool) { return nullptr; }
-HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR) { return nullptr; }
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) { return nullptr; }
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) { return nullptr; }
-BOOL WINAPI DestroyCursor(HCURSOR) { return FALSE; }
-BOOL WINAPI DestroyIcon(HICON) { return FALSE; }
+#include <map>
+#include <memory>
+#include <strings.h>
+
+extern const EmbeddedFile zumpley_embedded_files[];
+extern const size_t zumpley_embedded_file_count;
+
+namespace {
+
+struct Catalog {
+    const EmbeddedFile* files = zumpley_embedded_files;
+    size_t count = zumpley_embedded_file_count;
+    bool read = false;
+    ResourceScript script;
+    std::map<std::string, std::string> texts;  // included headers, by name
+    std::vector<std::unique_ptr<HICON__>> loaded;  // shared cursors and icons
+    std::map<std::string, HICON__*> by_key;
+};
+
+Catalog& catalog() {
+    static Catalog c;
+    return c;
+}
+
+std::string normal_name(const char* name) {
+    std::string s = name ? name : "";
+    for (char& ch : s)
+        if (ch == '\\') ch = '/';
+    return s;
+}
+
+const std::string* include_text(const std::string& name) {
+    Catalog& c = catalog();
+    auto found = c.texts.find(name);
+    if (found != c.texts.end()) return &found->second;
+    const EmbeddedFile* f = find_embedded_file(name.c_str());
+    if (f == nullptr) return nullptr;
+    return &(c.texts[name] = std::string(reinterpret_cast<const char*>(f->data), f->size));
+}
+
+const ResourceScript& script() {
+    Catalog& c = catalog();
+    if (!c.read) {
+        c.read = true;
+        const EmbeddedFile* rc = find_embedded_file("zumpley.rc");
+        if (rc) c.script = read_resource_script(std::string(reinterpret_cast<const char*>(rc->data), rc->size), include_text);
+    }
+    return c.script;
+}
+
+const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
+    ResourceId id = resource_id_from(name);
+    for (const FileResource& f : script().files)
+        if (f.kind == kind && same_resource(f.id, id)) return &f;
+    return nullptr;
+}
+
+HBITMAP bitmap_from(const DibImage& img) {
+    bool mono = img.bits_per_pixel == 1;
+    HBITMAP__* b = gdi_new_bitmap(img.width, img.height, mono);
+    if (b == nullptr) return nullptr;
+    if (mono) {
+        // Each pixel to the nearer of black and white, whatever the table's order.
+        for (size_t i = 0; i < img.pixels.size(); ++i) {
+            uint32_t p = img.pixels[i];
+            b->bits[i] = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+        }
+    } else {
+        b->colour = img.pixels;
+    }
+    return b;
+}
+
+HICON shared_icon(FileResourceKind kind, LPCSTR name) {
+    const FileResource* f = find_file_resource(kind, name);
+    if (f == nullptr) return nullptr;
+    Catalog& c = catalog();
+    std::string key = std::to_string(int(kind)) + ":" + f->file;
+    auto found = c.by_key.find(key);
+    if (found != c.by_key.end()) return found->second;
+    const EmbeddedFile* file = find_embedded_file(f->file.c_str());
+    if (file == nullptr) return nullptr;
+    HICON icon = decode_icon_file(file->data, file->size, kind == FileResourceKind::Cursor);
+    if (icon == nullptr) return nullptr;
+    c.loaded.emplace_back(icon);
+    c.by_key[key] = icon;
+    return icon;
+}
+
+HICON system_icon(int id, bool cursor) {
+    Catalog& c = catalog();
+    std::string key = std::string(cursor ? "cursor:" : "icon:") + std::to_string(id);
+    auto found = c.by_key.find(key);
+    if (found != c.by_key.end()) return found->second;
+    auto* icon = new HICON__;
+    icon->system_id = id;
+    icon->cursor = cursor;
+    c.loaded.emplace_back(icon);
+    c.by_key[key] = icon;
+    return icon;
+}
+
+bool owned(HICON icon) {
+    for (const auto& p : catalog().loaded)
+        if (p.get() == icon) return true;
+    return false;
+}
+
+}  // namespace
+
+ResourceId resource_id_from(LPCSTR name) {
+    ResourceId id;
+    if (IS_INTRESOURCE(name)) {
+        id.number = int(reinterpret_cast<uintptr_t>(name));
+    } else if (name[0] == '#') {
+        id.number = std::atoi(name + 1) & 0xFFFF;  // "#103" names resource 103
+    } else {
+        id.text = name;
+    }
+    return id;
+}
+
+void resources_use_files(const EmbeddedFile* files, size_t count) {
+    Catalog& c = catalog();
+    c.files = files ? files : zumpley_embedded_files;
+    c.count = files ? count : zumpley_embedded_file_count;
+    c.read = false;
+    c.script = ResourceScript{};
+    c.texts.clear();
+    c.by_key.clear();  // handles given out stay valid in c.loaded
+}
+
+const EmbeddedFile* find_embedded_file(const char* name) {
+    Catalog& c = catalog();
+    std::string wanted = normal_name(name);
+    for (size_t i = 0; i < c.count; ++i)
+        if (c.files[i].name && strcasecmp(c.files[i].name, wanted.c_str()) == 0) return &c.files[i];
+    return nullptr;
+}
+
+const MenuTemplate* find_menu_template(LPCSTR name) {
+    ResourceId id = resource_id_from(name);
+    for (const MenuTemplate& m : script().menus)
+        if (same_resource(m.id, id)) return &m;
+    return nullptr;
+}
+
+const DialogTemplate* find_dialog_template(LPCSTR name) {
+    ResourceId id = resource_id_from(name);
+    for (const DialogTemplate& d : script().dialogs)
+        if (same_resource(d.id, id)) return &d;
+    return nullptr;
+}
+
+const std::string& resource_script_error() { return script().error; }
+
+HBITMAP decode_packed_dib(const unsigned char* data, size_t size) {
+    DibImage img;
+    if (data == nullptr || !decode_dib(data, size, 0, false, &img)) return nullptr;
+    return bitmap_from(img);
+}
+
+HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
+    uint32_t magic, offset;
+    if (data == nullptr || !read_u16(data, size, 0, &magic) || magic != 0x4D42 || !read_u32(data, size, 10, &offset))
+        return nullptr;
+    constexpr size_t file_header = 14;
+    if (offset != 0 && (offset < file_header || offset > size)) return nullptr;
+    DibImage img;
+    if (!decode_dib(data + file_header, size - file_header, offset ? offset - file_header : 0, false, &img))
+        return nullptr;
+    return bitmap_from(img);
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR name) {
+    if (name == nullptr) return nullptr;
+    const FileResource* f = find_file_resource(FileResourceKind::Bitmap, name);
+    const EmbeddedFile* file = f ? find_embedded_file(f->file.c_str()) : nullptr;
+    return file ? decode_bmp_file(file->data, file->size) : nullptr;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    if (name == nullptr) return nullptr;
+    if (instance == nullptr) return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), true) : nullptr;
+    return shared_icon(FileResourceKind::Cursor, name);
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    if (name == nullptr) return nullptr;
+    if (instance == nullptr) return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), false) : nullptr;
+    return shared_icon(FileResourceKind::Icon, name);
+}
+
+// Loaded cursors and icons are shared, as on Windows: destroying one is
+// accepted and does nothing.
+BOOL WINAPI DestroyCursor(HCURSOR cursor) { return owned(cursor) ? TRUE : FALSE; }
+BOOL WINAPI DestroyIcon(HICON icon) { return owned(icon) ? TRUE : FALSE; }

@@ -94,6 +94,8 @@ struct HICON__ {
 // script) until called again with null. The files must outlive their use.
 void resources_use_files(const EmbeddedFile* files, size_t count);
 const EmbeddedFile* find_embedded_file(const char* name);
+// What stopped the reader, empty when the whole script was read.
+const std::string& resource_script_error();
 
 // Decoders, also used by tests on damaged data: null on anything malformed.
 // bmp is a whole .bmp file (with BITMAPFILEHEADER).

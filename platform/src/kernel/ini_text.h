@@ -1,0 +1,33 @@
+// An INI file held as its lines, for reading keys and for editing it in
+// place without disturbing any other line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct IniLine {
+    std::string text;  // without its line end
+    std::string end;   // "\r\n", "\n", or "" for a last line without one
+};
+
+struct IniText {
+    std::vector<IniLine> lines;
+    std::string newline = "\r\n";  // for lines added: the file's own style
+};
+
+IniText parse_ini(const std::string& bytes);
+std::string join_ini(const IniText& ini);
+
+// Index of the first "[section]" line with that name (any case), or -1.
+int find_section(const IniText& ini, const char* section);
+// Index of the first "key=" line of the section starting at section_line, or -1.
+int find_key(const IniText& ini, int section_line, const char* key);
+// The value of a key line, blanks around it removed.
+std::string key_value(const IniLine& line);
+// Reads a value as Win32's integer profile read: see win32/kernel.h.
+int parse_profile_int(const std::string& value);
+
+// Edits; return false when there was nothing to change.
+void set_key(IniText& ini, const char* section, const char* key, const char* value);
+bool remove_key(IniText& ini, const char* section, const char* key);
+bool remove_section(IniText& ini, const char* section);

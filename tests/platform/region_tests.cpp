@@ -1,0 +1,237 @@
+// Regions: unions of strips as a window shape is built, mirrored strips,
+// copies, the result kinds, the banded form, and a silhouette from the real
+// mask sheet.
+#include <windows.h>
+
+#include "regions/region.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<RECT> rects_of(HRGN r) {
+    std::vector<RECT> out;
+    EXPECT_TRUE(region_rects(r, out));
+    return out;
+}
+
+bool same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Banded form: y-x order, bands disjoint, spans in a band sorted and not
+// touching, and two touching bands never with the same spans.
+void expect_canonical(const std::vector<RECT>& rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECT& r = rects[i];
+        ASSERT_LT(r.left, r.right);
+        ASSERT_LT(r.top, r.bottom);
+        if (i == 0) continue;
+        const RECT& p = rects[i - 1];
+        if (p.top == r.top) {
+            ASSERT_EQ(p.bottom, r.bottom);
+            ASSERT_LT(p.right, r.left);  // not even touching
+        } else {
+            ASSERT_LE(p.bottom, r.top);
+        }
+    }
+    // Collect bands and compare neighbours.
+    std::vector<std::vector<std::pair<int, int>>> spans;
+    std::vector<std::pair<int, int>> rows;
+    for (const RECT& r : rects) {
+        if (rows.empty() || rows.back().first != r.top) {
+            rows.push_back({r.top, r.bottom});
+            spans.emplace_back();
+        }
+        spans.back().push_back({r.left, r.right});
+    }
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i - 1].second == rows[i].first) {
+            ASSERT_NE(spans[i - 1], spans[i]) << "band at " << rows[i].first;
+        }
+}
+
+// Adds a strip as the window shape does: the first strip is the result, each
+// further one is united with it and deleted.
+void add_strip(HRGN* result, int left, int top, int right, int bottom) {
+    HRGN r = CreateRectRgn(left, top, right, bottom);
+    if (*result == nullptr) {
+        *result = r;
+        return;
+    }
+    CombineRgn(*result, *result, r, RGN_OR);
+    DeleteObject(r);
+}
+
+TEST(Regions, StripsOfOneBlockCollapseToOneRectangle) {
+    HRGN shape = nullptr;
+    for (int k = 10; k < 50; ++k) add_strip(&shape, k, 10, k + 1, 90);
+    std::vector<RECT> rects = rects_of(shape);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(same(rects[0], RECT{10, 10, 50, 90}));
+    RECT box;
+    EXPECT_EQ(GetRgnBox(shape, &box), SIMPLEREGION);
+    DeleteObject(shape);
+}
+
+TEST(Regions, UnionOfStripsIsCanonicalWhateverTheOrder) {
+    // A little silhouette: a head (columns 20..39, rows 0..19) on a body
+    // (columns 10..49, rows 20..99), one strip per column run.
+    struct Strip { int k, top, bottom; };
+    std::vector<Strip> strips;
+    for (int k = 10; k < 50; ++k) {
+        if (k >= 20 && k < 40) strips.push_back({k, 0, 100});
+        else strips.push_back({k, 20, 100});
+    }
+    HRGN forward = nullptr, backward = nullptr;
+    for (const Strip& s : strips) add_strip(&forward, s.k, s.top, s.k + 1, s.bottom);
+    for (auto s = strips.rbegin(); s != strips.rend(); ++s) add_strip(&backward, s->k, s->top, s->k + 1, s->bottom);
+    std::vector<RECT> rects = rects_of(forward);
+    expect_canonical(rects);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(same(rects[0], RECT{20, 0, 40, 20}));
+    EXPECT_TRUE(same(rects[1], RECT{10, 20, 50, 100}));
+    EXPECT_TRUE(EqualRgn(forward, backward));
+    DeleteObject(forward);
+    DeleteObject(backward);
+}
+
+TEST(Regions, TwoRunsInAColumnAndTheirMirror) {
+    // Column k = 3 with runs 5..9 and 20..29; the mirror puts it at 59 - 3.
+    HRGN plain = nullptr, mirrored = nullptr;
+    add_strip(&plain, 3, 5, 4, 10);
+    add_strip(&plain, 3, 20, 4, 30);
+    add_strip(&mirrored, 59 - 3, 5, 60 - 3, 10);
+    add_strip(&mirrored, 59 - 3, 20, 60 - 3, 30);
+    std::vector<RECT> p = rects_of(plain), m = rects_of(mirrored);
+    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(m.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(p[i].top, m[i].top);
+        EXPECT_EQ(p[i].bottom, m[i].bottom);
+        EXPECT_EQ(m[i].left, 60 - p[i].right);
+        EXPECT_EQ(m[i].right, 60 - p[i].left);
+    }
+    EXPECT_TRUE(same(p[0], RECT{3, 5, 4, 10}));
+    EXPECT_TRUE(same(p[1], RECT{3, 20, 4, 30}));
+    EXPECT_EQ(CombineRgn(plain, plain, mirrored, RGN_OR), COMPLEXREGION);
+    EXPECT_EQ(rects_of(plain).size(), 4u);
+    DeleteObject(plain);
+    DeleteObject(mirrored);
+}
+
+TEST(Regions, CopyReplacesTheDestinationAndAnAbsentSourceChangesNothing) {
+    HRGN cached = CreateRectRgn(1, 2, 3, 4);
+    HRGN fresh = CreateRectRgn(0, 0, 0, 0);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(fresh, &box), NULLREGION);
+    EXPECT_EQ(CombineRgn(fresh, cached, nullptr, RGN_COPY), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(fresh, cached));
+    // The copy is independent of its source.
+    DeleteObject(cached);
+    std::vector<RECT> rects = rects_of(fresh);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(same(rects[0], RECT{1, 2, 3, 4}));
+    // Absent sources are errors that leave the destination as it was.
+    EXPECT_EQ(CombineRgn(fresh, nullptr, nullptr, RGN_COPY), ERROR);
+    EXPECT_EQ(CombineRgn(fresh, cached, nullptr, RGN_COPY), ERROR);  // deleted above
+    EXPECT_EQ(CombineRgn(fresh, fresh, nullptr, RGN_OR), ERROR);
+    EXPECT_EQ(CombineRgn(nullptr, fresh, fresh, RGN_OR), ERROR);
+    rects = rects_of(fresh);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(same(rects[0], RECT{1, 2, 3, 4}));
+    // Copying an empty region empties the destination.
+    HRGN empty = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(fresh, empty, nullptr, RGN_COPY), NULLREGION);
+    EXPECT_TRUE(rects_of(fresh).empty());
+    DeleteObject(empty);
+    DeleteObject(fresh);
+}
+
+TEST(Regions, OtherOperationsAndQueries) {
+    struct OpCase { int mode; int kind; std::vector<RECT> rects; };
+    // a = (0,0)-(4,4), b = (2,2)-(6,6)
+    const OpCase cases[] = {
+        {RGN_AND, SIMPLEREGION, {{2, 2, 4, 4}}},
+        {RGN_OR, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 6, 4}, {2, 4, 6, 6}}},
+        {RGN_DIFF, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 2, 4}}},
+        {RGN_XOR, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 2, 4}, {4, 2, 6, 4}, {2, 4, 6, 6}}},
+    };
+    for (const OpCase& c : cases) {
+        HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.mode;
+        std::vector<RECT> got = rects_of(d);
+        ASSERT_EQ(got.size(), c.rects.size()) << c.mode;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(same(got[i], c.rects[i])) << c.mode << " #" << i;
+        DeleteObject(a);
+        DeleteObject(b);
+        DeleteObject(d);
+    }
+    HRGN r = CreateRectRgn(5, 5, 1, 1);  // corners in any order
+    EXPECT_TRUE(PtInRegion(r, 1, 1));
+    EXPECT_FALSE(PtInRegion(r, 5, 5));  // right and bottom edges are outside
+    EXPECT_EQ(OffsetRgn(r, 10, 20), SIMPLEREGION);
+    EXPECT_TRUE(PtInRegion(r, 11, 21));
+    DeleteObject(r);
+}
+
+TEST(Regions, SilhouetteOfARealMaskCellEqualsItsPixels) {
+    HBITMAP mask = LoadBitmapA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(107));
+    ASSERT_NE(mask, nullptr) << "mask sheet 107 not embedded";
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(mask, sizeof info, &info), int(sizeof info));
+    ASSERT_EQ(info.bmBitsPixel, 1);
+    int width = info.bmWidth, height = info.bmHeight;
+    int stride = ((width + 7) / 8 + 3) / 4 * 4;
+    std::vector<unsigned char> bits(size_t(stride) * height);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } header{};
+    header.header = BITMAPINFOHEADER{40, width, height, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS),
+              height);
+    auto bit = [&](int x, int y) {
+        int r = height - 1 - y;
+        return (bits[size_t(r) * stride + x / 8] & (0x80 >> (x % 8))) != 0;
+    };
+    const int columns = width / 60;
+    for (int cell : {0, 9, 42}) {
+        int ox = 60 * (cell % columns), oy = 100 * (cell / columns);
+        for (int mirrored = 0; mirrored < 2; ++mirrored) {
+            HRGN shape = nullptr;
+            int strips = 0;
+            for (int k = 0; k < 60; ++k) {
+                int open = -1;
+                for (int j = 0; j <= 100; ++j) {
+                    bool on = j < 100 && bit(ox + k, oy + j);
+                    if (on && open < 0) open = j;
+                    if (!on && open >= 0) {
+                        int left = mirrored ? 59 - k : k;
+                        add_strip(&shape, left, open, left + 1, j);
+                        ++strips;
+                        open = -1;
+                    }
+                }
+            }
+            ASSERT_NE(shape, nullptr) << "cell " << cell << " has no silhouette";
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    int k = mirrored ? 59 - x : x;
+                    ASSERT_EQ(PtInRegion(shape, x, y) != 0, bit(ox + k, oy + y))
+                        << "cell " << cell << " mirrored " << mirrored << " at " << x << "," << y;
+                }
+            expect_canonical(rects_of(shape));
+            RecordProperty("cell_" + std::to_string(cell) + (mirrored ? "_mirrored" : "") + "_strips_rects",
+                           std::to_string(strips) + "/" + std::to_string(rects_of(shape).size()));
+            DeleteObject(shape);
+        }
+    }
+    DeleteDC(dc);
+    DeleteObject(mask);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// Resources: BMP decoding of every depth and compression the program uses,
+// damaged files refused safely, cursors and icons, and the real embedded
+// resources of resources/zumpley.rc.
+#include <windows.h>
+
+#include "gdi/surface.h"
+#include "resources/resource_data.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A .bmp file with a BITMAPINFOHEADER, the given palette and pixel bytes.
+Bytes bmp_file(int width, int height, int bpp, uint32_t compression, const std::vector<uint32_t>& palette,
+               const Bytes& pixels) {
+    Bytes b;
+    uint32_t offset = 14 + 40 + uint32_t(palette.size()) * 4;
+    put16(b, 0x4D42);
+    put32(b, offset + uint32_t(pixels.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 40);
+    put32(b, uint32_t(width));
+    put32(b, uint32_t(height));
+    put16(b, 1);
+    put16(b, unsigned(bpp));
+    put32(b, compression);
+    put32(b, uint32_t(pixels.size()));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, uint32_t(palette.size()));
+    put32(b, 0);
+    for (uint32_t c : palette) put32(b, c);  // 0x00RRGGBB is B, G, R, 0 in memory
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+struct Decoded {
+    int width = 0, height = 0, bpp = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+};
+
+bool decode(const Bytes& file, Decoded* out) {
+    HBITMAP b = decode_bmp_file(file.data(), file.size());
+    if (b == nullptr) return false;
+    BITMAP info{};
+    GetObjectA(b, sizeof info, &info);
+    out->width = info.bmWidth;
+    out->height = info.bmHeight;
+    out->bpp = info.bmBitsPixel;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    out->pixels.clear();
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) out->pixels.push_back(pixel_from_colorref(GetPixel(dc, x, y)));
+    DeleteDC(dc);
+    DeleteObject(b);
+    return true;
+}
+
+// Pictures 3 wide, 2 high: top row A B C, bottom row D E F.
+const uint32_t A = 0xFF0000, B = 0x00FF00, C = 0x0000FF, D = 0x102030, E = 0xFFFFFF, F = 0x000000;
+const std::vector<uint32_t> expected_top_down = {A, B, C, D, E, F};
+const std::vector<uint32_t> palette = {F, A, B, C, D, E};  // indices: F0 A1 B2 C3 D4 E5
+
+struct DepthCase {
+    const char* name;
+    int bpp;
+    uint32_t compression;
+    Bytes pixels;  // bottom row first
+};
+
+std::vector<DepthCase> depth_cases() {
+    return {
+        {"8 bits", 8, BI_RGB, {4, 5, 0, 0, 1, 2, 3, 0}},
+        {"4 bits", 4, BI_RGB, {0x45, 0x00, 0, 0, 0x12, 0x30, 0, 0}},
+        {"24 bits", 24, BI_RGB,
+         {0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0}},
+        // RLE8: bottom row as one absolute run of 3 (padded), top row as runs; end of bitmap.
+        {"RLE8", 8, BI_RLE8, {0, 3, 4, 5, 0, 0, 0, 0, 1, 1, 1, 2, 1, 3, 0, 1}},
+        // RLE4: bottom row: run of 2 alternating 4,5 then 1 of 0; top row absolute 3 nibbles 1,2,3.
+        {"RLE4", 4, BI_RLE4, {2, 0x45, 1, 0x00, 0, 0, 0, 3, 0x12, 0x30, 0, 1}},
+    };
+}
+
+TEST(BmpDecoder, EveryDepthAndCompressionGivesThePixels) {
+    for (const DepthCase& c : depth_cases()) {
+        Bytes file = bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
+        Decoded d;
+        ASSERT_TRUE(decode(file, &d)) << c.name;
+        EXPECT_EQ(d.width, 3) << c.name;
+        EXPECT_EQ(d.height, 2) << c.name;
+        EXPECT_EQ(d.bpp, 32) << c.name;
+        EXPECT_EQ(d.pixels, expected_top_down) << c.name;
+    }
+}
+
+TEST(BmpDecoder, OneBitBecomesAOneBitBitmapWhateverThePaletteOrder) {
+    // 10 x 2: top row pixels 0 and 9 on, bottom row pixel 1 on ("on" = palette entry 1).
+    Bytes pixels = {0x40, 0x00, 0, 0, 0x80, 0x40, 0, 0};
+    for (bool inverted : {false, true}) {
+        std::vector<uint32_t> table = inverted ? std::vector<uint32_t>{E, F} : std::vector<uint32_t>{F, E};
+        Decoded d;
+        ASSERT_TRUE(decode(bmp_file(10, 2, 1, BI_RGB, table, pixels), &d));
+        EXPECT_EQ(d.bpp, 1);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool on = y == 0 ? (x == 0 || x == 9) : x == 1;
+                uint32_t colour = on != inverted ? E : F;
+                EXPECT_EQ(d.pixels[size_t(y) * 10 + x], colour) << inverted << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(BmpDecoder, TopDownUncompressedIsRead) {
+    Bytes file = bmp_file(3, -2, 8, BI_RGB, palette, {1, 2, 3, 0, 4, 5, 0, 0});
+    Decoded d;
+    ASSERT_TRUE(decode(file, &d));
+    EXPECT_EQ(d.pixels, expected_top_down);
+}
+
+TEST(BmpDecoder, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
+    for (const DepthCase& c : depth_cases()) {
+        Bytes file = bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
+        for (size_t n = 0; n < file.size(); ++n) {
+            // An exact-size heap copy, so a read past the end is a read past the allocation.
+            std::vector<unsigned char> cut(file.begin(), file.begin() + long(n));
+            HBITMAP b = decode_bmp_file(cut.data(), cut.size());
+            EXPECT_EQ(b, nullptr) << c.name << " cut to " << n << " bytes";
+            if (b) DeleteObject(b);
+        }
+    }
+}
+
+TEST(BmpDecoder, MalformedHeadersGiveNull) {
+    struct Damage {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        int bytes;
+    };
+    const Damage damages[] = {
+        {"magic", 0, 0x4D43, 2},
+        {"offset beyond the file", 10, 0xFFFF, 4},
+        {"offset inside the file header", 10, 4, 4},
+        {"header size", 14, 7, 4},
+        {"zero width", 18, 0, 4},
+        {"negative width", 18, 0xFFFFFFFD, 4},
+        {"zero height", 22, 0, 4},
+        {"huge height", 22, 0x7FFFFFFF, 4},
+        {"two planes", 26, 2, 2},
+        {"16 bits", 28, 16, 2},
+        {"bit fields", 30, BI_BITFIELDS, 4},
+        {"RLE8 on 4 bits", 30, BI_RLE8, 4},
+        {"palette larger than the depth", 46, 257, 4},
+    };
+    Bytes good = bmp_file(3, 2, 8, BI_RGB, palette, {4, 5, 0, 0, 1, 2, 3, 0});
+    Decoded d;
+    ASSERT_TRUE(decode(good, &d));
+    for (const Damage& m : damages) {
+        Bytes file = good;
+        for (int i = 0; i < m.bytes; ++i) file[m.at + size_t(i)] = uint8_t(m.value >> (8 * i));
+        EXPECT_EQ(decode_bmp_file(file.data(), file.size()), nullptr) << m.what;
+    }
+    // A top-down compressed picture does not exist.
+    Bytes rle = bmp_file(3, -2, 8, BI_RLE8, palette, {0, 1});
+    EXPECT_EQ(decode_bmp_file(rle.data(), rle.size()), nullptr);
+    EXPECT_EQ(decode_bmp_file(nullptr, 0), nullptr);
+}
+
+TEST(BmpDecoder, RunLengthRunsPastTheRowAndDeltasPastTheEndAreContained) {
+    // A run of 200 pixels in a 3-pixel row, a delta far outside, then the end.
+    Bytes file = bmp_file(3, 2, 8, BI_RLE8, palette, {200, 1, 0, 2, 250, 250, 0, 1});
+    Decoded d;
+    ASSERT_TRUE(decode(file, &d));
+    EXPECT_EQ(d.pixels[3], A);  // bottom row filled with index 1
+    EXPECT_EQ(d.pixels[0], F);  // top row left at index 0
+    // Palette indices beyond the table read as black rather than beyond it.
+    Bytes wild = bmp_file(3, 2, 8, BI_RGB, {A, B}, {7, 200, 1, 0, 0, 1, 255, 0});
+    ASSERT_TRUE(decode(wild, &d));
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{A, B, F, F, F, B}));
+}
+
+Bytes icon_file(bool cursor, int size, int hot_x, int hot_y) {
+    // One 1-bit image: a diagonal drawn, the rest transparent by the AND mask.
+    Bytes image;
+    put32(image, 40);
+    put32(image, uint32_t(size));
+    put32(image, uint32_t(size * 2));
+    put16(image, 1);
+    put16(image, 1);
+    put32(image, 0);
+    put32(image, 0);
+    put32(image, 0);
+    put32(image, 0);
+    put32(image, 2);
+    put32(image, 0);
+    put32(image, 0x000000);
+    put32(image, 0xFFFFFF);
+    size_t stride = (size_t(size) + 31) / 32 * 4;
+    for (int pass = 0; pass < 2; ++pass)  // XOR (colour) bits, then AND (mask) bits, bottom row first
+        for (int r = 0; r < size; ++r) {
+            int y = size - 1 - r;
+            Bytes row(stride, pass == 0 ? 0x00 : 0xFF);
+            if (pass == 1) row[size_t(y / 8)] &= uint8_t(~(0x80 >> (y % 8)));  // pixel (y, y) opaque
+            else row[size_t(y / 8)] |= uint8_t(0x80 >> (y % 8));               // and white
+            image.insert(image.end(), row.begin(), row.end());
+        }
+    Bytes file;
+    put16(file, 0);
+    put16(file, cursor ? 2 : 1);
+    put16(file, 1);
+    file.push_back(uint8_t(size));
+    file.push_back(uint8_t(size));
+    file.push_back(2);
+    file.push_back(0);
+    put16(file, cursor ? unsigned(hot_x) : 1);
+    put16(file, cursor ? unsigned(hot_y) : 1);
+    put32(file, uint32_t(image.size()));
+    put32(file, 22);
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+TEST(IconDecoder, CursorImageHotSpotAndTransparency) {
+    Bytes file = icon_file(true, 32, 15, 15);
+    HICON cursor = decode_icon_file(file.data(), file.size(), true);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->images.size(), 1u);
+    const IconImage& image = cursor->images[0];
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.height, 32);
+    EXPECT_EQ(image.hot_x, 15);
+    EXPECT_EQ(image.hot_y, 15);
+    EXPECT_EQ(image.pixels[5 * 32 + 5], 0xFFFFFFFFu);  // opaque white on the diagonal
+    EXPECT_EQ(image.pixels[5 * 32 + 6] >> 24, 0u);     // transparent elsewhere
+    delete cursor;
+    // An icon file is not a cursor, and every truncation is refused.
+    EXPECT_EQ(decode_icon_file(file.data(), file.size(), false), nullptr);
+    for (size_t n = 0; n < file.size(); ++n) {
+        std::vector<unsigned char> cut(file.begin(), file.begin() + long(n));
+        HICON c = decode_icon_file(cut.data(), cut.size(), true);
+        EXPECT_EQ(c, nullptr) << n;
+        delete c;
+    }
+}
+
+// The real resources, embedded from resources/.
+const HINSTANCE app = reinterpret_cast<HINSTANCE>(0x400000);
+
+struct BitmapCase {
+    int id;
+    int width, height, bpp;
+};
+
+TEST(EmbeddedResources, BitmapsLoadWithTheirSizes) {
+    const BitmapCase cases[] = {
+        {103, 540, 500, 32}, {107, 540, 500, 1}, {110, 236, 89, 32},
+        {111, 86, 120, 32},  {112, 7, 5, 32},    {115, 100, 140, 32},
+    };
+    for (const BitmapCase& c : cases) {
+        HBITMAP b = LoadBitmapA(app, MAKEINTRESOURCEA(c.id));
+        ASSERT_NE(b, nullptr) << c.id;
+        BITMAP info{};
+        ASSERT_EQ(GetObjectA(b, sizeof info, &info), int(sizeof info));
+        EXPECT_EQ(info.bmWidth, c.width) << c.id;
+        EXPECT_EQ(info.bmHeight, c.height) << c.id;
+        EXPECT_EQ(info.bmBitsPixel, c.bpp) << c.id;
+        DeleteObject(b);
+    }
+    EXPECT_EQ(LoadBitmapA(app, MAKEINTRESOURCEA(999)), nullptr);
+    EXPECT_EQ(LoadBitmapA(app, MAKEINTRESOURCEA(108)), nullptr);  // a cursor, not a bitmap
+    EXPECT_EQ(LoadBitmapA(app, "NOSUCHNAME"), nullptr);
+}
+
+TEST(EmbeddedResources, MaskSheetAgreesWithTheSpriteSheetsKeyColour) {
+    // The RLE8 colour sheet and the 1-bit mask, decoded independently, agree pixel for pixel.
+    HBITMAP sheet = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    HBITMAP mask = LoadBitmapA(app, MAKEINTRESOURCEA(107));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(mask, nullptr);
+    Surface s;
+    ASSERT_TRUE(gdi_bitmap_surface(sheet, &s));
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, mask);
+    int drawn = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 540; ++x) {
+            bool character = s.pixels[size_t(y) * s.stride + x] != 0x00FF00u;
+            bool white = GetPixel(dc, x, y) == RGB(255, 255, 255);
+            ASSERT_EQ(character, white) << x << "," << y;
+            drawn += character;
+        }
+    EXPECT_GT(drawn, 43 * 500);  // every cell has a body
+    DeleteDC(dc);
+    DeleteObject(mask);
+    DeleteObject(sheet);
+}
+
+TEST(EmbeddedResources, CursorsAndIcon) {
+    struct CursorCase { int id, hot_x, hot_y; };
+    for (const CursorCase& c : {CursorCase{108, 0, 0}, CursorCase{109, 15, 15}}) {
+        HCURSOR cursor = LoadCursorA(app, MAKEINTRESOURCEA(c.id));
+        ASSERT_NE(cursor, nullptr) << c.id;
+        ASSERT_EQ(cursor->images.size(), 1u);
+        EXPECT_EQ(cursor->images[0].width, 32);
+        EXPECT_EQ(cursor->images[0].height, 32);
+        EXPECT_EQ(cursor->images[0].hot_x, c.hot_x);
+        EXPECT_EQ(cursor->images[0].hot_y, c.hot_y);
+        EXPECT_EQ(LoadCursorA(app, MAKEINTRESOURCEA(c.id)), cursor);  // shared, as on Windows
+    }
+    HICON icon = LoadIconA(app, MAKEINTRESOURCEA(101));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->images.size(), 6u);
+    int sizes = 0;
+    for (const IconImage& i : icon->images) sizes += i.width;
+    EXPECT_EQ(sizes, 2 * (16 + 32 + 48));
+    EXPECT_EQ(LoadCursorA(app, MAKEINTRESOURCEA(101)), nullptr);
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->system_id, 32512);
+}
+
+TEST(EmbeddedResources, MenuAndDialogTemplates) {
+    EXPECT_EQ(resource_script_error(), "");
+    const MenuTemplate* menu = find_menu_template(MAKEINTRESOURCEA(105));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items.size(), 1u);
+    const MenuItemTemplate& popup = menu->items[0];
+    EXPECT_TRUE(popup.popup);
+    ASSERT_EQ(popup.items.size(), 6u);
+    int separators = 0;
+    for (const MenuItemTemplate& i : popup.items) separators += i.separator;
+    EXPECT_EQ(separators, 2);
+
+    const DialogTemplate* about = find_dialog_template(MAKEINTRESOURCEA(104));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->caption, "About Zumpley");
+    EXPECT_EQ(about->width, 251);
+    EXPECT_EQ(about->height, 159);
+    EXPECT_EQ(about->font_name, "MS Sans Serif");
+    EXPECT_EQ(about->font_size, 10);
+    ASSERT_EQ(about->controls.size(), 6u);
+    EXPECT_EQ(about->controls[0].id, 1);
+    const DialogControlTemplate& picture = about->controls[4];
+    EXPECT_EQ(picture.class_name, "Static");
+    EXPECT_EQ(picture.text_number, 115);
+    EXPECT_EQ(picture.style & 0xF, 0xEu);  // SS_BITMAP
+
+    const DialogTemplate* options = find_dialog_template(MAKEINTRESOURCEA(113));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->caption, "Zumpley - Option");
+    EXPECT_EQ(options->width, 231);
+    EXPECT_EQ(options->height, 181);
+    EXPECT_EQ(find_dialog_template(MAKEINTRESOURCEA(105)), nullptr);
+}
+
+}  // namespace
