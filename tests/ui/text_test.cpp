@@ -1,0 +1,123 @@
+// Fonts found through fontconfig and text drawn through FreeType.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ui/font.h"
+
+namespace {
+
+using namespace ui;
+
+struct Pixels {
+    std::vector<uint32_t> data;
+    Canvas canvas;
+    Pixels(int w, int h) : data(size_t(w) * size_t(h), colour::window) {
+        canvas = make_canvas(data.data(), w, h, w);
+    }
+    int count(uint32_t c, Rect r) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += get_pixel(canvas, x, y) == c;
+        return n;
+    }
+};
+
+TEST(Font, TemplateFontResolvesToAnInstalledSansFont) {
+    for (int points : {8, 10}) {
+        const Font* font = font_get("MS Sans Serif", points);
+        ASSERT_NE(font, nullptr) << points;
+        EXPECT_NE(std::strlen(font_file(font)), 0u);
+        FontMetrics m = font_metrics(font);
+        EXPECT_GT(m.ascent, 0);
+        EXPECT_GT(m.descent, 0);
+        EXPECT_EQ(m.height, m.ascent + m.descent);
+        EXPECT_GE(m.average_width, 3);
+        EXPECT_LE(m.average_width, m.height);
+    }
+    // The same request gives the same font; a bigger size gives bigger text.
+    EXPECT_EQ(font_get("MS Sans Serif", 8), default_font());
+    EXPECT_GT(font_metrics(font_get("MS Sans Serif", 10)).height,
+              font_metrics(font_get("MS Sans Serif", 8)).height);
+}
+
+TEST(Font, UnknownFaceFallsBackToASansFont) {
+    const Font* font = font_get("No Such Face Anywhere", 8);
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font_metrics(font).height, 0);
+}
+
+TEST(Font, WidthsAddUpAndDrawingAdvancesByTheWidth) {
+    const Font* font = default_font();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(text_width(font, ""), 0);
+    EXPECT_EQ(text_width(font, "Cancel"), text_width(font, "Can") + text_width(font, "cel"));
+    EXPECT_GT(text_width(font, "WWW"), text_width(font, "iii"));
+    Pixels pixels(120, 20);
+    EXPECT_EQ(draw_text(pixels.canvas, font, 5, 2, "Cancel", colour::text),
+              5 + text_width(font, "Cancel"));
+}
+
+TEST(Font, TextDrawsInsideItsBoxAndRespectsTheClip) {
+    const Font* font = default_font();
+    FontMetrics m = font_metrics(font);
+    int w = text_width(font, "Margin");
+    Pixels pixels(100, 30);
+    draw_text(pixels.canvas, font, 10, 5, "Margin", colour::text);
+    int inside = pixels.count(colour::text, Rect{10, 5, 10 + w + 1, 5 + m.height});
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(pixels.count(colour::text, Rect{0, 0, 100, 30}), inside);
+
+    Pixels clipped(100, 30);
+    clipped.canvas.clip = Rect{0, 0, 10 + w / 2, 30};
+    draw_text(clipped.canvas, font, 10, 5, "Margin", colour::text);
+    EXPECT_GT(clipped.count(colour::text, Rect{0, 0, 100, 30}), 0);
+    EXPECT_EQ(clipped.count(colour::text, Rect{10 + w / 2, 0, 100, 30}), 0);
+}
+
+TEST(Font, DrawingOffTheCanvasIsHarmless) {
+    Pixels pixels(10, 10);
+    draw_text(pixels.canvas, default_font(), -50, -5, "Hello", colour::text);
+    draw_text(pixels.canvas, default_font(), 8, 8, "\x80\xff\x01", colour::text);
+    SUCCEED();
+}
+
+struct LabelCase {
+    const char* text;
+    const char* shown;
+    int mnemonic;
+    char key;
+};
+
+TEST(Label, MarkersBecomeUnderlinedMnemonics) {
+    const LabelCase cases[] = {
+        {"&Continue", "Continue", 0, 'C'},
+        {"&About Zumpley", "About Zumpley", 0, 'A'},
+        {"E&xit", "Exit", 1, 'X'},
+        {"Fish && Chips", "Fish & Chips", -1, 0},
+        {"&&&Save", "&Save", 1, 'S'},
+        {"Plain", "Plain", -1, 0},
+        {"trailing&", "trailing", -1, 0},
+        {"", "", -1, 0},
+    };
+    for (const auto& c : cases) {
+        Label label = parse_label(c.text);
+        EXPECT_STREQ(label.text, c.shown) << c.text;
+        EXPECT_EQ(label.mnemonic, c.mnemonic) << c.text;
+        EXPECT_EQ(label_mnemonic(c.text), c.key) << c.text;
+    }
+}
+
+TEST(Label, UnderlineSitsBelowTheMnemonicOnly) {
+    const Font* font = default_font();
+    FontMetrics m = font_metrics(font);
+    Pixels pixels(100, 30);
+    draw_label(pixels.canvas, font, 0, 0, "E&xit", colour::text);
+    int x0 = text_width(font, "E"), x1 = x0 + text_width(font, "x");
+    int y = m.ascent + 1;
+    EXPECT_EQ(pixels.count(colour::text, Rect{x0, y, x1, y + 1}), x1 - x0);
+    EXPECT_EQ(label_width(font, "E&xit"), text_width(font, "Exit"));
+}
+
+}  // namespace
