@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 Settings settings = {1, 1, 150, 0, {0, 0, 0, 0}, {}};
@@ -21,6 +22,17 @@ struct SavedKey {
     const char* key;
     int32_t value;
 };
+
+// The profile calls take '\\' paths; the file system library takes '/' on
+// every system the program runs on.
+std::filesystem::path file_system_path(const char* name)
+{
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return std::filesystem::path(path);
+}
 
 }  // namespace
 
@@ -120,10 +132,12 @@ bool settings_save()
     std::snprintf(copy, sizeof copy, "%s.new", settings.file);
 
     // The copy starts as the current file, so that lines other than ours stay.
+    const std::filesystem::path file_path = file_system_path(settings.file);
+    const std::filesystem::path copy_path = file_system_path(copy);
     std::error_code error;
-    std::filesystem::remove(copy, error);
-    if (std::filesystem::exists(settings.file, error)) {
-        std::filesystem::copy_file(settings.file, copy, error);
+    std::filesystem::remove(copy_path, error);
+    if (std::filesystem::exists(file_path, error)) {
+        std::filesystem::copy_file(file_path, copy_path, error);
         if (error)
             return false;
     }
@@ -139,10 +153,10 @@ bool settings_save()
         if (written && static_cast<int32_t>(GetPrivateProfileIntA(section, k.key, k.value ^ 1, copy)) != k.value)
             written = false;
     if (written) {
-        std::filesystem::rename(copy, settings.file, error);
+        std::filesystem::rename(copy_path, file_path, error);
         if (!error)
             return true;
     }
-    std::filesystem::remove(copy, error);
+    std::filesystem::remove(copy_path, error);
     return false;
 }

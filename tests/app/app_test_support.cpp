@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 
 std::string ini_with(const std::string& setup_lines)
 {
@@ -84,8 +85,30 @@ std::optional<SeenWindow> open_menu_at(POINT point)
     driver_mouse_down(false);
     driver_mouse_up(false);
     std::optional<SeenWindow> menu;
-    driver_until([&] { return (menu = driver_find("#32768", nullptr)).has_value(); }, 5000);
+    driver_until([&] { return (menu = driver_find("#32768", nullptr)).has_value(); }, 1000);
     return menu;
+}
+
+std::optional<SeenWindow> open_menu()
+{
+    // The character may walk off between aiming and clicking: aim again.
+    for (int attempt = 0; attempt < 8; ++attempt)
+        if (auto menu = open_menu_at(grab_point()))
+            return menu;
+    return std::nullopt;
+}
+
+bool grab_character(POINT* at)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        *at = grab_point();
+        driver_mouse_move(at->x, at->y);
+        driver_mouse_down(true);
+        if (driver_until([] { return driver_capture() == sprite().window; }, 1000))
+            return true;
+        driver_mouse_up(true);
+    }
+    return false;
 }
 
 void choose_menu_entry(int command_place)
@@ -99,10 +122,18 @@ void choose_menu_entry(int command_place)
 
 std::optional<SeenWindow> open_dialog(int command_place, const char* title)
 {
-    if (!open_menu_at(grab_point()))
+    if (!open_menu())
         return std::nullopt;
     choose_menu_entry(command_place);
     std::optional<SeenWindow> dialog;
     driver_until([&] { return (dialog = driver_find("#32770", title)).has_value(); }, 5000);
+    if (dialog) {
+        // Out of the character's way, to a bottom corner: Options left, About right.
+        const int w = dialog->rect.right - dialog->rect.left;
+        const int h = dialog->rect.bottom - dialog->rect.top;
+        const int x = command_place == 1 ? 0 : driver_screen_width() - w;
+        driver_move_window(dialog->window, x, driver_screen_height() - h);
+        dialog = driver_find("#32770", title);
+    }
     return dialog;
 }

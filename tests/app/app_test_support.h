@@ -30,6 +30,10 @@ Match match_shape(const Picture& mask, const std::vector<RECT>& shape);
 
 // Right-presses on the character and returns the menu window that opened.
 std::optional<SeenWindow> open_menu_at(POINT point);
+// Opens the menu on the character wherever it walks.
+std::optional<SeenWindow> open_menu();
+// Presses the left button on the character and holds it: the carry begins.
+bool grab_character(POINT* at);
 // Chooses a menu entry by its place among the four commands (0: Continue,
 // 1: Option, 2: About, 3: Exit).
 void choose_menu_entry(int command_place);

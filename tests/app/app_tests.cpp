@@ -122,9 +122,8 @@ TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirect
     const Picture sheet = resource_picture("sprite-sheet.bmp");
     EXPECT_FALSE(driver_shape(sprite().window).has_value() &&
                  driver_shape(sprite().window)->size() > 1);
-    const POINT start_at = grab_point();
-    driver_mouse_move(start_at.x, start_at.y);
-    driver_mouse_down(true);
+    POINT start_at = {};
+    ASSERT_TRUE(grab_character(&start_at));
     const POINT steps[] = {{7, 0}, {0, 9}, {-5, 0}, {0, -11}, {13, 17}, {-19, -3}, {70, 0}, {0, -120}, {-3, 4}};
     POINT at = start_at;
     for (const POINT step : steps) {
@@ -162,11 +161,9 @@ TEST_F(App, NormalModeWanderingNeverShowsTheKeyColour)
 TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
 {
     start(ini_with("Mode=1\r\nLeft Margin=50\r\nTop Margin=40\r\nRight Margin=30\r\nBottom Margin=20\r\n"));
-    const POINT grab = grab_point();
+    POINT grab = {};
+    ASSERT_TRUE(grab_character(&grab));
     const RECT before = sprite().rect;
-    driver_mouse_move(grab.x, grab.y);
-    driver_mouse_down(true);
-    EXPECT_TRUE(driver_until([] { return driver_capture() == sprite().window; }, 3000));
     // A move well inside the stage carries the window by the same amount.
     const int dx = grab.x > driver_screen_width() / 2 ? -80 : 80;
     const int dy = grab.y > driver_screen_height() / 2 ? -60 : 60;
@@ -194,8 +191,10 @@ TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
 TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
 {
     start(ini_with("Mode=1\r\n"));
-    const POINT at = grab_point();
-    auto menu = open_menu_at(at);
+    std::optional<SeenWindow> menu;
+    POINT at = {};
+    for (int attempt = 0; attempt < 8 && !menu; ++attempt)
+        menu = open_menu_at(at = grab_point());
     ASSERT_TRUE(menu.has_value());
     EXPECT_EQ(menu->rect.left, at.x);
     EXPECT_EQ(menu->rect.top, at.y);
@@ -208,21 +207,31 @@ TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
 TEST_F(App, ContinueClosesTheMenuAndTheCharacterGoesOn)
 {
     start(ini_with("Mode=2\r\n"));
-    ASSERT_TRUE(open_menu_at(grab_point()).has_value());
+    ASSERT_TRUE(open_menu().has_value());
     choose_menu_entry(0);
     EXPECT_FALSE(driver_find("#32768", nullptr).has_value());
     EXPECT_FALSE(driver_ended(nullptr));
 }
 
-TEST_F(App, OptionAndAboutEachOpenOnce)
+TEST_F(App, MenuOpensAgainAfterContinue)
 {
     start(ini_with("Mode=1\r\n"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(open_menu().has_value()) << "time " << i;
+        choose_menu_entry(0);
+    }
+}
+
+TEST_F(App, OptionAndAboutEachOpenOnce)
+{
+    // The character keeps to the top, the dialogs go to the bottom.
+    start(ini_with("Mode=1\r\nBottom Margin=380\r\n"));
     ASSERT_TRUE(open_dialog(1, "Zumpley - Option").has_value());
     ASSERT_TRUE(open_dialog(2, "About Zumpley").has_value());
     // Chosen again while open: nothing new.
-    ASSERT_TRUE(open_menu_at(grab_point()).has_value());
+    ASSERT_TRUE(open_menu().has_value());
     choose_menu_entry(1);
-    ASSERT_TRUE(open_menu_at(grab_point()).has_value());
+    ASSERT_TRUE(open_menu().has_value());
     choose_menu_entry(2);
     driver_run(300);
     int options = 0, about = 0;
@@ -236,9 +245,9 @@ TEST_F(App, OptionAndAboutEachOpenOnce)
 
 TEST_F(App, ExitWithAboutOpenEndsWithCodeZero)
 {
-    start(ini_with("Mode=0\r\n"));
+    start(ini_with("Mode=0\r\nBottom Margin=380\r\n"));
     ASSERT_TRUE(open_dialog(2, "About Zumpley").has_value());
-    ASSERT_TRUE(open_menu_at(grab_point()).has_value());
+    ASSERT_TRUE(open_menu().has_value());
     choose_menu_entry(3);
     int code = -1;
     ASSERT_TRUE(driver_until([&] { return driver_ended(&code); }, 10000));

@@ -50,6 +50,8 @@ std::optional<SeenWindow> driver_find(const char* class_name, const char* title)
 // The window's shape in window coordinates; nullopt when it is a plain rectangle.
 std::optional<std::vector<RECT>> driver_shape(HWND window);
 COLORREF driver_pixel(int x, int y);
+// Moves a window as a user drags it by its caption.
+void driver_move_window(HWND window, int x, int y);
 // A window's client area in screen coordinates.
 RECT driver_client_on_screen(HWND window);
 // One read of a screen rectangle, rows top-down, as COLORREFs.

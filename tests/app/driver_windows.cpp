@@ -323,6 +323,12 @@ COLORREF driver_pixel(int x, int y)
     return c;
 }
 
+void driver_move_window(HWND window, int x, int y)
+{
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sleep_ms(50);
+}
+
 RECT driver_client_on_screen(HWND window)
 {
     RECT client = {};
