@@ -144,11 +144,11 @@ void diagnose_behaviour() {
             const DislikeRule& rule = a.dislike[r];
             if (rule.previous_action <= 0) continue;
             const ActionDef& p = e.actions[rule.previous_action - 1];
-            const uint8_t spec = rule.previous_facing_spec;
+            const uint8_t turn = rule.previous_facing_spec;
             const bool can_occur =
-                list_leads_to(n, spec, p.next, p.next_count) ||
-                (p.x_bound_count != 0 && list_leads_to(n, spec, p.x_bound, p.x_bound_count)) ||
-                (p.y_bound_count != 0 && list_leads_to(n, spec, p.y_bound, p.y_bound_count));
+                list_leads_to(n, turn, p.next, p.next_count) ||
+                (p.x_bound_count != 0 && list_leads_to(n, turn, p.x_bound, p.x_bound_count)) ||
+                (p.y_bound_count != 0 && list_leads_to(n, turn, p.y_bound, p.y_bound_count));
             if (!can_occur) {
                 show(format_text("** Action [%d] have defined dislike action [%d] with previous "
                                  "action [%d], which will not occur",

@@ -171,12 +171,12 @@ TEST(Diagnostics, SameRatio) {
 }
 
 TEST(Diagnostics, DislikeRulesThatCannotApply) {
-    auto table_with = [](std::string spec) {
+    auto table_with = [](std::string mark) {
         std::vector<Row> rows(5, row("1-100"));
         rows[0] = row("3-50,2-10,4-10,5-30");
         rows[2] = row("5-100");  // action 3 hands over to 5 unmirrored only
         rows[4] = row("1-100");
-        rows[4].dislike = "2-3:" + spec + "3";
+        rows[4].dislike = "2-3:" + mark + "3";
         return rows;
     };
     EXPECT_EQ(diagnose(table_with("r")),
