@@ -78,3 +78,30 @@ TEST(Kernel, SmallHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Files, CopyMoveDeleteWithBackslashPaths) {
+    char pattern[] = "/tmp/zumpley-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = as_windows(pattern);
+    std::string a = dir + "\\a.ini", b = dir + "\\b.ini", c = dir + "\\c.ini";
+    EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "2", a.c_str()));
+    EXPECT_EQ(GetFileAttributesA(a.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA(dir.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    ASSERT_TRUE(CopyFileA(a.c_str(), b.c_str(), TRUE));
+    EXPECT_FALSE(CopyFileA(a.c_str(), b.c_str(), TRUE));  // exists already
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "3", b.c_str()));
+    EXPECT_FALSE(MoveFileExA(b.c_str(), a.c_str(), 0));
+    ASSERT_TRUE(MoveFileExA(b.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(int(GetPrivateProfileIntA("Setup", "Mode", 0, a.c_str())), 3);
+    EXPECT_EQ(GetFileAttributesA(b.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(CopyFileA(c.c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(DeleteFileA(a.c_str()));
+    EXPECT_FALSE(DeleteFileA(a.c_str()));
+    EXPECT_EQ(rmdir(pattern), 0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -136,18 +137,62 @@ TEST_F(Profile, ValuesReadAsIntegers) {
     EXPECT_STREQ(text, "quot");
 }
 
-TEST_F(Profile, ReadOnlyDirectoryFailsAndSaysSoKeepingTheFile) {
-    if (geteuid() == 0) {
-        // root writes anywhere; a file system that refuses writes stands in.
-        GTEST_SKIP() << "running as root: directory permissions do not bind";
+// Runs a write as a user who may not change dir: ourselves after chmod, or,
+// when the tests run as root (whom permissions do not bind), a child process
+// that has become "nobody". Returns the write's result and its last error.
+struct WriteOutcome {
+    bool written;
+    DWORD error;
+};
+
+WriteOutcome write_without_permission(const std::string& dir, const std::string& path, mode_t dir_mode,
+                                      const char* key, const char* value) {
+    if (geteuid() != 0) {
+        chmod(dir.c_str(), dir_mode);
+        SetLastError(0);
+        bool ok = WritePrivateProfileStringA("Setup", key, value, path.c_str()) != FALSE;
+        DWORD error = GetLastError();
+        chmod(dir.c_str(), 0700);
+        return {ok, error};
     }
-    write("[Setup]\nMode=1\n");
-    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
-    SetLastError(0);
-    EXPECT_FALSE(put("Mode", "2"));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    chmod(dir.c_str(), dir_mode | 0005);  // others may look, not write
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {true, 0};
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        WriteOutcome outcome{true, 0};
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            SetLastError(0);
+            outcome.written = WritePrivateProfileStringA("Setup", key, value, path.c_str()) != FALSE;
+            outcome.error = GetLastError();
+        }
+        ssize_t sent = ::write(pipe_ends[1], &outcome, sizeof outcome);
+        _exit(sent == sizeof outcome ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    WriteOutcome outcome{true, 0};
+    ssize_t got = ::read(pipe_ends[0], &outcome, sizeof outcome);
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
     chmod(dir.c_str(), 0700);
+    if (got != sizeof outcome) return {true, 0};
+    return outcome;
+}
+
+TEST_F(Profile, ReadOnlyDirectoryFailsAndSaysSoKeepingTheFile) {
+    write("[Setup]\nMode=1\n");
+    chmod(file.c_str(), 0644);
+    WriteOutcome outcome = write_without_permission(dir, file, 0500, "Mode", "2");
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.error, DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(read(), "[Setup]\nMode=1\n");
+    // A new file in a read-only directory fails the same way and leaves nothing.
+    std::string fresh = dir + "/fresh.ini";
+    outcome = write_without_permission(dir, fresh, 0500, "Mode", "2");
+    EXPECT_FALSE(outcome.written);
+    EXPECT_NE(access(fresh.c_str(), F_OK), 0);
 }
 
 TEST_F(Profile, MissingDirectoryFailsAndSaysSo) {
@@ -159,10 +204,11 @@ TEST_F(Profile, MissingDirectoryFailsAndSaysSo) {
 }
 
 TEST_F(Profile, UnreadableFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not bind";
+    // A file the writer may not read is never rewritten from nothing.
     write("[Setup]\nMode=1\nKeep=me\n");
     ASSERT_EQ(chmod(file.c_str(), 0200), 0);
-    EXPECT_FALSE(put("Mode", "2"));
+    WriteOutcome outcome = write_without_permission(dir, file, 0777, "Mode", "2");
+    EXPECT_FALSE(outcome.written);
     chmod(file.c_str(), 0600);
     EXPECT_EQ(read(), "[Setup]\nMode=1\nKeep=me\n");
 }

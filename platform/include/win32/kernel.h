@@ -60,6 +60,19 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallbac
 // value in place. A null value removes the key, a null key the section.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
+// Files, with the same path conventions (a bare name here is taken from the
+// current directory, as on Windows).
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFF
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+BOOL WINAPI DeleteFileA(LPCSTR path);
+
 int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...);
 int WINAPI lstrlenA(LPCSTR text);
 int WINAPI MulDiv(int number, int numerator, int denominator);
