@@ -154,3 +154,4 @@ TEST(MessageBoxLayout, SeveralButtonsShareOneCentredRow) {
     }
     EXPECT_LE(std::abs(box.buttons[0].left + box.buttons[2].right - box.width), 1);
 }
+}  // namespace
