@@ -11,8 +11,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double line = 1.45;       // outline width in cell pixels
 constexpr double head_r = 15.0;
-constexpr double upper_arm = 7.0, fore_arm = 7.5;
-constexpr double thigh = 7.0, shin = 7.5;
+constexpr double upper_arm = 8.5, fore_arm = 8.5;
+constexpr double thigh = 6.0, shin = 6.5;
 
 double len(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 Vec rot(Vec v, double deg) {
@@ -61,11 +61,12 @@ Frame body_frame(const Pose& p) {
     f.up = rot({0, -1}, p.lean);
     f.side = rot({1, 0}, p.lean);
     const double narrow = 1.0 - 0.45 * std::fabs(p.turn);
-    f.chest = p.hip + f.up * 9.0;
-    f.neck = p.hip + f.up * 19.0;
+    const double low = 1.0 - p.squash;
+    f.chest = p.hip + f.up * (9.0 * low);
+    f.neck = p.hip + f.up * (19.0 * low);
     f.head = f.neck + rot(f.up, p.head_tilt) * 13.0 + f.side * (p.turn * 1.5);
-    f.shoulder_a = p.hip + f.up * 15.5 - f.side * (9.0 * narrow);
-    f.shoulder_b = p.hip + f.up * 15.5 + f.side * (9.0 * narrow);
+    f.shoulder_a = p.hip + f.up * (16.0 * low) - f.side * (9.5 * narrow);
+    f.shoulder_b = p.hip + f.up * (16.0 * low) + f.side * (9.5 * narrow);
     f.hip_a = p.hip - f.side * (5.0 * narrow);
     f.hip_b = p.hip + f.side * (5.0 * narrow);
     f.face_dx = p.turn * 5.5;
@@ -100,6 +101,17 @@ void draw_arm(Painter& pt, const Pose& p, Vec shoulder, Vec hand, bool open_hand
             prims.push_back(capsule(end, end + rot({0, -1}, a + spread) * 4.6, 1.3, 1.1));
     }
     pt.part(prims, Fur);
+}
+
+// An arm that reaches up behind the head: drawn straight and unclamped,
+// since the head hides it; the hand itself is drawn later, over the face.
+void draw_arm_behind(Painter& pt, Vec shoulder, Vec hand) {
+    pt.part({capsule(shoulder, hand, 3.0, 2.6)}, Fur);
+}
+
+void draw_hand_over(Painter& pt, const Pose& p, Vec hand) {
+    const double facing = p.turn >= 0 ? 1.0 : -1.0;
+    pt.part({ellipse(hand, 4.6, 3.0, -12 * facing), capsule(hand, hand + Vec{5.0 * facing, -0.8}, 1.8, 1.5)}, Fur);
 }
 
 void draw_board(Painter& pt, const Pose& p) {
@@ -228,7 +240,8 @@ void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect 
 
     if (p.board == BoardAt::Feet) draw_board(pt, p);
     if (a_is_far) draw_arm(pt, p, f.shoulder_a, p.hand_a, false);
-    if (b_is_far) draw_arm(pt, p, f.shoulder_b, p.hand_b, p.open_hand_b);
+    if (b_is_far && !p.hand_b_on_head) draw_arm(pt, p, f.shoulder_b, p.hand_b, p.open_hand_b);
+    if (p.hand_b_on_head) draw_arm_behind(pt, f.shoulder_b, p.hand_b);
     // Legs: the far one first.
     if (b_is_far) {
         draw_leg(pt, p, f.hip_b, p.foot_b);
@@ -245,7 +258,8 @@ void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect 
     draw_face(pt, p, f);
     if (p.board == BoardAt::Held) draw_board(pt, p);
     if (!a_is_far) draw_arm(pt, p, f.shoulder_a, p.hand_a, false);
-    if (!b_is_far) draw_arm(pt, p, f.shoulder_b, p.hand_b, p.open_hand_b);
+    if (!b_is_far && !p.hand_b_on_head) draw_arm(pt, p, f.shoulder_b, p.hand_b, p.open_hand_b);
+    if (p.hand_b_on_head) draw_hand_over(pt, p, p.hand_b);
     draw_extra(pt, p);
 }
 

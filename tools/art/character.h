@@ -24,8 +24,8 @@ struct Pose {
     double lean = 0;          // torso tilt in degrees, positive towards the right
     double turn = 0;          // face and body turn, -1 left .. 0 front .. 1 right
     Vec look{0, 0};           // pupils, -1..1 each way
-    Vec hand_a{19, 76};       // hand on the picture's left
-    Vec hand_b{41, 76};       // hand on the picture's right
+    Vec hand_a{17.5, 80.5};       // hand on the picture's left
+    Vec hand_b{42.5, 80.5};       // hand on the picture's right
     Vec foot_a{25, 92};       // foot on the picture's left (its centre)
     Vec foot_b{35, 92};
     Eyes eyes = Eyes::Open;
@@ -38,6 +38,8 @@ struct Pose {
     Extra extra = Extra::None;
     Vec extra_at{48, 26};
     bool open_hand_b = false; // wave: spread fingers on the right hand
+    bool hand_b_on_head = false; // right arm passes behind the head, the hand shows in front (brow, crown)
+    double squash = 0;        // crouch: 0 upright .. 0.3 squatting low
 };
 
 // Draws the pose into `canvas` through `t`; nothing outside `clip` changes.

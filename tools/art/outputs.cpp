@@ -81,31 +81,8 @@ const std::vector<const char*> grab_rows = {
     "..........XXXXXXXXXXX",
 };
 
-IndexedImage film_panel() {
-    // Black bands down both edges, white between, and a black bar across near
-    // the top and the bottom: the frame of one film picture.
-    IndexedImage img(86, 120, 1);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 86; ++x)
-            if (x <= 10 || x >= 75 || (y >= 3 && y <= 7) || (y >= 112 && y <= 116)) img.at(x, y) = 0;
-    return img;
-}
 
-Palette film_palette() {
-    Palette p;
-    p.count = 16;
-    p.entries[0] = Rgb{0, 0, 0};
-    p.entries[1] = Rgb{255, 255, 255};
-    p.entries[2] = Rgb{128, 128, 128};
-    for (int i = 3; i < 16; ++i) p.entries[std::size_t(i)] = Rgb{0, 0, 0};
-    return p;
-}
 
-IndexedImage sprocket_hole() {
-    IndexedImage img(7, 5, 1);
-    img.at(0, 0) = img.at(6, 0) = img.at(0, 4) = img.at(6, 4) = 2;
-    return img;
-}
 
 // The About picture: the character waving, larger, in front of a sky.
 IndexedImage about_picture(Palette& palette) {
@@ -152,6 +129,32 @@ IconEntry icon_entry(int size, int bits) {
 }
 
 } // namespace
+
+IndexedImage film_panel() {
+    // Black bands down both edges, white between, and a black bar across near
+    // the top and the bottom: the frame of one film picture.
+    IndexedImage img(86, 120, 1);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 86; ++x)
+            if (x <= 10 || x >= 75 || (y >= 3 && y <= 7) || (y >= 112 && y <= 116)) img.at(x, y) = 0;
+    return img;
+}
+
+Palette film_palette() {
+    Palette p;
+    p.count = 16;
+    p.entries[0] = Rgb{0, 0, 0};
+    p.entries[1] = Rgb{255, 255, 255};
+    p.entries[2] = Rgb{128, 128, 128};
+    for (int i = 3; i < 16; ++i) p.entries[std::size_t(i)] = Rgb{0, 0, 0};
+    return p;
+}
+
+IndexedImage sprocket_hole() {
+    IndexedImage img(7, 5, 1);
+    img.at(0, 0) = img.at(6, 0) = img.at(0, 4) = img.at(6, 4) = 2;
+    return img;
+}
 
 IndexedImage render_cell(int image) {
     IndexedImage cell(cell_width, cell_height, Key);

@@ -17,6 +17,10 @@ Rect pose_extent(int image);                         // painted box of the pose,
 IndexedImage sprite_sheet();                         // 540 x 500, palette character_palette()
 IndexedImage mask_sheet(const IndexedImage& sheet);  // 1 where the sheet is not key
 
+IndexedImage film_panel();      // 86 x 120, film_palette() indices
+IndexedImage sprocket_hole();   // 7 x 5, film_palette() indices
+Palette film_palette();
+
 struct OutputFile {
     std::string name;
     Bytes bytes;

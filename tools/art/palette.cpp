@@ -30,6 +30,9 @@ Palette character_palette() {
     set(Floor, 196, 204, 220);
     set(LabelInk, 60, 60, 80);
     set(Rule, 210, 216, 228);
+    set(FilmBlack, 0, 0, 0);
+    set(FilmWhite, 255, 255, 255);
+    set(FilmGrey, 128, 128, 128);
     return p;
 }
 

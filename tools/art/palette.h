@@ -34,6 +34,9 @@ enum ReviewInk : std::uint8_t {
     Floor,
     LabelInk,
     Rule,
+    FilmBlack,
+    FilmWhite,
+    FilmGrey,
 };
 
 Palette character_palette();
