@@ -1,5 +1,6 @@
 // Engine creation and destruction: the start position, the constants, the
 // load and checks of the behaviour, and the start state.
+#include <climits>
 #include <ctime>
 #include <new>
 
@@ -12,6 +13,15 @@ namespace {
 int32_t draw_start(int32_t low, int64_t span) {
     if (span <= 0) return low;
     return static_cast<int32_t>(low + random15() % span);
+}
+
+// One and a half ticks, in wide arithmetic: the timer setting is taken as
+// read, and a huge one must not wrap into a negative interval.
+int32_t dialog_interval(int32_t tick_interval) {
+    const int64_t interval = int64_t{tick_interval} * 3 / 2;
+    if (interval > INT32_MAX) return INT32_MAX;
+    if (interval < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(interval);
 }
 
 bool fail(const std::string& message) {
@@ -56,7 +66,7 @@ bool engine_create_from(const Stage& stage, int32_t tick_interval, const Definit
     e->cell_height = stage.cell_height;
     e->cell_width = stage.cell_width;
     e->start_action = builtin_start_action;
-    e->dialog_tick_interval = tick_interval * 3 / 2;
+    e->dialog_tick_interval = dialog_interval(tick_interval);
     e->dialog_animation_count = table.dialog_animation_count;
 
     if (!load_behaviour(table, message) || !check_behaviour(message)) return fail(message);

@@ -2,6 +2,8 @@
 // failures) and the dialog animation operations.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support.h"
 
 namespace {
@@ -82,7 +84,15 @@ TEST_F(Create, StartState) {
 }
 
 TEST_F(Create, DialogTickInterval) {
-    const std::pair<int32_t, int32_t> cases[] = {{150, 225}, {101, 151}, {0, 0}, {1, 1}, {2, 3}};
+    const std::pair<int32_t, int32_t> cases[] = {{150, 225},
+                                                 {101, 151},
+                                                 {0, 0},
+                                                 {1, 1},
+                                                 {2, 3},
+                                                 {-101, -151},
+                                                 {1000000000, 1500000000},
+                                                 {INT32_MAX, INT32_MAX},
+                                                 {INT32_MIN, INT32_MIN}};
     for (const auto& [tick, dialog_tick] : cases) {
         ASSERT_TRUE(engine_create(make_stage(1024, 768), tick));
         EXPECT_EQ(behaviour_engine->tick_interval, tick);
