@@ -2,6 +2,8 @@
 // installed: no display, a 1024 x 768 screen, waiting on the real clock.
 #include "backend.h"
 
+#include "gdi/surface.h"
+
 #include <chrono>
 #include <thread>
 
@@ -50,9 +52,19 @@ const Backend inert = {
 
 const Backend* installed = nullptr;
 
+// CreateDCA("DISPLAY") reads the screen through whichever backend is in use.
+void display_size(void*, int* w, int* h) { current().screen_size(w, h); }
+bool display_read(void*, int x, int y, int w, int h, std::uint32_t* out, int stride) {
+  return current().read_screen(x, y, w, h, out, stride);
+}
+const ScreenSource display_source{nullptr, display_size, display_read};
+
 }  // namespace
 
-void install(const Backend* backend) { installed = backend; }
+void install(const Backend* backend) {
+  installed = backend;
+  gdi_set_screen_source(&display_source);
+}
 
 const Backend& current() { return installed ? *installed : inert; }
 

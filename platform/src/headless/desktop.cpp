@@ -1,0 +1,250 @@
+// The headless backend: surfaces kept in memory and composed over the
+// wallpaper in z-order through their shapes; a virtual clock that moves only
+// when the driver grants time or the program waits for a timer.
+#include "headless/desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zheadless {
+
+Desktop& desktop() {
+  static Desktop* d = new Desktop;  // never destroyed: a parked program may outlive main
+  return *d;
+}
+
+Handover& handover() {
+  static Handover* h = new Handover;
+  return *h;
+}
+
+HSurface* surface(zbackend::SurfaceId id) {
+  for (auto& s : desktop().surfaces)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+namespace {
+
+bool inside(const HSurface& s, int x, int y) {
+  if (!s.visible || x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom)
+    return false;
+  if (!s.shaped) return true;
+  int lx = x - s.rect.left, ly = y - s.rect.top;
+  return s.mask[static_cast<size_t>(ly) * s.width + lx] != 0;
+}
+
+void resize(HSurface& s) {
+  int w = std::max(0, s.rect.right - s.rect.left), h = std::max(0, s.rect.bottom - s.rect.top);
+  if (w == s.width && h == s.height) return;
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < std::min(h, s.height); ++y)
+    std::copy_n(s.pixels.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
+                pixels.data() + static_cast<size_t>(y) * w);
+  s.pixels.swap(pixels);
+  if (s.shaped) {
+    std::vector<std::uint8_t> mask(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < std::min(h, s.height); ++y)
+      std::copy_n(s.mask.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
+                  mask.data() + static_cast<size_t>(y) * w);
+    s.mask.swap(mask);
+  }
+  s.width = w;
+  s.height = h;
+}
+
+void to_front(zbackend::SurfaceId id) {
+  Desktop& d = desktop();
+  HSurface* s = surface(id);
+  if (!s) return;
+  d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
+  auto pos = d.order.begin();
+  if (!s->topmost)
+    while (pos != d.order.end() && surface(*pos) && surface(*pos)->topmost) ++pos;
+  d.order.insert(pos, id);
+}
+
+void screen_size(int* w, int* h) {
+  *w = desktop().width;
+  *h = desktop().height;
+}
+
+zbackend::SurfaceId create_surface(const zbackend::SurfaceDesc& desc) {
+  Desktop& d = desktop();
+  HSurface s;
+  s.id = d.next_id++;
+  s.rect = desc.rect;
+  s.topmost = desc.topmost;
+  d.surfaces.push_back(s);
+  resize(d.surfaces.back());
+  to_front(s.id);
+  return s.id;
+}
+
+void destroy_surface(zbackend::SurfaceId id) {
+  Desktop& d = desktop();
+  d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
+  d.surfaces.erase(std::remove_if(d.surfaces.begin(), d.surfaces.end(),
+                                  [&](const HSurface& s) { return s.id == id; }),
+                   d.surfaces.end());
+  if (d.grab == id) d.grab = 0;
+}
+
+void set_title(zbackend::SurfaceId, const char*) {}
+
+void set_visible(zbackend::SurfaceId id, bool visible) {
+  if (HSurface* s = surface(id)) {
+    s->visible = visible;
+    if (visible) to_front(id);
+  }
+}
+
+void set_rect(zbackend::SurfaceId id, const zbackend::Rect& r) {
+  if (HSurface* s = surface(id)) {
+    s->rect = r;
+    resize(*s);
+  }
+}
+
+void set_topmost(zbackend::SurfaceId id, bool topmost) {
+  if (HSurface* s = surface(id)) {
+    s->topmost = topmost;
+    to_front(id);
+  }
+}
+
+void raise(zbackend::SurfaceId id) { to_front(id); }
+
+void set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
+  HSurface* s = surface(id);
+  if (!s) return;
+  if (count < 0) {
+    s->shaped = false;
+    s->mask.clear();
+    return;
+  }
+  s->shaped = true;
+  s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
+  for (int i = 0; i < count; ++i) {
+    const zbackend::Rect& r = rects[i];
+    for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
+      for (int x = std::max(0, r.left); x < std::min(s->width, r.right); ++x)
+        s->mask[static_cast<size_t>(y) * s->width + x] = 1;
+  }
+}
+
+void present(zbackend::SurfaceId id, const zbackend::PixelView& view, const zbackend::Rect& dirty) {
+  HSurface* s = surface(id);
+  if (!s || !view.pixels) return;
+  int right = std::min({dirty.right, s->width, view.width});
+  int bottom = std::min({dirty.bottom, s->height, view.height});
+  for (int y = std::max(0, dirty.top); y < bottom; ++y) {
+    int left = std::max(0, dirty.left);
+    if (right <= left) break;
+    std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + left, right - left,
+                s->pixels.data() + static_cast<size_t>(y) * s->width + left);
+  }
+}
+
+bool read_screen(int x, int y, int w, int h, std::uint32_t* out, int stride) {
+  if (!out || w < 0 || h < 0) return false;
+  compose(x, y, w, h, out, stride);
+  return true;
+}
+
+void set_cursor(const zbackend::CursorImage* c) { desktop().cursor = c ? c->id : 0; }
+void grab_pointer(zbackend::SurfaceId id) { desktop().grab = id; }
+void ungrab_pointer() { desktop().grab = 0; }
+void focus_surface(zbackend::SurfaceId) {}
+std::uint64_t now_ms() { return desktop().clock; }
+
+// The program waits here. With a program thread, control goes back to the
+// driver whenever the deadline lies beyond the time granted.
+bool wait_event(std::uint64_t deadline, zbackend::Event* out) {
+  Desktop& d = desktop();
+  for (;;) {
+    if (!d.events.empty()) {
+      *out = d.events.front();
+      d.events.pop_front();
+      return true;
+    }
+    if (deadline <= d.clock) return false;
+    if (!d.driven) {
+      if (deadline == UINT64_MAX) {
+        std::fprintf(stderr,
+                     "headless desktop: the program waits for input with no timer set and no "
+                     "driver to send any; inject input or run it under zh_launch\n");
+        std::abort();
+      }
+      d.clock = deadline;
+      return false;
+    }
+    if (deadline <= d.budget_end) {
+      d.clock = deadline;
+      return false;
+    }
+    // Park: hand control to the driver until it grants more time or input.
+    Handover& h = handover();
+    std::unique_lock<std::mutex> lock(h.mutex);
+    std::uint64_t generation = h.generation;
+    h.program_turn = false;
+    h.cv.notify_all();
+    h.cv.wait(lock, [&] { return h.program_turn && h.generation == generation; });
+  }
+}
+
+bool message_box_shown(const zbackend::MessageBoxNotice& n, int* answer, unsigned* after_ms) {
+  Desktop& d = desktop();
+  ZhMessageBox box{reinterpret_cast<HWND>(n.owner), reinterpret_cast<HWND>(n.box), n.text,
+                   n.caption, n.type, n.type & 0xF0u};
+  d.boxes.push_back(box);
+  if (!d.box_hook) return false;
+  ZhBoxAnswer a = d.box_hook(box);
+  if (a.answer == 0) return false;
+  *answer = a.answer;
+  *after_ms = a.after_ms;
+  return true;
+}
+
+const zbackend::Backend backend = {
+    "headless",    screen_size,  create_surface, destroy_surface, set_title,
+    set_visible,   set_rect,     set_topmost,    raise,           set_shape,
+    present,       read_screen,  set_cursor,     grab_pointer,    ungrab_pointer,
+    focus_surface, now_ms,       wait_event,     message_box_shown,
+};
+
+}  // namespace
+
+const zbackend::Backend& headless_backend() { return backend; }
+
+zbackend::SurfaceId surface_at(int x, int y) {
+  for (zbackend::SurfaceId id : desktop().order)
+    if (HSurface* s = surface(id))
+      if (inside(*s, x, y)) return id;
+  return 0;
+}
+
+void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
+  Desktop& d = desktop();
+  std::vector<const HSurface*> stack;  // visible surfaces, topmost first
+  for (zbackend::SurfaceId id : d.order)
+    if (HSurface* s = surface(id))
+      if (s->visible) stack.push_back(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sx = x0 + x, sy = y0 + y;
+      std::uint32_t p = 0;
+      if (sx >= 0 && sy >= 0 && sx < d.width && sy < d.height) {
+        p = d.wallpaper[static_cast<size_t>(sy) * d.width + sx];
+        for (const HSurface* s : stack)
+          if (inside(*s, sx, sy)) {
+            p = s->pixels[static_cast<size_t>(sy - s->rect.top) * s->width + (sx - s->rect.left)];
+            break;
+          }
+      }
+      out[static_cast<size_t>(y) * stride + x] = p & 0x00FFFFFFu;
+    }
+}
+
+}  // namespace zheadless

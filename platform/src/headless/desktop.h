@@ -1,0 +1,75 @@
+// The in-memory desktop behind the headless backend: the screen, its
+// surfaces in z-order with their shapes, the virtual clock, the queue of
+// injected events, and the hand-over between the test driver and a program
+// running on its own thread.
+#pragma once
+
+#include "backend.h"
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "zumpley_headless.h"
+
+namespace zheadless {
+
+struct HSurface {
+  zbackend::SurfaceId id = 0;
+  zbackend::Rect rect{0, 0, 0, 0};
+  bool visible = false;
+  bool topmost = false;
+  std::vector<std::uint32_t> pixels;  // rect-sized, presented content
+  int width = 0, height = 0;
+  bool shaped = false;
+  std::vector<std::uint8_t> mask;  // width * height, 1 inside the shape
+};
+
+struct Desktop {
+  int width = 1024, height = 768;
+  std::vector<std::uint32_t> wallpaper;
+  std::vector<HSurface> surfaces;
+  std::vector<zbackend::SurfaceId> order;  // topmost first
+  zbackend::SurfaceId next_id = 1;
+  std::uint64_t clock = 0;
+  std::deque<zbackend::Event> events;
+  std::uintptr_t cursor = 0;
+  zbackend::SurfaceId grab = 0;
+  int pointer_x = 0, pointer_y = 0;
+  bool keys[256] = {};
+  std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
+  std::vector<ZhMessageBox> boxes;
+
+  // Driven mode.
+  bool driven = false;           // a program thread exists and has not ended
+  bool ended = false;
+  int exit_code = 0;
+  std::uint64_t budget_end = 0;  // the program may run until the clock reaches this
+};
+
+Desktop& desktop();
+
+// The hand-over. Only one side runs at a time.
+struct Handover {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool program_turn = false;
+  std::uint64_t generation = 0;  // a new desktop abandons a parked old program
+};
+Handover& handover();
+
+const zbackend::Backend& headless_backend();
+HSurface* surface(zbackend::SurfaceId id);
+zbackend::SurfaceId surface_at(int x, int y);
+void compose(int x, int y, int width, int height, std::uint32_t* out, int stride);
+
+// Driver side: lets the program run until it waits beyond budget_end.
+void run_program_until(std::uint64_t budget_end);
+
+}  // namespace zheadless
