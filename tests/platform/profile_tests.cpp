@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,7 +162,9 @@ WriteOutcome write_without_permission(const std::string& dir, const std::string&
     pid_t child = fork();
     if (child == 0) {
         close(pipe_ends[0]);
-        WriteOutcome outcome{true, 0};
+        WriteOutcome outcome;
+        std::memset(&outcome, 0, sizeof outcome);  // no stray padding down the pipe
+        outcome.written = true;
         if (setgid(65534) == 0 && setuid(65534) == 0) {
             SetLastError(0);
             outcome.written = WritePrivateProfileStringA("Setup", key, value, path.c_str()) != FALSE;
