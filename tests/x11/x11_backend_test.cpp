@@ -147,6 +147,19 @@ TEST_F(X11Backend, TopmostSurfaceStaysAboveAPlainOneShownLater) {
   EXPECT_EQ(order[0], window_of(sprite));
 }
 
+TEST_F(X11Backend, MovingTheSpriteKeepsAnOpenMenuAboveIt) {
+  SurfaceId sprite = show_surface(kSprite, kRed);
+  SurfaceDesc popup{{130, 150, 250, 250}, true, true, false, 0, "menu"};
+  SurfaceId menu = show_surface(popup, kBlue);
+  start_window_below(0, 0, 500, 500);  // another program's window, mapped last
+  for (int step = 1; step <= 3; ++step) backend->set_rect(sprite, {100 + 10 * step, 120, 160 + 10 * step, 220});
+  sync();
+  auto order = x11test::top_level_windows(server.name);
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order[0], window_of(menu)) << "the menu went under the moving sprite";
+  EXPECT_EQ(order[1], window_of(sprite)) << "the sprite is not over the other program's window";
+}
+
 TEST_F(X11Backend, ShapeRectanglesAreTheBoundingAndInputShapes) {
   SurfaceId id = show_surface(kSprite, kRed);
   const Rect rects[] = {{10, 0, 30, 40}, {0, 40, 60, 100}};

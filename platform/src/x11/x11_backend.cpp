@@ -198,7 +198,8 @@ void grab_pointer(zbackend::SurfaceId id) {
   x11_note_grab(pointer_grabbed);
   // A menu (an override-redirect window) gets no keyboard focus from the
   // window manager; its arrow keys, Enter and Esc come through the grab.
-  if (s->override_redirect && !keyboard_grabbed)
+  // Asked again for each grab: a grab ends by itself with its window.
+  if (s->override_redirect)
     keyboard_grabbed = XGrabKeyboard(c.display, s->window, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
                        GrabSuccess;
   XFlush(c.display);

@@ -149,6 +149,18 @@ void restack_after_raise(X11Surface& raised) {
     if (s->topmost && s->visible) XRaiseWindow(c.display, s->window);
 }
 
+// After a move: the surface goes back over other programs' windows, and
+// ours that were above it (an open menu over the wandering character) go
+// back over it, so our own order stays as it was.
+void reassert_stacking(X11Surface& moved) {
+  X11Connection& c = x11();
+  XRaiseWindow(c.display, moved.window);
+  auto it = std::find(stack.begin(), stack.end(), &moved);
+  if (it == stack.end()) return;
+  for (++it; it != stack.end(); ++it)
+    if ((*it)->visible) XRaiseWindow(c.display, (*it)->window);
+}
+
 void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
   X11Connection& c = x11();
   if (c.direct_pixels) {
@@ -311,7 +323,7 @@ void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
   XMoveResizeWindow(c.display, s->window, rect.left, rect.top, clamp_size(rect.right - rect.left),
                     clamp_size(rect.bottom - rect.top));
   // A topmost window stays above whatever opened since it last moved.
-  if (s->visible && s->topmost) restack_after_raise(*s);
+  if (s->visible && s->topmost) reassert_stacking(*s);
   XFlush(c.display);
 }
 
