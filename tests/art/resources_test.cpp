@@ -3,6 +3,7 @@
 #include "bmp_read.h"
 #include "outputs.h"
 #include "poses.h"
+#include "review.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,11 @@ TEST(Resources, RegenerateByteForByte) {
         ASSERT_FALSE(committed.empty()) << f.name << " is missing: run zumpley-art resources";
         EXPECT_TRUE(committed == f.bytes) << f.name << " differs from what the generator draws: run zumpley-art resources and commit";
     }
+}
+
+TEST(Resources, PoseNotesMatchTheTables) {
+    const art::OutputFile notes = art::pose_notes();
+    EXPECT_TRUE(resource(notes.name) == notes.bytes) << "POSES.md is out of date: run zumpley-art resources";
 }
 
 struct BitmapCase {

@@ -271,4 +271,11 @@ void draw_head(IndexedImage& canvas, const Pose& p, const Transform& t, Rect cli
     draw_face(pt, p, f);
 }
 
+void draw_face_only(IndexedImage& canvas, const Pose& p, const Transform& t, Rect clip) {
+    Painter pt{canvas, t, clip};
+    const Frame f = body_frame(p);
+    pt.part({circle(f.head, head_r)}, Fur);
+    draw_face(pt, p, f);
+}
+
 } // namespace art

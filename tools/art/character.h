@@ -45,7 +45,8 @@ struct Pose {
 // Draws the pose into `canvas` through `t`; nothing outside `clip` changes.
 void draw_pose(IndexedImage& canvas, const Pose& pose, const Transform& t, Rect clip);
 
-// Just the head, for the icon: centred on `centre` with the given radius scale.
+// The head with its antenna, and the face alone, for the icon.
 void draw_head(IndexedImage& canvas, const Pose& pose, const Transform& t, Rect clip);
+void draw_face_only(IndexedImage& canvas, const Pose& pose, const Transform& t, Rect clip);
 
 } // namespace art

@@ -39,7 +39,7 @@ std::vector<Glyph> title_glyphs() {
     g.push_back({30, {{{0, 60}, {0, 36}}, arc({7.5, 45}, 7.5, 8, 180, 360), {{15, 45}, {15, 60}},
                       arc({22.5, 45}, 7.5, 8, 180, 360), {{30, 45}, {30, 60}}}});       // m
     g.push_back({21, {{{0, 36}, {0, 75}}, arc({10.5, 48}, 10.5, 12, 0, 360)}});         // p
-    g.push_back({0, {{{0, 24}, {0, 60}}}});                                              // l
+    g.push_back({0, {{{0, 20}, {0, 60}}}});                                              // l
     g.push_back({21, {{{1, 48}, {21, 48}}, arc({10.5, 48}, 10.5, 12, 0, -300)}});       // e
     g.push_back({22, {{{0, 36}, {11, 60}}, {{22, 36}, {7, 75}}}});                       // y
     return g;
@@ -67,28 +67,13 @@ IndexedImage title_logo() {
     double total = -gap;
     for (const Glyph& g : glyphs) total += g.width + gap;
     const Vec at{(236 - total) / 2.0, -4};
-    // A deep shadow, then the letters with their outline, then a shine line.
+    // A deep shadow, then the letters with their outline.
     Part shadow = strokes_part(glyphs, gap, at + Vec{2.5, 3.5}, 5.5, DeckEdge);
     paint(img, shadow, Transform{});
     Part body = strokes_part(glyphs, gap, at, 5.5, Fur);
     body.outline = Outline;
     body.outline_width = 2.0;
     paint(img, body, Transform{});
-    // The antenna bulb dots the l.
-    double lx = at.x;
-    for (int i = 0; i < 4; ++i) lx += glyphs[std::size_t(i)].width + gap;
-    Part stalk;
-    stalk.prims = {capsule({lx, at.y + 22}, {lx + 3, at.y + 12}, 2.0)};
-    stalk.fill = FurShade;
-    stalk.outline = Outline;
-    stalk.outline_width = 1.5;
-    paint(img, stalk, Transform{});
-    Part bulb;
-    bulb.prims = {circle({lx + 4, at.y + 9}, 5.0)};
-    bulb.fill = Bulb;
-    bulb.outline = Outline;
-    bulb.outline_width = 2.0;
-    paint(img, bulb, Transform{});
     return img;
 }
 

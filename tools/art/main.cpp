@@ -1,5 +1,5 @@
 // zumpley-art: draws every picture of the resources, and the review renders.
-//   zumpley-art <resources folder>                 writes the resource files
+//   zumpley-art <resources folder>                 writes the resource files and POSES.md
 //   zumpley-art <resources folder> --docs <folder> also writes the review renders
 #include "outputs.h"
 #include "review.h"
@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     for (const art::OutputFile& f : art::resource_files())
         if (!write_file(dir + "/" + f.name, f.bytes)) return 1;
+    const art::OutputFile notes = art::pose_notes();
+    if (!write_file(dir + "/" + notes.name, notes.bytes)) return 1;
     if (argc == 4)
         for (const art::OutputFile& f : art::review_files())
             if (!write_file(std::string(argv[3]) + "/" + f.name, f.bytes)) return 1;

@@ -111,13 +111,19 @@ IconEntry icon_entry(int size, int bits) {
     e.palette = black_keyed_palette();
     IndexedImage img(size, size, Key);
     Transform t;
-    // The head with its antenna spans about 32 x 42 cell pixels around (30, 36).
-    t.scale = size / 44.0;
-    t.origin = {size / 2.0 - 30 * t.scale, size / 2.0 - 38 * t.scale};
     t.min_outline = 1.0;
     Pose face = poses()[0];
-    face.antenna = 10;
-    draw_head(img, face, t, Rect{0, 0, size, size});
+    if (size <= 16) {
+        // Too small for the antenna: the face alone, filling the square.
+        t.scale = size / 33.5;
+        t.origin = {size / 2.0 - 30 * t.scale, size / 2.0 - 48 * t.scale};
+        draw_face_only(img, face, t, Rect{0, 0, size, size});
+    } else {
+        // The head with its antenna spans about 34 x 46 cell pixels round (30, 42).
+        t.scale = size / 47.0;
+        t.origin = {size / 2.0 - 30 * t.scale, size / 2.0 - 42 * t.scale};
+        draw_head(img, face, t, Rect{0, 0, size, size});
+    }
     e.indexed = img;
     e.transparent.resize(std::size_t(size) * size);
     e.rgb.resize(std::size_t(size) * size);

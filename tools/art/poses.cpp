@@ -42,8 +42,8 @@ const std::array<Pose, pose_count> table = {{
      .mouth = Mouth::Grin, .antenna = 8, .head_tilt = -6, .open_hand_b = true},
 
     // The skateboard (actions 8 to 32): getting on and off.
-    {.what = "carry the board", .turn = 0.6, .look = {1, 0.2}, .hand_a = {20, 74}, .hand_b = {44, 73},
-     .board = BoardAt::Held, .board_at = {32, 74}, .board_angle = -6},
+    {.what = "hold the board up on its tail", .turn = 0.6, .look = {1, 0.2}, .hand_b = {47, 62},
+     .board = BoardAt::Held, .board_at = {49, 74}, .board_angle = 90},
     {.what = "one foot on the board", .hip = {28, 77}, .lean = 5, .turn = 0.7, .look = {1, 0.3},
      .hand_a = {15, 70}, .hand_b = {45, 70}, .foot_a = {21, 92}, .foot_b = {38, 84},
      .board = BoardAt::Feet, .board_at = deck},

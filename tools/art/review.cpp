@@ -92,8 +92,6 @@ std::vector<GifFrame> film_of(const std::vector<Shot>& shots, const IndexedImage
     std::vector<GifFrame> frames;
     for (const Shot& s : shots) {
         IndexedImage img(w, h, Backdrop);
-        const int ground = pad + (y1 - y0) + 97 - 0 + (s.y - y1);  // the floor stays under the feet
-        (void)ground;
         for (int y = h - pad - 2; y < h; ++y)
             for (int x = 0; x < w; ++x) img.at(x, y) = Floor;
         stamp(img, sheet, s.image, s.mirrored, s.x - x0 + pad, s.y - y0 + pad);
@@ -155,6 +153,55 @@ OutputFile tour(const char* name, const std::vector<Step>& steps, const IndexedI
 }
 
 } // namespace
+
+OutputFile pose_notes() {
+    std::string t;
+    t += "# Zumpley's poses and actions\n\n";
+    t += "Written by `zumpley-art` from its pose table (`tools/art/poses.cpp`) and action table\n";
+    t += "(`tools/art/actions.cpp`); do not edit by hand. The contact sheet is\n";
+    t += "`docs/art/contact-sheet.gif`, every action is animated in `docs/art/action-NN.gif`, every\n";
+    t += "About animation in `docs/art/about-NN.gif`.\n\n";
+    t += "Zumpley is a round orange creature with a bulb antenna, a cream belly and blue shoes, and a\n";
+    t += "red skateboard. Facing 0 is the sheet as drawn; `r` before an image number mirrors it.\n\n";
+    t += "## Images\n\n| Image | Pose |\n|---|---|\n";
+    for (int n = 1; n <= pose_count; ++n) {
+        const Pose& p = poses()[std::size_t(n - 1)];
+        t += "| " + std::to_string(n) + " | " + p.what + (p.flip ? " (drawn facing left)" : "") + " |\n";
+    }
+    t += "\n## Actions\n\n| Action | Images | Move per frame | What it shows |\n|---|---|---|---|\n";
+    for (std::size_t a = 0; a < action_frames().size(); ++a) {
+        const ActionFrames& f = action_frames()[a];
+        std::string move = f.dx ? "x " + std::to_string(f.dx) : (f.dy ? "y " + std::to_string(f.dy) : "");
+        t += "| " + std::to_string(a + 1) + " | " + f.images + " | " + move + " | " + f.shows + " |\n";
+    }
+    t += "\n## About animations\n\n| Animation | Images | What it shows |\n|---|---|---|\n";
+    for (std::size_t a = 0; a < about_animations().size(); ++a) {
+        const ActionFrames& f = about_animations()[a];
+        t += "| " + std::to_string(a + 1) + " | " + f.images + " | " + f.shows + " |\n";
+    }
+    t += R"(
+## How the actions chain
+
+- Action 1 is the hub: standing about. From it Zumpley looks around (2 to 6), waves (7),
+  takes out the skateboard (8), jumps for joy (33), dances on the spot (35) or along (37),
+  or walks towards you (38) and away (39), stepping on the spot as it moves.
+- Looking around: glance and shade the eyes (2), peer on tiptoe (3), then scratch the head
+  and look again (4), swivel to look the other way (5, which turns Zumpley round), or shrug
+  and give up (6).
+- The skateboard, actions 8 to 32: hold the board up, put a foot on it, ride (8). Short
+  glides (10, 12, 15, 29) alternate with ollies (9), which are drawn from the front so they
+  fit either way round, and air spins (11) that land facing the other way. Braking hard
+  (14) turns Zumpley round and starts the back-and-forth run: cruise, pump and wind up
+  (15, 16), shoot ahead in a tuck (18), coast to a stop (19, 20), roll back looking behind
+  (21) and ride hard the other way (22, mirrored images). From the coast it may also
+  kick-push along (24), glide with arms spread (28) and go on cruising (29 to 32), or
+  speed away (25), stop (26) and hop off catching the board (27). Actions 13 and 23 step
+  off and pick the board up.
+- Jumping for joy (33) repeats, mirrored every other jump, and ends with a ta-da (34);
+  dancing (35, 37) repeats and ends with a ta-da too (36).
+)";
+    return {"POSES.md", Bytes(t.begin(), t.end())};
+}
 
 std::vector<OutputFile> review_files() {
     const IndexedImage sheet = sprite_sheet();

@@ -11,4 +11,7 @@ namespace art {
 
 std::vector<OutputFile> review_files();
 
+// resources/POSES.md: what each image and each action shows, from the tables.
+OutputFile pose_notes();
+
 } // namespace art
