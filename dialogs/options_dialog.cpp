@@ -124,7 +124,7 @@ void accept_options(HWND dialog)
             // Keep the old pending values, so that OK tries the save again and
             // Cancel leaves with nothing changed.
             settings = before;
-            char text[400];
+            char text[560];
             std::snprintf(text, sizeof text,
                           "Could not save the settings to %s.  Check that the folder can be written to and "
                           "the disk is not full, then press OK again, or Cancel to leave without saving.",

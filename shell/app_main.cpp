@@ -42,6 +42,8 @@ void app_reset()
     about_graphics = AboutGraphics{};
     film_offset = 0;
     awaiting_first_paint = 0;
+    carry_state = CarryState{};
+    sprite_view = SpriteView{};
 }
 
 int app_main(HINSTANCE instance, int show_command)

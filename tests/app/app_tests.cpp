@@ -62,7 +62,7 @@ TEST_P(Wander, StaysInsideTheMarginsAndMoves)
                    "\r\nTop Margin=" + std::to_string(c.top) + "\r\nRight Margin=" + std::to_string(c.right) +
                    "\r\nBottom Margin=" + std::to_string(c.bottom) + "\r\n"));
     std::set<std::pair<int, int>> places;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 250; ++i) {
         const RECT r = sprite().rect;
         places.insert({static_cast<int>(r.left), static_cast<int>(r.top)});
         EXPECT_GE(r.left, c.left);
@@ -76,7 +76,10 @@ TEST_P(Wander, StaysInsideTheMarginsAndMoves)
 
 INSTANTIATE_TEST_SUITE_P(EachDisplayMode, Wander,
                          ::testing::Values(WanderCase{0, 100, 50, 200, 80}, WanderCase{1, 0, 0, 0, 0},
-                                           WanderCase{2, 300, 200, 300, 200}, WanderCase{3, 10, 20, 30, 40}));
+                                           WanderCase{2, 300, 200, 300, 200}, WanderCase{3, 10, 20, 30, 40}),
+                         [](const ::testing::TestParamInfo<WanderCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode);
+                         });
 
 class RegionMode : public App, public ::testing::WithParamInterface<int> {};
 
@@ -113,7 +116,8 @@ TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown)
     EXPECT_GE(checked, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndLive, RegionMode, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(CacheAndLive, RegionMode, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 // ModeNormal: the window is a rectangle showing the desktop under it.
 TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirection)
