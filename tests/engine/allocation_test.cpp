@@ -9,11 +9,28 @@
 
 namespace {
 long allocations = 0;
+long live = 0;
+// Allocations that may fail and say so (the engine's own): counted apart,
+// and the one numbered `fail_at` is refused.
+long nothrow_allocations = 0;
+long fail_at = 0;
 
 void* counted(std::size_t size) {
     ++allocations;
     void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory != nullptr) ++live;
     return memory;
+}
+
+void* counted_nothrow(std::size_t size) {
+    if (++nothrow_allocations == fail_at) return nullptr;
+    return counted(size);
+}
+
+void release(void* memory) {
+    if (memory == nullptr) return;
+    --live;
+    std::free(memory);
 }
 }  // namespace
 
@@ -27,14 +44,18 @@ void* operator new[](std::size_t size) {
     if (memory == nullptr) throw std::bad_alloc();
     return memory;
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted_nothrow(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return counted_nothrow(size);
+}
+void operator delete(void* memory) noexcept { release(memory); }
+void operator delete[](void* memory) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { release(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { release(memory); }
 
 namespace {
 
@@ -74,6 +95,59 @@ TEST(Allocation, NoneInTicksAndCarries) {
         engine_destroy();
     }
     random15_set_source(nullptr, nullptr);
+}
+
+TEST(Allocation, EveryFailureIsReportedAndReleased) {
+    // The built-in table's own allocations, in order: the engine record, the
+    // action array, per action its frames and next list (and the Y-bound
+    // lists of actions 38 and 39), the scratch weights, the dialog-animation
+    // array and its frame lists.
+    nothrow_allocations = 0;
+    fail_at = 0;
+    ASSERT_TRUE(engine_create(make_stage(1024, 768), 150));
+    const long total = nothrow_allocations;
+    EXPECT_EQ(total, 1 + 1 + 39 * 2 + 2 + 1 + 1 + 10);
+    engine_destroy();
+
+    struct Expect {
+        long at;
+        const char* message;
+    };
+    const Expect named[] = {
+        {1, "** ERROR : Fail to allocate memory ..."},
+        {2, "** ERROR : Fail to allocate memory ..."},
+        {3, "** ERROR : Fail to allocate memory for animation action : 1 ..."},
+        {4, "** ERROR : Fail to allocate memory ..."},
+        {5, "** ERROR : Fail to allocate memory for animation action : 2 ..."},
+        {total - 11, "** ERROR : Fail to allocate memory ..."},  // scratch weights
+        {total - 10, "** ERROR : Fail to allocate memory ..."},  // dialog-animation array
+        {total - 9, "** ERROR : Fail to allocate memory for dialog animation action : 1 ..."},
+        {total, "** ERROR : Fail to allocate memory for dialog animation action : 10 ..."},
+    };
+    for (const Expect& n : named) {
+        diagnostics().clear();
+        nothrow_allocations = 0;
+        fail_at = n.at;
+        EXPECT_FALSE(engine_create(make_stage(1024, 768), 150)) << n.at;
+        ASSERT_EQ(diagnostics().size(), 1u) << n.at;
+        EXPECT_EQ(diagnostics()[0], n.message) << n.at;
+    }
+    for (long at = 1; at <= total; ++at) {
+        diagnostics().clear();
+        diagnostics().shrink_to_fit();
+        const long live_before = live;
+        nothrow_allocations = 0;
+        fail_at = at;
+        EXPECT_FALSE(engine_create(make_stage(1024, 768), 150)) << at;
+        EXPECT_EQ(behaviour_engine, nullptr) << at;
+        ASSERT_EQ(diagnostics().size(), 1u) << at;
+        EXPECT_EQ(diagnostics()[0].rfind("** ERROR : Fail to allocate memory", 0), 0u) << at;
+        diagnostics().clear();
+        diagnostics().shrink_to_fit();
+        // Everything made before the failure has been released again.
+        EXPECT_EQ(live, live_before) << at;
+    }
+    fail_at = 0;
 }
 
 }  // namespace
