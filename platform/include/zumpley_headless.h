@@ -156,7 +156,7 @@ POINT zh_pointer();    // the pointer in screen coordinates
 
 struct ZhMessageBox {
   HWND owner;
-  HWND box;
+  HWND box;          // the box's own window; IsWindow(box) while it is open
   std::string text;
   std::string caption;
   UINT type;         // MB_* flags as passed
