@@ -1,7 +1,6 @@
 // Helpers shared by the engine's own files; not part of its interface.
 #pragma once
 
-#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>

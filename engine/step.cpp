@@ -107,8 +107,8 @@ void engine_step() {
             }
             pick = choose_next(choices.list, choices.count);
             if (pass >= guard) {
-                // Only a table without a safe target gets here: take the draw
-                // as it is, with its first move cut at the limits.
+                // Only a table without a safe target gets here: take the last
+                // draw, standing still if its first move is a bound event.
                 motion = frame_motion(pick.action, 0, pick.facing, false);
                 if (motion.result != MotionContinue) motion = {MotionContinue, 0, 0};
                 break;

@@ -1,5 +1,6 @@
 // The loader's lexical rules: trimming, case, digit tests, splitting at
 // commas and reading decimal numbers.
+#include <cstdarg>
 #include <cstdio>
 
 #include "engine_internal.h"
