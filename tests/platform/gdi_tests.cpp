@@ -197,14 +197,24 @@ TEST(Contexts, DefaultsAndCompatibleBitmaps) {
     EXPECT_EQ(info.bmBitsPixel, 32);
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmWidthBytes, 240);
-    // A bitmap lives in one context at a time and is not deleted while held.
+    // A bitmap lives in one context at a time. Deleted while held, its handle
+    // dies at once and its pixels stay until the context lets go of them.
     HDC other = CreateCompatibleDC(nullptr);
     EXPECT_NE(SelectObject(dc, colour), nullptr);
     EXPECT_EQ(SelectObject(other, colour), nullptr);
-    EXPECT_FALSE(DeleteObject(colour));
-    DeleteDC(dc);
     EXPECT_TRUE(DeleteObject(colour));
+    EXPECT_EQ(GetObjectA(colour, sizeof info, &info), 0);
     EXPECT_FALSE(DeleteObject(colour));  // already gone: refused, not followed
+    EXPECT_EQ(SetPixel(dc, 59, 99, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 59, 99), RGB(1, 2, 3));
+    // The context's own first bitmap survives a stray delete.
+    HBITMAP held = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ first = SelectObject(other, held);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(DeleteObject(first));
+    EXPECT_EQ(SelectObject(other, first), held);
+    EXPECT_TRUE(DeleteObject(held));
+    DeleteDC(dc);
     EXPECT_TRUE(DeleteObject(b));
     DeleteDC(other);
     DeleteDC(display);

@@ -83,7 +83,7 @@ TEST_F(Profile, ReplacesInPlaceAndLeavesEveryOtherLineAlone) {
         "Timer=5\n";
     write(before);
     ASSERT_TRUE(put("Mode", "0"));         // case-insensitive section and key
-    ASSERT_TRUE(put("TIMER", "75"));
+    ASSERT_TRUE(put("TIMER", "  75"));  // leading blanks of a value are not kept
     ASSERT_TRUE(put("Top Margin", "12"));  // new key: after the section's last line
     EXPECT_EQ(read(),
               "; settings of Zumpley\n"
@@ -119,10 +119,14 @@ TEST_F(Profile, ValuesReadAsIntegers) {
         const char* text;
         int expected;
     };
+    // As the Windows build reads them (checked under Wine).
     const ValueCase cases[] = {
-        {"42", 42},        {"-17", -17},      {"+8", 8},       {"  9  ", 9},   {"12abc", 12},
-        {"abc", 0},        {"", 0},           {"-", 0},        {"0x10", 0},    {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},    {"7 ; note", 7}, {"2147483647", 2147483647},
+        {"42", 42},          {"-17", -17},         {"+8", 8},           {"  9  ", 9},
+        {"12abc", 12},       {"abc", 0},           {"", 123},           {"   ", 123},
+        {"-", 0},            {"0x10", 16},         {"-0x10", -16},      {"0X1f", 0},
+        {"010", 10},         {"\"5\"", 5},         {"7 ; note", 7},     {"2147483647", 2147483647},
+        {"4294967295", -1},  {"99999999999", 1215752191},               {"-2147483649", 2147483647},
+        {"  -3x", -3},
     };
     for (const ValueCase& c : cases) {
         write(std::string("[Setup]\nMode=") + c.text + "\n");

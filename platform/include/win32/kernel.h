@@ -49,10 +49,11 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 // the buffer is too small; 0 on failure.
 DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
-// Integer value of a key: leading blanks skipped, an optional sign, then
-// decimal digits up to the first other character; no digits read as 0, a
-// value beyond 32 bits saturates. The default when the file, the section or
-// the key is absent.
+// Integer value of a key, read as the Windows build reads it: blanks and
+// matching quotes removed, an optional sign, then "0x" and hexadecimal digits
+// or decimal digits, up to the first other character; no digits read as 0;
+// arithmetic wraps modulo 2^32. The default when the file, the section or the
+// key is absent, or the value is empty.
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCSTR file);
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, DWORD size,
                                       LPCSTR file);

@@ -107,10 +107,14 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     switch (h->kind) {
     case GdiKind::Bitmap: {
         auto* b = reinterpret_cast<HBITMAP__*>(h);
-        // Still held by a context: deleting would leave it drawing into freed memory.
-        if (b->selected_in != nullptr) return FALSE;
+        if (b->stock) return TRUE;  // as with Win32's stock objects: accepted, kept
         gdi_unregister(h);
-        delete b;
+        // Still held by a context: the handle dies now, the pixels when the
+        // context lets go of them, so the context never draws into freed memory.
+        if (b->selected_in != nullptr)
+            b->doomed = true;
+        else
+            delete b;
         return TRUE;
     }
     case GdiKind::Region:
@@ -121,6 +125,12 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         return FALSE;  // contexts go through DeleteDC
     }
     return FALSE;
+}
+
+void gdi_release_bitmap(HBITMAP__* bitmap) {
+    if (bitmap == nullptr) return;
+    bitmap->selected_in = nullptr;
+    if (bitmap->doomed) delete bitmap;
 }
 
 bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out) {

@@ -40,6 +40,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc != nullptr && gdi_dc(hdc) == nullptr) return nullptr;
     HBITMAP__* stock = gdi_new_bitmap(1, 1, true);
     if (stock == nullptr) return nullptr;
+    stock->stock = true;
     HDC__* dc = new_dc(DcKind::Memory);
     dc->default_bitmap = stock;
     dc->bitmap = stock;
@@ -55,7 +56,7 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const DEVMODEA*) {
 BOOL WINAPI DeleteDC(HDC hdc) {
     HDC__* dc = gdi_dc(hdc);
     if (dc == nullptr) return FALSE;
-    if (dc->bitmap) dc->bitmap->selected_in = nullptr;
+    if (dc->bitmap != dc->default_bitmap) gdi_release_bitmap(dc->bitmap);
     if (dc->default_bitmap) {
         gdi_unregister(&dc->default_bitmap->header);
         delete dc->default_bitmap;
@@ -73,10 +74,11 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
     // A bitmap lives in one memory context at a time.
     if (b->selected_in != nullptr) return nullptr;
     HBITMAP__* previous = dc->bitmap;
-    if (previous) previous->selected_in = nullptr;
     dc->bitmap = b;
     b->selected_in = dc;
-    return previous;
+    bool gone = previous && previous->doomed;
+    if (previous) gdi_release_bitmap(previous);
+    return gone ? nullptr : previous;
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) {

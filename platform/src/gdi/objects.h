@@ -22,7 +22,12 @@ struct HBITMAP__ {
     std::vector<uint32_t> colour;   // width * height 0x00RRGGBB pixels, top row first
     std::vector<uint8_t> bits;      // mono: width * height values 0 (black) or 1 (white)
     HDC__* selected_in = nullptr;   // the one memory context holding it
+    bool stock = false;             // a memory context's own 1 x 1 bitmap: never deleted by callers
+    bool doomed = false;            // deleted while held: freed when the context lets go
 };
+
+// A context lets go of a bitmap: frees it when it was deleted meanwhile.
+void gdi_release_bitmap(HBITMAP__* bitmap);
 
 enum class DcKind { Memory, Surface, Display };
 

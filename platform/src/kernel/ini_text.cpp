@@ -1,7 +1,9 @@
 // Reading and editing INI text line by line.
 #include "kernel/ini_text.h"
 
+#include <cctype>
 #include <climits>
+#include <cstdint>
 #include <strings.h>
 
 namespace {
@@ -97,23 +99,35 @@ std::string key_value(const IniLine& line) {
     return eq == std::string::npos ? std::string() : trim(line.text.substr(eq + 1));
 }
 
-int parse_profile_int(const std::string& value) {
+bool parse_profile_int(const std::string& raw, int* out) {
+    std::string value = trim(raw);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = trim(value.substr(1, value.size() - 2));
+    if (value.empty()) return false;
     size_t i = 0;
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
     bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    long long n = 0;
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        n = n * 10 + (value[i] - '0');
-        if (n > 1LL << 32) n = 1LL << 32;  // saturates below
+    if (value[i] == '-' || value[i] == '+') negative = value[i++] == '-';
+    // Arithmetic modulo 2^32, as the Windows build's profile read does.
+    uint32_t n = 0;
+    if (value.compare(i, 2, "0x") == 0) {
+        for (i += 2; i < value.size() && std::isxdigit(static_cast<unsigned char>(value[i])); ++i) {
+            char c = value[i];
+            n = n * 16 + uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+    } else {
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) n = n * 10 + uint32_t(value[i] - '0');
     }
-    if (negative) n = -n;
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return int(n);
+    if (negative) n = 0u - n;
+    *out = int(int32_t(n));
+    return true;
 }
 
-void set_key(IniText& ini, const char* section, const char* key, const char* value) {
+void set_key(IniText& ini, const char* section, const char* key, const char* value_text) {
+    // Leading blanks of a value are not kept, as the Windows build's profile write does.
+    std::string trimmed = value_text;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t") == std::string::npos ? trimmed.size()
+                                                                          : trimmed.find_first_not_of(" \t"));
+    const char* value = trimmed.c_str();
     int s = find_section(ini, section);
     if (s < 0) {
         // A new section goes at the end, after the last line is closed.

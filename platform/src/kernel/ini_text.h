@@ -24,8 +24,9 @@ int find_section(const IniText& ini, const char* section);
 int find_key(const IniText& ini, int section_line, const char* key);
 // The value of a key line, blanks around it removed.
 std::string key_value(const IniLine& line);
-// Reads a value as Win32's integer profile read: see win32/kernel.h.
-int parse_profile_int(const std::string& value);
+// Reads a value as the integer profile read does (see win32/kernel.h); false
+// when the value is empty, which reads as the default.
+bool parse_profile_int(const std::string& value, int* out);
 
 // Edits; return false when there was nothing to change.
 void set_key(IniText& ini, const char* section, const char* key, const char* value);

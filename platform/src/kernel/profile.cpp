@@ -146,8 +146,9 @@ DWORD copy_out(const std::string& text, LPSTR out, DWORD size) {
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCSTR file) {
     std::string value;
-    if (!lookup(section, key, file, &value)) return UINT(fallback);
-    return UINT(parse_profile_int(value));
+    int number = 0;
+    if (!lookup(section, key, file, &value) || !parse_profile_int(value, &number)) return UINT(fallback);
+    return UINT(number);
 }
 
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, DWORD size,
