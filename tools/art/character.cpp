@@ -193,6 +193,11 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
     }
 }
 
+void draw_skull(Painter& pt, const Frame& f) {
+    pt.part({circle(f.head, head_r)}, FurShade);
+    pt.part({circle(f.head + Vec{-1.3, -1.3}, head_r - 1.9)}, Fur, 0);
+}
+
 void draw_antenna(Painter& pt, const Pose& p, const Frame& f) {
     const Vec base = f.head + rot(f.up, p.head_tilt) * (head_r - 2.0);
     const Vec dir = rot(f.up, p.head_tilt + p.antenna);
@@ -251,10 +256,12 @@ void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect 
         draw_leg(pt, p, f.hip_b, p.foot_b);
     }
     // Torso: a soft pear, the belly patch on the front.
-    pt.part({ellipse(f.chest, 11.5, 12.0, p.lean), ellipse(f.chest + f.up * 5.0, 9.0, 8.0, p.lean)}, Fur);
+    // Lit from the upper left: the shade colour shows as a crescent on the lower right.
+    pt.part({ellipse(f.chest, 11.5, 12.0, p.lean), ellipse(f.chest + f.up * 5.0, 9.0, 8.0, p.lean)}, FurShade);
+    pt.part({ellipse(f.chest + Vec{-1.4, -1.4}, 10.0, 10.6, p.lean)}, Fur, 0);
     pt.part({ellipse(f.chest - f.up * 1.0 + f.side * (p.turn * 3.5), 7.2 * (1.0 - 0.3 * std::fabs(p.turn)), 8.2, p.lean)}, Belly, 0);
     draw_antenna(pt, p, f);
-    pt.part({circle(f.head, head_r)}, Fur);
+    draw_skull(pt, f);
     draw_face(pt, p, f);
     if (p.board == BoardAt::Held) draw_board(pt, p);
     if (!a_is_far) draw_arm(pt, p, f.shoulder_a, p.hand_a, false);
@@ -267,14 +274,14 @@ void draw_head(IndexedImage& canvas, const Pose& p, const Transform& t, Rect cli
     Painter pt{canvas, t, clip};
     const Frame f = body_frame(p);
     draw_antenna(pt, p, f);
-    pt.part({circle(f.head, head_r)}, Fur);
+    draw_skull(pt, f);
     draw_face(pt, p, f);
 }
 
 void draw_face_only(IndexedImage& canvas, const Pose& p, const Transform& t, Rect clip) {
     Painter pt{canvas, t, clip};
     const Frame f = body_frame(p);
-    pt.part({circle(f.head, head_r)}, Fur);
+    draw_skull(pt, f);
     draw_face(pt, p, f);
 }
 
