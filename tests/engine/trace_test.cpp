@@ -89,6 +89,10 @@ TEST(Trace, SeedAndReplayGiveTheSameRun) {
     const TraceRun replayed = trace({"--screen", "1920x1080", "--random", file, "--ticks", "2000"});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(replayed.out, seeded.out);
+    // The file takes the place of the seeded generator when both are given.
+    const TraceRun both =
+        trace({"--screen", "1920x1080", "--seed", "7", "--random", file, "--ticks", "2000"});
+    EXPECT_EQ(both.out, seeded.out);
     const TraceRun other = trace({"--screen", "1920x1080", "--seed", "43", "--ticks", "2000"});
     EXPECT_NE(other.out, seeded.out);
 }
@@ -184,7 +188,6 @@ TEST(Trace, UsageErrors) {
         {{"--screen", "1024x768", "--carry", "1,40000,0,3,0,0"}, "--carry wants"},
         {{"--screen", "1024x768", "--carry", "5,0,0,9,0,0", "--carry", "6,0,0,10,0,0"},
          "each --carry must start"},
-        {{"--screen", "1024x768", "--seed", "1", "--random", "x"}, "exclude each other"},
         {{"--screen", "1024x768", "--random", "no such file"}, "cannot open"},
         {{"--screen", "1024x768", "--frobnicate", "1"}, "unknown option --frobnicate"},
     };

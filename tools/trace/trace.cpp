@@ -18,12 +18,13 @@ std::ostream* error_stream = &std::cerr;
 
 const char* const usage =
     "usage: zumpley-trace --screen WIDTHxHEIGHT [--margins LEFT,TOP,RIGHT,BOTTOM]\n"
-    "                     [--seed N | --random FILE] [--ticks N]\n"
+    "                     [--seed N] [--random FILE] [--ticks N]\n"
     "                     [--carry T,X,Y,U,X2,Y2]...\n"
     "Prints tick,x,y,cell,mirrored,action,frame,facing after creation (tick 0)\n"
     "and after every tick. --random takes the random values from FILE, one\n"
-    "integer from 0 to 32767 a line. --carry picks the character up at tick T at\n"
-    "client point X,Y, moves the pointer to X2,Y2 and drops it at tick U.\n";
+    "integer from 0 to 32767 a line, in place of the seeded generator. --carry\n"
+    "picks the character up at tick T at client point X,Y, moves the pointer to\n"
+    "X2,Y2 and drops it at tick U.\n";
 
 struct CarryPlan {
     int64_t pick_tick;
@@ -142,9 +143,6 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::ost
         }
     }
     if (!have_screen) return fail_usage(err, "--screen is required");
-    if (options.seeded && !options.random_file.empty()) {
-        return fail_usage(err, "--seed and --random exclude each other");
-    }
     return true;
 }
 
