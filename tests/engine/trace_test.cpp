@@ -197,6 +197,9 @@ TEST(Trace, UsageErrors) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    const TraceRun help = trace({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: zumpley-trace --screen", 0), 0u) << help.out;
     const std::string bad = write_values("trace_test_bad.txt", {1, 2}, "32768\n");
     const TraceRun run = trace({"--screen", "1024x768", "--random", bad});
     EXPECT_EQ(run.code, 2);

@@ -91,10 +91,6 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::ost
     std::vector<int64_t> v;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            err << usage;
-            return false;
-        }
         if (i + 1 >= argc) return fail_usage(err, "missing value after " + option);
         const std::string value = argv[++i];
         if (option == "--screen") {
@@ -208,6 +204,13 @@ struct SourceGuard {
 void trace_diagnostic(const char* text) { *error_stream << text << '\n'; }
 
 int run_trace(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            out << usage;
+            return 0;
+        }
+    }
     Options options;
     if (!parse_options(argc, argv, options, err)) return 2;
 
