@@ -43,7 +43,10 @@ void register_class(const char* name, WNDPROC procedure, UINT style, HBRUSH back
 }  // namespace
 
 void ensure_ready() {
-    if (ready) return;
+    // A test desktop may have dropped every class since the last call.
+    WNDCLASSEXA known;
+    known.cbSize = sizeof known;
+    if (ready && GetClassInfoExA(nullptr, message_box_class, &known)) return;
     ready = true;
     HBRUSH face = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     register_class(button_class, button_proc, CS_DBLCLKS, nullptr);

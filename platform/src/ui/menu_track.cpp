@@ -227,6 +227,13 @@ LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CANCELMODE:
         if (t) cancel(*t);
         return 0;
+    case WM_DESTROY:
+        // Destroyed with its owner: wake the menu's loop so that it ends.
+        if (t && !t->done) {
+            cancel(*t);
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        }
+        return 0;
     default:
         if (t && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
             mouse(*t, message, wparam, lparam);
@@ -243,6 +250,9 @@ using namespace ui;
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     ensure_ready();
+    // One menu at a time; a record whose window is gone (a test desktop
+    // dropped everything) no longer counts.
+    if (active && !IsWindow(active->window)) active = nullptr;
     if (!menu_valid(menu) || active || (owner && !IsWindow(owner))) return FALSE;
     Tracking t;
     t.menu = menu;

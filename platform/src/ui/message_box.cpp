@@ -131,6 +131,14 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
         return 0;
     case DM_GETDEFID:
         return 0;
+    case WM_DESTROY:
+        // Destroyed with its owner: nothing was answered; wake the loop.
+        if (s && !s->done) {
+            s->done = true;
+            s->result = 0;
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        }
+        return 0;
     default:
         break;
     }
