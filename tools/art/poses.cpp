@@ -13,9 +13,9 @@ const std::array<Pose, pose_count> table = {{
     // Standing and stepping: the idle shuffle of action 1, and the walk
     // towards and away from the viewer of actions 38 and 39.
     {.what = "stand, smiling"},
-    {.what = "step, left foot up", .hip = {29, 79}, .hand_a = {14.5, 77}, .hand_b = {43, 80.5},
+    {.what = "step, the foot on the left lifted", .hip = {29, 79}, .hand_a = {14.5, 77}, .hand_b = {43, 80.5},
      .foot_a = {24, 88}, .antenna = -8},
-    {.what = "step, right foot up", .hip = {31, 79}, .hand_a = {17, 80.5}, .hand_b = {45.5, 77},
+    {.what = "step, the foot on the right lifted", .hip = {31, 79}, .hand_a = {17, 80.5}, .hand_b = {45.5, 77},
      .foot_b = {36, 88}, .antenna = 8},
 
     // Looking around (actions 2 to 6).
@@ -61,7 +61,7 @@ const std::array<Pose, pose_count> table = {{
      .board = BoardAt::Feet, .board_at = deck},
     // A spin in the air: from riding left to riding right.
     {.what = "crouch riding left", .flip = true, .hip = {30, 76}, .lean = 8, .turn = 0.6, .look = {1, 0.2},
-     .hand_a = {18, 75}, .hand_b = {44, 70}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Flat,
+     .hand_a = {19, 77}, .hand_b = {47, 72}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Flat,
      .antenna = -8, .board = BoardAt::Feet, .board_at = deck},
     {.what = "spin in the air", .hip = {30, 64}, .turn = -0.2, .hand_a = {13, 49}, .hand_b = {47, 45},
      .foot_a = {22, 74}, .foot_b = {38, 74}, .eyes = Eyes::Happy, .mouth = Mouth::Grin, .antenna = 22,
@@ -84,8 +84,8 @@ const std::array<Pose, pose_count> table = {{
     {.what = "pump, knees bent", .hip = {30, 77}, .turn = 0.7, .look = {1, 0.3}, .hand_a = {22, 79},
      .hand_b = {41, 78}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Flat,
      .board = BoardAt::Feet, .board_at = deck},
-    {.what = "wind up, arms back", .hip = {29, 79}, .lean = 15, .turn = 0.8, .look = {1, 0},
-     .hand_a = {13, 72}, .hand_b = {18, 80}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Flat,
+    {.what = "crouch low, hands on the knees", .hip = {29, 79}, .lean = 15, .turn = 0.8, .look = {1, 0},
+     .hand_a = {33, 81}, .hand_b = {42, 80}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Flat,
      .board = BoardAt::Feet, .board_at = deck},
     {.what = "speed tuck", .hip = {28, 76}, .lean = 25, .turn = 1, .look = {1, 0}, .hand_a = {12, 72},
      .hand_b = {51, 70}, .foot_a = {22, 84}, .foot_b = {38, 84}, .mouth = Mouth::Grin, .antenna = -34,
