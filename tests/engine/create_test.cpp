@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 
 #include "support.h"
 
@@ -57,6 +58,27 @@ TEST_F(Create, StartsFromTheTimeSeededGenerator) {
         EXPECT_GE(behaviour_engine->y, 0);
         EXPECT_LE(behaviour_engine->y, 667);
     }
+}
+
+TEST_F(Create, SeedIsTheTimeInWholeSeconds) {
+    // Two creations within one second start from the same seed, so at the
+    // same place, and the same as the generator seeded with that second.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        ASSERT_TRUE(engine_create(make_stage(1024, 768), 150));
+        const int32_t x = behaviour_engine->x;
+        const int32_t y = behaviour_engine->y;
+        ASSERT_TRUE(engine_create(make_stage(1024, 768), 150));
+        const std::time_t after = std::time(nullptr);
+        if (before != after) continue;
+        EXPECT_EQ(behaviour_engine->x, x);
+        EXPECT_EQ(behaviour_engine->y, y);
+        Random15Generator g = {static_cast<uint32_t>(before)};
+        EXPECT_EQ(x, random15_next(g) % 964);
+        EXPECT_EQ(y, random15_next(g) % 668);
+        return;
+    }
+    FAIL() << "the clock moved on during every attempt";
 }
 
 TEST_F(Create, StartState) {
