@@ -369,3 +369,30 @@ TEST(EmbeddedResources, MenuAndDialogTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmbeddedResources, FilmPanelAndSprocketDecodeToTheirLayout) {
+    // 111 is RLE4 and 112 uncompressed 4-bit: their pixels are fixed by the layout.
+    HBITMAP panel = LoadBitmapA(app, MAKEINTRESOURCEA(111));
+    HBITMAP sprocket = LoadBitmapA(app, MAKEINTRESOURCEA(112));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(sprocket, nullptr);
+    Surface p, s;
+    ASSERT_TRUE(gdi_bitmap_surface(panel, &p));
+    ASSERT_TRUE(gdi_bitmap_surface(sprocket, &s));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 86; ++x) {
+            bool black = x <= 10 || x >= 75 || (y >= 3 && y <= 7) || (y >= 112 && y <= 116);
+            ASSERT_EQ(p.pixels[size_t(y) * p.stride + x], black ? 0x000000u : 0xFFFFFFu) << x << "," << y;
+        }
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            bool corner = (x == 0 || x == 6) && (y == 0 || y == 4);
+            ASSERT_EQ(s.pixels[size_t(y) * s.stride + x], corner ? 0x808080u : 0xFFFFFFu) << x << "," << y;
+        }
+    DeleteObject(panel);
+    DeleteObject(sprocket);
+}
+
+}  // namespace
