@@ -21,8 +21,14 @@ check picture.bmp '100 140 8 None;'
 check zumpley.ico '16 16 8 Undefined;16 16 8 Undefined;32 32 8 Undefined;32 32 8 Undefined;48 48 8 Undefined;48 48 8 Undefined;' 6
 check pointer.cur '32 32 1 Undefined;'
 check grab.cur '32 32 1 Undefined;'
-# The sheet's key colour, counted by ImageMagick: most of the sheet is background.
-key=$(convert "$dir/sprite-sheet.bmp" -fill black +opaque '#00ff00' -format '%[fx:mean.g>0.5]' info: 2>/dev/null)
-[ "$key" = "1" ] || { echo "sprite-sheet.bmp: expected mostly key colour, got '$key'"; status=1; }
+# Pixels as identify reads them: key colour round the character, the belly
+# inside it, and the mask black and white at the same places.
+check_pixels() {
+  got=$(identify -format "$2" "$dir/$1" 2>&1)
+  [ "$got" = "$3" ] || { echo "$1: identify reads '$got', expected '$3'"; status=1; }
+}
+check_pixels sprite-sheet.bmp '%[pixel:p{0,0}] %[pixel:p{30,70}] %[pixel:p{539,499}]' 'srgb(0,255,0) srgb(255,228,178) srgb(0,255,0)'
+check_pixels mask-sheet.bmp '%[pixel:p{0,0}] %[pixel:p{30,70}]' 'srgb(0,0,0) srgb(255,255,255)'
+check_pixels film-panel.bmp '%[pixel:p{0,0}] %[pixel:p{40,60}] %[pixel:p{40,5}]' 'srgb(0,0,0) srgb(255,255,255) srgb(0,0,0)'
 [ $status -eq 0 ] && echo "identify agrees on every picture"
 exit $status
