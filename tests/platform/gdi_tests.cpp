@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -322,6 +323,24 @@ TEST(DibBits, OneBitRowsBottomUpPaddedTopBitLeftmost) {
     EXPECT_EQ(GetDIBits(dc, mask, 0, 3, bits, nullptr, DIB_RGB_COLORS), 0);
     DeleteDC(dc);
     DeleteObject(mask);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clipping, ExtremeArgumentsClipInsteadOfWrapping) {
+    struct Extreme { int x, y, w, h, sx, sy, sw, sh; };
+    const Extreme cases[] = {
+        {INT_MIN, 0, INT_MAX, 1, 0, 0, INT_MAX, 1}, {0, 0, INT_MIN, 1, 0, 0, 1, 1}, {INT_MAX, INT_MAX, 5, 5, 0, 0, 5, 5},
+        {0, 0, 4, 4, INT_MIN, INT_MIN, 4, 4},       {0, 0, 4, 4, INT_MAX, 0, INT_MIN, 4}, {-3, -3, 4, 4, 0, 0, -4, -4},
+    };
+    for (const Extreme& e : cases) {
+        Canvas dest(4, 4), source(4, 4);
+        dest.fill(RGB(0, 0, 255), 4, 4);
+        source.fill(RGB(255, 0, 0), 4, 4);
+        EXPECT_TRUE(StretchBlt(dest.dc, e.x, e.y, e.w, e.h, source.dc, e.sx, e.sy, e.sw, e.sh, SRCCOPY));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gdi/dc_access.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -51,7 +52,11 @@ inline uint32_t combine(DWORD rop, uint32_t d, uint32_t s, uint32_t all) {
 
 // Source offset of destination step k of n when n destination pixels show m
 // source pixels: the source pixel under the centre of the destination pixel.
-inline int scaled(int k, int n, int m) { return int((int64_t(2 * k + 1) * m) / (int64_t(2) * n)); }
+inline int64_t scaled(int64_t k, int64_t n, int64_t m) {
+    if (m == n) return k;
+    // Extended precision: (2k + 1) * m can pass 2^63 for extreme arguments.
+    return int64_t(((2.0L * k + 1) * m) / (2.0L * n));
+}
 
 bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
               int sheight, DWORD rop) {
@@ -65,28 +70,33 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
     if (need_source && sdc == nullptr) return FALSE;
     if (width == 0 || height == 0 || (need_source && (swidth == 0 || sheight == 0))) return TRUE;
 
-    // Destination pixels x, x+1, ... for a positive width; x, x-1, ... for a negative one.
-    int n_x = std::abs(width), n_y = std::abs(height);
+    // Destination pixels x, x+1, ... for a positive width; x, x-1, ... for a
+    // negative one. Wide arithmetic: extreme arguments must clip, not wrap.
+    int64_t n_x = width > 0 ? int64_t(width) : -int64_t(width);
+    int64_t n_y = height > 0 ? int64_t(height) : -int64_t(height);
     int step_x = width > 0 ? 1 : -1, step_y = height > 0 ? 1 : -1;
-    int left = (width > 0 ? x : x - n_x + 1) + d.origin_x;
-    int top = (height > 0 ? y : y - n_y + 1) + d.origin_y;
-    int right = left + n_x, bottom = top + n_y;
-    left = std::max<int>(left, d.clip.left);
-    top = std::max<int>(top, d.clip.top);
-    right = std::min<int>(right, d.clip.right);
-    bottom = std::min<int>(bottom, d.clip.bottom);
+    int64_t first_x = (width > 0 ? int64_t(x) : int64_t(x) - n_x + 1) + d.origin_x;
+    int64_t first_y = (height > 0 ? int64_t(y) : int64_t(y) - n_y + 1) + d.origin_y;
+    int left = int(std::max<int64_t>(first_x, d.clip.left));
+    int top = int(std::max<int64_t>(first_y, d.clip.top));
+    int right = int(std::min<int64_t>(first_x + n_x, d.clip.right));
+    int bottom = int(std::min<int64_t>(first_y + n_y, d.clip.bottom));
     if (left >= right || top >= bottom) return TRUE;
 
     Source s;
-    int m_x = std::abs(swidth), m_y = std::abs(sheight);
+    int64_t m_x = swidth > 0 ? int64_t(swidth) : -int64_t(swidth);
+    int64_t m_y = sheight > 0 ? int64_t(sheight) : -int64_t(sheight);
     int sstep_x = swidth > 0 ? 1 : -1, sstep_y = sheight > 0 ? 1 : -1;
-    auto source_x = [&](int px) {  // px in destination target pixels
-        int k = (px - d.origin_x - x) * step_x;
-        return sx + sstep_x * scaled(k, n_x, m_x);
+    // Source pixel (in source context coordinates) of a destination target pixel;
+    // beyond the int range it is far outside any surface, so clamping keeps it out.
+    auto clamp_int = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    auto source_x = [&](int px) {
+        int64_t k = (int64_t(px) - d.origin_x - x) * step_x;
+        return clamp_int(sx + sstep_x * scaled(k, n_x, m_x));
     };
     auto source_y = [&](int py) {
-        int k = (py - d.origin_y - y) * step_y;
-        return sy + sstep_y * scaled(k, n_y, m_y);
+        int64_t k = (int64_t(py) - d.origin_y - y) * step_y;
+        return clamp_int(sy + sstep_y * scaled(k, n_y, m_y));
     };
     if (need_source) {
         if (!gdi_target(sdc, &s.t)) return FALSE;
