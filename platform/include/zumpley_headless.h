@@ -138,6 +138,7 @@ struct ZhWindow {
   bool visible;
   DWORD style;
   DWORD ex_style;
+  bool managed;              // its surface was made as a captioned (window-manager) window
   bool shaped;               // false: the plain rectangle
   std::vector<RECT> shape;   // window coordinates, when shaped
 };

@@ -44,6 +44,14 @@ TEST_F(Windows, StrippedFrameMakesWindowAndClientAreaCoincide) {
   ShowWindow(w, SW_SHOWNORMAL);
   EXPECT_TRUE(IsWindowVisible(w));
   EXPECT_TRUE(zh_windows()[0].visible);
+  // Its surface is made at the first show, as the plain tool window it is by then.
+  EXPECT_FALSE(zh_windows()[0].managed);
+}
+
+TEST_F(Windows, CaptionedWindowShowsAsAManagedSurface) {
+  HWND w = make_window("Recorder", 0, 0, 100, 80, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(zh_windows()[0].managed);
 }
 
 TEST_F(Windows, DestroyingAnOwnerDestroysItsOwnedWindowsFirst) {

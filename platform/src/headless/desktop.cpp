@@ -76,6 +76,7 @@ zbackend::SurfaceId create_surface(const zbackend::SurfaceDesc& desc) {
   s.id = d.next_id++;
   s.rect = desc.rect;
   s.topmost = desc.topmost;
+  s.managed = desc.has_caption;
   d.surfaces.push_back(s);
   resize(d.surfaces.back());
   to_front(s.id);

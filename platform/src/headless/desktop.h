@@ -25,6 +25,7 @@ struct HSurface {
   zbackend::Rect rect{0, 0, 0, 0};
   bool visible = false;
   bool topmost = false;
+  bool managed = false;  // made with a caption
   std::vector<std::uint32_t> pixels;  // rect-sized, presented content
   int width = 0, height = 0;
   bool shaped = false;

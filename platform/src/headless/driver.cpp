@@ -320,6 +320,8 @@ std::vector<ZhWindow> zh_windows() {
     info.visible = (w->style & WS_VISIBLE) != 0;
     info.style = w->style;
     info.ex_style = w->ex_style;
+    HSurface* surf = surface(w->surface);
+    info.managed = surf && surf->managed;
     info.shaped = w->region != nullptr;
     info.shape = w->shape;
     (info.visible ? shown : hidden).push_back(std::move(info));

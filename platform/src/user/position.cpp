@@ -112,8 +112,9 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
   if ((flags & SWP_SHOWWINDOW) && !was_visible) {
     w->style |= WS_VISIBLE;
     if (!w->parent) {
+      ensure_surface(w);
       raise_top_level(w);
-      if (w->surface) zbackend::current().set_visible(w->surface, true);
+      zbackend::current().set_visible(w->surface, true);
     }
     invalidate_window(w, nullptr, true, true);
   } else if ((flags & SWP_HIDEWINDOW) && was_visible) {

@@ -167,6 +167,7 @@ std::uint64_t now();
 void set_focus_internal(HWND window);
 void activate_window(HWND window, WPARAM how);
 void raise_top_level(Window* w);
+void ensure_surface(Window* w);
 void update_backend_shape(Window* w);
 void drop_all();  // everything gone without messages (reset)
 

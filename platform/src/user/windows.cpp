@@ -40,19 +40,6 @@ void insert_top_level(Window* w) {
   list.insert(pos, w->handle);
 }
 
-void make_surface(Window* w) {
-  zbackend::SurfaceDesc desc{};
-  desc.rect = to_backend(w->rect);
-  desc.topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
-  desc.has_caption = (w->style & WS_CAPTION) == WS_CAPTION;
-  desc.tool = (w->ex_style & WS_EX_TOOLWINDOW) || !desc.has_caption;
-  Window* owner = find(w->owner);
-  desc.owner = owner ? owner->surface : 0;
-  desc.title = w->text.c_str();
-  w->surface = zbackend::current().create_surface(desc);
-  resize_surface(w);
-}
-
 void send_destroy(HWND handle) {
   Window* w = find(handle);
   if (!w) return;
@@ -95,6 +82,24 @@ void release_window(HWND handle) {
 }
 
 }  // namespace
+
+// The backend surface is made when the window is first shown, with the
+// styles it has then: a window made with a caption and stripped of it
+// before it shows (the sprite window) is a plain tool surface.
+void ensure_surface(Window* w) {
+  if (w->parent || w->surface) return;
+  zbackend::SurfaceDesc desc{};
+  desc.rect = to_backend(w->rect);
+  desc.topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
+  desc.has_caption = (w->style & WS_CAPTION) == WS_CAPTION;
+  desc.tool = (w->ex_style & WS_EX_TOOLWINDOW) || !desc.has_caption;
+  Window* owner = find(w->owner);
+  desc.owner = owner ? owner->surface : 0;
+  desc.title = w->text.c_str();
+  w->surface = zbackend::current().create_surface(desc);
+  update_backend_shape(w);
+  mark_dirty(w, RECT{0, 0, w->surface_width, w->surface_height});
+}
 
 void raise_top_level(Window* w) {
   if (!w || w->parent) return;
@@ -189,7 +194,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     parent_window->children.push_back(handle);
   } else {
     insert_top_level(w);
-    make_surface(w);
+    resize_surface(w);  // the pixels exist at once; the backend surface at the first show
   }
 
   CREATESTRUCTA cs{};
