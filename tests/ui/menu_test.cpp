@@ -193,6 +193,27 @@ TEST_F(Menu, ChosenEntryCanBeReturnedInstead) {
     EXPECT_TRUE(owner_log().commands.empty());  // nothing posted
 }
 
+TEST_F(Menu, AQuitClosesTheMenuAndReachesTheProgramsLoop) {
+    launch();
+    owner_log().quit_at_timer = owner_log().timers + 2;
+    open();
+    zh_run(300);
+    int code = 0;
+    ASSERT_TRUE(zh_ended(&code));
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(menu_window(), nullptr);
+    EXPECT_TRUE(owner_log().commands.empty());
+}
+
+TEST_F(Menu, DestroyingTheOwnerClosesTheMenu) {
+    launch();
+    open();
+    DestroyWindow(program.owner);
+    zh_run(10);
+    EXPECT_EQ(menu_window(), nullptr);
+    EXPECT_EQ(zh_capture(), nullptr);
+}
+
 TEST_F(Desktop, MenusFromTheResourceScript) {
     HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(105));
     ASSERT_NE(menu, nullptr);

@@ -16,6 +16,7 @@ struct BoxRun {
     int result = -1;
     int timers_when_answered = -1;
     bool owner_enabled_after = false;
+    bool quit_after = false;  // a WM_QUIT was waiting when MessageBoxA returned
 };
 BoxRun run;
 HWND owner = nullptr;
@@ -26,6 +27,8 @@ int box_program(void*) {
     run.result = MessageBoxA(run.owned ? owner : nullptr, run.text, "Zumpley", run.type);
     run.timers_when_answered = owner_log().timers;
     run.owner_enabled_after = IsWindowEnabled(owner) != FALSE;
+    MSG m;
+    run.quit_after = PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && m.wParam == 7;
     DestroyWindow(owner);
     return 0;
 }
@@ -170,6 +173,16 @@ TEST_F(Box, DestroyedWithItsOwnerEndsTheLoop) {
     EXPECT_TRUE(ended());
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(box_window(), nullptr);
+}
+
+TEST_F(Box, AQuitClosesTheBoxAndIsPostedAgain) {
+    owner_log().quit_at_timer = 3;
+    launch();
+    zh_run(200);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.quit_after);
+    EXPECT_TRUE(run.owner_enabled_after);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ LRESULT CALLBACK owner_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     OwnerLog& log = owner_log();
     switch (message) {
     case WM_COMMAND: log.commands.push_back(wparam); return 0;
-    case WM_TIMER: ++log.timers; return 0;
+    case WM_TIMER:
+        if (++log.timers == log.quit_at_timer) PostQuitMessage(7);
+        return 0;
     case WM_DESTROY: log.destroyed.push_back(window); return 0;
     case WM_RBUTTONDOWN:
         if (log.menu) {

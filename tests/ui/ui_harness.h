@@ -20,6 +20,7 @@ struct OwnerLog {
     HMENU menu = nullptr;             // shown on WM_RBUTTONDOWN when set
     UINT menu_flags = 0;
     BOOL menu_result = -1;
+    int quit_at_timer = 0;            // PostQuitMessage(7) at this WM_TIMER, when set
 };
 OwnerLog& owner_log();
 
