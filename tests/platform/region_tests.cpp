@@ -177,7 +177,7 @@ TEST(Regions, OtherOperationsAndQueries) {
     DeleteObject(r);
 }
 
-TEST(Regions, SilhouetteOfARealMaskCellEqualsItsPixels) {
+TEST(Regions, SilhouetteOfEveryRealMaskCellEqualsItsPixels) {
     HBITMAP mask = LoadBitmapA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(107));
     ASSERT_NE(mask, nullptr) << "mask sheet 107 not embedded";
     BITMAP info{};
@@ -199,7 +199,7 @@ TEST(Regions, SilhouetteOfARealMaskCellEqualsItsPixels) {
         return (bits[size_t(r) * stride + x / 8] & (0x80 >> (x % 8))) != 0;
     };
     const int columns = width / 60;
-    for (int cell : {0, 9, 42}) {
+    for (int cell = 0; cell < 43; ++cell) {
         int ox = 60 * (cell % columns), oy = 100 * (cell / columns);
         for (int mirrored = 0; mirrored < 2; ++mirrored) {
             HRGN shape = nullptr;
