@@ -160,9 +160,6 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
                      capsule(e + Vec{0, 1.2}, e + Vec{2.8 * squeeze, -0.6}, 0.9)},
                     Pupil, 0);
             break;
-        case Eyes::Blink:
-            pt.part({capsule(e + Vec{-2.8 * squeeze, 0.5}, e + Vec{2.8 * squeeze, 0.5}, 0.9)}, Pupil, 0);
-            break;
         }
     }
     const Vec m = fc + Vec{0, 7.2};
@@ -205,6 +202,7 @@ void draw_antenna(Painter& pt, const Pose& p, const Frame& f) {
     const Vec tip = mid + rot(dir, p.antenna * 0.8 + 12.0) * 4.5;
     pt.part({capsule(base, mid, 1.4), capsule(mid, tip, 1.3)}, FurShade);
     pt.part({circle(tip, 3.1)}, Bulb);
+    pt.part({circle(tip + Vec{-1.0, -1.0}, 0.8)}, Shine, 0);
 }
 
 void draw_extra(Painter& pt, const Pose& p) {
@@ -225,6 +223,12 @@ void draw_extra(Painter& pt, const Pose& p) {
         pt.part({circle(a + Vec{0, 3}, 2.0), capsule(a + Vec{1.6, 3}, a + Vec{1.6, -4}, 0.7),
                  capsule(a + Vec{1.6, -4}, a + Vec{4.0, -2.5}, 0.8)},
                 Mark, 1.0);
+        break;
+    case Extra::Speed:  // streaks trailing behind a fast ride
+        for (int i = 0; i < 3; ++i) {
+            const Vec s = a + Vec{-1.5 * i, 7.0 * i};
+            pt.part({capsule(s, s + Vec{-7.0 + 1.5 * i, 0}, 0.8)}, Streak, 0);
+        }
         break;
     case Extra::Spark:
         pt.part({capsule(a + Vec{0, -3.5}, a + Vec{0, 3.5}, 0.8), capsule(a + Vec{-3.5, 0}, a + Vec{3.5, 0}, 0.8)}, Bulb, 1.0);

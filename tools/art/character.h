@@ -9,10 +9,10 @@
 
 namespace art {
 
-enum class Eyes { Open, Happy, Closed, Wide, Blink };
+enum class Eyes { Open, Happy, Closed, Wide };
 enum class Mouth { Smile, Grin, Open, Flat, Small, Wow };
 enum class BoardAt { None, Feet, Held };
-enum class Extra { None, Question, Sweat, Note, Spark };
+enum class Extra { None, Question, Sweat, Note, Spark, Speed };
 
 // Positions are pixels of the 60 x 100 cell, y from the top; the ground line
 // (soles of standing feet) is y 96. Poses face the picture's right unless

@@ -26,6 +26,7 @@ Palette character_palette() {
     set(Bulb, 255, 214, 60);
     set(Mark, 70, 120, 250);
     set(Shine, 255, 255, 255);
+    set(Streak, 150, 170, 220);
     set(Backdrop, 232, 238, 246);
     set(Floor, 196, 204, 220);
     set(LabelInk, 60, 60, 80);

@@ -25,6 +25,7 @@ enum Ink : std::uint8_t {
     Bulb,
     Mark,
     Shine,
+    Streak,
     InkCount
 };
 
