@@ -46,9 +46,9 @@ HWND hit_window(HWND handle, POINT screen, LRESULT* hit) {
   }
   RECT c = client_screen_rect(w);
   if (screen.x >= c.left && screen.x < c.right && screen.y >= c.top && screen.y < c.bottom) {
-    std::vector<HWND> kids = w->children;
-    for (HWND k : kids)
-      if (HWND found = hit_window(k, screen, hit)) return found;
+    for (size_t i = 0; (w = find(handle)) && i < w->children.size(); ++i)
+      if (HWND found = hit_window(w->children[i], screen, hit)) return found;
+    if (!w) return nullptr;
   }
   LRESULT h = SendMessageA(handle, WM_NCHITTEST, 0,
                            MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));

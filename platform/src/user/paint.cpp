@@ -198,9 +198,8 @@ void paint_now(HWND window) {
   Window* w = find(window);
   if (!w || !IsWindowVisible(window)) return;
   if (needs_paint(w)) SendMessageA(window, WM_PAINT, 0, 0);
-  if (!(w = find(window))) return;
-  std::vector<HWND> kids = w->children;
-  for (HWND k : kids) paint_now(k);
+  // By index: a child may go while its siblings paint.
+  for (size_t i = 0; (w = find(window)) && i < w->children.size(); ++i) paint_now(w->children[i]);
 }
 
 }  // namespace
@@ -454,11 +453,13 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   Window* w = find(window);
   if (!w) return 0;
-  std::vector<RECT> rects;
+  // Kept between calls: a shape that changes every tick allocates nothing here.
+  static std::vector<RECT> rects;
+  rects.clear();
   if (region && !region_rects(region, rects)) return 0;
   if (w->region && w->region != region) DeleteObject(w->region);
   w->region = region;
-  w->shape = std::move(rects);
+  w->shape.assign(rects.begin(), rects.end());
   update_backend_shape(w);
   if (redraw && (w->style & WS_VISIBLE)) invalidate_window(w, nullptr, true, true);
   return 1;
@@ -480,8 +481,8 @@ void update_backend_shape(Window* w) {
     zbackend::current().set_shape(w->surface, nullptr, -1);
     return;
   }
-  std::vector<zbackend::Rect> rects;
-  rects.reserve(w->shape.size());
+  static std::vector<zbackend::Rect> rects;
+  rects.clear();
   for (const RECT& r : w->shape) rects.push_back(zbackend::Rect{r.left, r.top, r.right, r.bottom});
   zbackend::current().set_shape(w->surface, rects.data(), static_cast<int>(rects.size()));
 }
