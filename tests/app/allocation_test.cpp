@@ -1,0 +1,205 @@
+// Nothing is allocated per tick or per paint: the program runs for a long
+// while on the headless desktop, in each display mode, walking and carried,
+// while every allocation made on its thread is counted and traced back to
+// the program's own code or to the Win32 call it was made in.
+#include "shell/app_main.h"
+
+#include <zumpley_headless.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+namespace {
+
+thread_local bool on_program_thread = false;
+std::atomic<bool> counting{false};
+std::atomic<long> own_allocations{0};
+std::atomic<long> platform_allocations{0};
+thread_local bool classifying = false;
+
+// The program's own functions that run on every tick and paint. An
+// allocation whose nearest caller outside the allocator is one of these is
+// the program's; one made further down, inside a Win32 call, is the
+// platform's, and is reported apart.
+const char* const own_functions[] = {
+    "move_sprite_window", "capture_background", "compose_frame", "draw_cell", "overlay_keyed",
+    "mask_bit", "apply_window_shape", "region_for_image", "window_tick", "paint_sprite_window",
+    "sprite_window_proc", "app_main", "dialog_dispatch", "open_popup_menu", "run_menu_command",
+    "engine_step", "engine_drag_tick", "engine_drag_move", "engine_pick_up", "engine_drop",
+    "publish_frame", "choose_next",
+};
+
+bool skipped(const char* name)
+{
+    return std::strncmp(name, "_ZNSt", 5) == 0 || std::strncmp(name, "_ZNKSt", 6) == 0 ||
+           std::strncmp(name, "_ZSt", 4) == 0 || std::strncmp(name, "_Zn", 3) == 0 ||
+           std::strncmp(name, "__wrap_", 7) == 0 || std::strncmp(name, "__real_", 7) == 0 ||
+           std::strncmp(name, "zumpley_count_", 14) == 0 || std::strncmp(name, "_ZN9__gnu_cxx", 13) == 0;
+}
+
+bool made_by_program()
+{
+    void* frames[12];
+    const int n = backtrace(frames, 12);
+    for (int i = 1; i < n; ++i) {
+        Dl_info info = {};
+        if (dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr || skipped(info.dli_sname))
+            continue;
+        int status = 0;
+        char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : info.dli_sname;
+        std::free(plain);
+        const std::string bare = name.substr(0, name.find('('));
+        for (const char* own : own_functions)
+            if (bare == own)
+                return true;
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" [[gnu::noinline]] void zumpley_count_allocation()
+{
+    if (!on_program_thread || !counting.load() || classifying)
+        return;
+    classifying = true;
+    if (made_by_program())
+        own_allocations.fetch_add(1);
+    else
+        platform_allocations.fetch_add(1);
+    classifying = false;
+}
+
+extern "C" [[gnu::noinline]] void* zumpley_count_acquire(std::size_t size)
+{
+    zumpley_count_allocation();
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+namespace {
+
+void note_allocation() { zumpley_count_allocation(); }
+void* acquire(std::size_t size) { return zumpley_count_acquire(size); }
+[[gnu::noinline]] void release(void* memory) { std::free(memory); }
+
+int program(void*)
+{
+    on_program_thread = true;
+    app_reset();
+    return app_main(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL);
+}
+
+std::filesystem::path settings_file()
+{
+    return std::filesystem::canonical("/proc/self/exe").parent_path() / "zumpley.ini";
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = acquire(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+
+// The program's own C allocations (and the platform's), through the linker.
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* p, std::size_t size);
+void* __wrap_malloc(std::size_t size)
+{
+    if (!classifying)
+        note_allocation();
+    return __real_malloc(size);
+}
+void* __wrap_calloc(std::size_t count, std::size_t size)
+{
+    note_allocation();
+    return __real_calloc(count, size);
+}
+void* __wrap_realloc(void* p, std::size_t size)
+{
+    note_allocation();
+    return __real_realloc(p, size);
+}
+}
+
+namespace {
+
+class Allocations : public ::testing::TestWithParam<int> {};
+
+TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
+{
+    zh_open(1024, 768, RGB(0, 96, 128));
+    {
+        std::ofstream file(settings_file(), std::ios::binary);
+        file << "[Setup]\r\nMode=" << GetParam() << "\r\n";
+    }
+    ASSERT_TRUE(zh_launch(program, nullptr));
+    zh_run(3000);  // start-up and the first frames of every kind are behind us
+    HWND sprite = zh_find("ZumpleyWClass", "Zumpley");
+    ASSERT_NE(sprite, nullptr);
+
+    {
+        void* warm[4];
+        backtrace(warm, 4);  // loads what the backtraces need, before counting
+    }
+    // ModeRegionLive makes a region of many strips at every change of picture
+    // inside the platform, each traced here: a shorter run keeps it quick.
+    const std::uint32_t scale = GetParam() == 2 ? 8 : 1;
+    counting = true;
+    zh_run(60000 / scale);  // 400 ticks
+    RECT r = {};
+    for (const ZhWindow& w : zh_windows())
+        if (w.window == sprite)
+            r = w.rect;
+    zh_mouse_move(r.left + 30, r.top + 50);
+    zh_mouse_down(ZH_LEFT);
+    for (int i = 0; i < static_cast<int>(100 / scale); ++i) {
+        zh_mouse_move(r.left + 30 + (i % 20) * 7, r.top + 50 + (i % 13) * 5);
+        zh_run(50);
+    }
+    zh_mouse_up(ZH_LEFT);
+    zh_run(30000 / scale);
+    counting = false;
+
+    EXPECT_EQ(own_allocations.load(), 0) << "allocations by the program's own code while it ran";
+    std::printf("display mode %d: %ld allocations inside Win32 calls over the run\n", GetParam(),
+                platform_allocations.load());
+    int code = -1;
+    EXPECT_FALSE(zh_ended(&code));
+    zh_close();
+    std::error_code error;
+    std::filesystem::remove(settings_file(), error);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDisplayMode, Allocations, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+
+}  // namespace
