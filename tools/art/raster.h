@@ -61,7 +61,7 @@ struct Rect { int x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
 void paint(IndexedImage& canvas, const Part& part, const Transform& t, Rect clip);
 void paint(IndexedImage& canvas, const Part& part, const Transform& t);
 
-// Bounding box of everything a part paints, in canvas pixels (empty if none).
+// Bounding box of every pixel that differs from `background` (empty if none).
 Rect painted_bounds(const IndexedImage& canvas, std::uint8_t background);
 
 } // namespace art
