@@ -248,6 +248,11 @@ void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect 
     const bool b_is_far = side_view && p.turn < 0;
 
     if (p.board == BoardAt::Feet) draw_board(pt, p);
+    if (side_view) {
+        // A round tuft of a tail on the back shows which way a side view faces.
+        const double back = p.turn > 0 ? -1.0 : 1.0;
+        pt.part({circle(p.hip + f.up * 4.0 + f.side * (back * 11.5), 3.2)}, FurShade);
+    }
     if (a_is_far) draw_arm(pt, p, f.shoulder_a, p.hand_a, false);
     if (b_is_far && !p.hand_b_on_head) draw_arm(pt, p, f.shoulder_b, p.hand_b, p.open_hand_b);
     if (p.hand_b_on_head) draw_arm_behind(pt, f.shoulder_b, p.hand_b);
