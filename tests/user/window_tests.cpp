@@ -2,6 +2,8 @@
 // values, text, enabling and metrics.
 #include "recorder.h"
 
+#include "headless/desktop.h"
+
 #include <algorithm>
 
 namespace {
@@ -151,6 +153,39 @@ TEST_F(Windows, RegisteringAClassTwiceFails) {
   EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                             nullptr),
             nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The headless backend, except that the display goes away at the first wait.
+bool lost_sent = false;
+bool losing_wait(std::uint64_t, zbackend::Event* out) {
+  if (lost_sent) return false;
+  lost_sent = true;
+  *out = zbackend::Event{};
+  out->kind = zbackend::EventKind::ConnectionLost;
+  return true;
+}
+
+TEST_F(Windows, LostDisplayDestroysTheWindowsAndEndsTheLoop) {
+  recorded_messages = {WM_DESTROY};
+  HWND a = make_window("Recorder", 0, 0, 10, 10);
+  HWND b = make_window("Recorder", 20, 0, 10, 10, WS_POPUP, 0, a);
+  pump();
+  static zbackend::Backend losing;
+  losing = zheadless::headless_backend();
+  losing.wait_event = losing_wait;
+  lost_sent = false;
+  zbackend::install(&losing);
+  MSG m;
+  EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), 0);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_FALSE(IsWindow(b));
+  EXPECT_EQ(messages_for(b), (std::vector<UINT>{WM_DESTROY}));
+  zbackend::install(&zheadless::headless_backend());
 }
 
 }  // namespace
