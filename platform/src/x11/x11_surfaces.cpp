@@ -232,7 +232,10 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   auto surface = std::make_unique<X11Surface>();
   X11Surface& s = *surface;
   s.id = next_id++;
-  s.override_redirect = !desc.has_caption;
+  // Tool windows are ours to place and stack. The flag is what counts, not
+  // the caption: a tool window made as an overlapped window gets a caption
+  // at creation and loses it just after, before it is first shown.
+  s.override_redirect = desc.tool;
   s.topmost = desc.topmost;
   s.rect = desc.rect;
 

@@ -1,8 +1,9 @@
 // The X windows behind the window layer's top-level surfaces. Tool windows
-// without a caption (the sprite window, menus) are override-redirect: the
-// window manager never moves, frames or lists them, and we keep them on top
-// ourselves. Windows with a caption (dialogs, message boxes) are managed,
-// with the hints a window manager needs to treat them as dialogs.
+// (WS_EX_TOOLWINDOW, or no caption: the sprite window, menus) are
+// override-redirect: the window manager never moves, frames or lists them,
+// and we keep them on top ourselves. The others, windows with a caption
+// (dialogs, message boxes), are managed, with the hints a window manager
+// needs to treat them as dialogs.
 #pragma once
 
 #include "backend.h"

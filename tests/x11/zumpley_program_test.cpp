@@ -1,0 +1,147 @@
+// Zumpley itself on the X11 backend, on its own Xvfb: the character's window
+// appears as the desktop should show it, its menu opens on a right press,
+// and the program ends when the X server does.
+#include <gtest/gtest.h>
+
+#include "x_clients.h"
+#include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Shape {
+  std::vector<XRectangle> rects;
+};
+
+class ZumpleyOnX11 : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start";
+    ASSERT_TRUE(x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM}));
+    for (int i = 0; i < 500 && !sprite; ++i) {
+      auto ids = x11test::windows_named(server.name, "Zumpley");
+      for (unsigned long id : ids)
+        if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
+      if (!sprite) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
+    probe = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(probe, nullptr);
+  }
+  void TearDown() override {
+    if (probe && server.pid > 0) XCloseDisplay(probe);
+    x11test::kill_child(program);
+    x11test::stop_xvfb(server);
+  }
+
+  Shape shape_of(unsigned long window, int kind) {
+    Shape s;
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
+    s.rects.assign(rects, rects + count);
+    if (rects) XFree(rects);
+    return s;
+  }
+
+  x11test::XvfbServer server;
+  x11test::ChildProcess program;
+  unsigned long sprite = 0;
+  Display* probe = nullptr;
+};
+
+TEST_F(ZumpleyOnX11, TheCharactersWindowIsAShapedOverrideRedirectCell) {
+  auto info = x11test::window_info(server.name, sprite);
+  EXPECT_EQ(info["Override Redirect State"], "yes");
+  EXPECT_EQ(info["Width"], "60");
+  EXPECT_EQ(info["Height"], "100");
+  // Without a settings file the window is cut to the character's outline.
+  const Shape bounding = shape_of(sprite, ShapeBounding);
+  const Shape input = shape_of(sprite, ShapeInput);
+  EXPECT_GT(bounding.rects.size(), 1u);
+  EXPECT_EQ(bounding.rects.size(), input.rects.size());
+  long area = 0;
+  for (const XRectangle& r : bounding.rects) area += long{r.width} * r.height;
+  EXPECT_GT(area, 300);
+  EXPECT_LT(area, 60 * 100);
+}
+
+TEST_F(ZumpleyOnX11, ItsPixelsAreOnTheScreenInsideItsWindow) {
+  // Take the window's place and the screen in one moment between ticks:
+  // retry when the character moved in between.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    auto before = x11test::window_info(server.name, sprite);
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    auto after = x11test::window_info(server.name, sprite);
+    if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+        before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+      continue;
+    const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (x0 + x >= 0 && x0 + x < shot.width && y0 + y >= 0 && y0 + y < shot.height && shot.at(x0 + x, y0 + y) != 0)
+          ++drawn;
+    // The black desktop everywhere else.
+    for (int y = 0; y < shot.height; y += 7)
+      for (int x = 0; x < shot.width; x += 7) {
+        const bool in_window = x >= x0 && x < x0 + 60 && y >= y0 && y < y0 + 100;
+        if (!in_window && shot.at(x, y) != 0) ++outside;
+      }
+    EXPECT_GT(drawn, 300) << "the character is not drawn in its window";
+    EXPECT_EQ(outside, 0);
+    return;
+  }
+  FAIL() << "the window never stood still for a screenshot";
+}
+
+TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
+  const Shape bounding = shape_of(sprite, ShapeBounding);
+  ASSERT_FALSE(bounding.rects.empty());
+  // The middle of the largest piece of the outline, relative to the window.
+  XRectangle best = bounding.rects.front();
+  for (const XRectangle& r : bounding.rects)
+    if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+  const std::string x = std::to_string(best.x + best.width / 2), y = std::to_string(best.y + best.height / 2);
+  unsigned long menu = 0;
+  for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
+    for (int i = 0; i < 50 && !menu; ++i) {
+      for (unsigned long id : x11test::top_level_windows(server.name)) {
+        if (id == sprite) continue;
+        auto info = x11test::window_info(server.name, id);
+        if (info["Map State"] == "IsViewable" && info["Override Redirect State"] == "yes") menu = id;
+      }
+      if (!menu) std::this_thread::sleep_for(20ms);
+    }
+  }
+  ASSERT_NE(menu, 0ul) << "no menu window opened";
+  EXPECT_EQ(x11test::top_level_windows(server.name).front(), menu) << "the menu is not on top";
+  // Esc closes it again.
+  x11test::run_client(server.name, {"xdotool", "key", "Escape"});
+  bool closed = false;
+  for (int i = 0; i < 100 && !closed; ++i) {
+    closed = x11test::window_info(server.name, menu)["Map State"] != "IsViewable";
+    if (!closed) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(ZumpleyOnX11, KillingTheXServerEndsItWithinASecond) {
+  XCloseDisplay(probe);
+  probe = nullptr;
+  x11test::stop_xvfb(server);
+  EXPECT_EQ(x11test::wait_child(program, 1s), 1);
+  EXPECT_NE(x11test::child_errors(program).find("connection to the X display"), std::string::npos);
+}
+
+}  // namespace
