@@ -1,6 +1,8 @@
 // Fonts found through fontconfig and text drawn through FreeType.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +83,27 @@ TEST(Font, DrawingOffTheCanvasIsHarmless) {
     draw_text(pixels.canvas, default_font(), -50, -5, "Hello", colour::text);
     draw_text(pixels.canvas, default_font(), 8, 8, "\x80\xff\x01", colour::text);
     SUCCEED();
+}
+
+TEST(FontDeathTest, NoScalableFontAtAllIsAClearFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A fontconfig that knows no fonts at all.
+            const char* path = "/tmp/zumpley_ui_no_fonts.conf";
+            if (FILE* f = std::fopen(path, "w")) {
+                std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+                std::fclose(f);
+            }
+            setenv("FONTCONFIG_FILE", path, 1);
+            const Font* font = font_get("MS Sans Serif", 8);
+            // Without a font nothing is drawn and nothing breaks.
+            std::vector<uint32_t> px(100, colour::window);
+            Canvas canvas = make_canvas(px.data(), 10, 10, 10);
+            draw_text(canvas, font, 0, 0, "text", colour::text);
+            std::exit(font == nullptr && text_width(font, "text") == 0 && px[55] == colour::window ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "no scalable sans font was found for \"MS Sans Serif\"; install one");
 }
 
 struct LabelCase {
