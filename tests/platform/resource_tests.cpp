@@ -396,3 +396,49 @@ TEST(EmbeddedResources, FilmPanelAndSprocketDecodeToTheirLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of the real files: random bytes changed, cut short or both.
+// Each must decode to something or to nothing, never crash or read outside
+// its bytes (the copy is an exact-size allocation, so tools see any stray read).
+TEST(DamagedResources, MutatedRealFilesDecodeSafely) {
+    struct FileCase { const char* name; int kind; int rounds; };  // kind: 0 bitmap, 1 cursor, 2 icon
+    const FileCase files[] = {
+        {"sprite-sheet.bmp", 0, 150}, {"mask-sheet.bmp", 0, 150}, {"film-panel.bmp", 0, 400},
+        {"logo.bmp", 0, 400},         {"pointer.cur", 1, 400},    {"zumpley.ico", 2, 400},
+    };
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (const FileCase& f : files) {
+        const EmbeddedFile* file = find_embedded_file(f.name);
+        ASSERT_NE(file, nullptr) << f.name;
+        int decoded = 0;
+        for (int round = 0; round < f.rounds; ++round) {
+            size_t size = file->size;
+            if (round % 3 == 0) size = next() % file->size;  // cut short
+            std::vector<unsigned char> copy(file->data, file->data + size);
+            int flips = round % 3 == 1 ? 0 : 1 + int(next() % 8);
+            for (int i = 0; i < flips && size > 0; ++i) {
+                // Mostly the headers, where a wrong value does the most damage.
+                size_t at = next() % 4 == 0 ? next() % size : next() % std::min<size_t>(size, 64);
+                copy[at] = uint8_t(next());
+            }
+            if (f.kind == 0) {
+                HBITMAP b = decode_bmp_file(copy.data(), copy.size());
+                decoded += b != nullptr;
+                if (b) DeleteObject(b);
+            } else {
+                HICON icon = decode_icon_file(copy.data(), copy.size(), f.kind == 1);
+                decoded += icon != nullptr;
+                delete icon;
+            }
+        }
+        RecordProperty(std::string(f.name) + "_decoded", decoded);
+    }
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int64_t max_pixels = int64_t(1) << 26;
+// Far beyond any picture of ours (16 M pixels, 64 MiB decoded), and a bound on
+// what a damaged header can make us allocate.
+constexpr int64_t max_pixels = int64_t(1) << 24;
 constexpr int max_side = 1 << 15;
 
 struct Header {
@@ -143,6 +145,10 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     size_t at = bits_offset ? bits_offset : table_at + entries * h.entry_size;
     if (at > size) return false;
 
+    size_t stride = (size_t(h.width) * bpp + 31) / 32 * 4;
+    // Uncompressed bits must all be there before anything is allocated.
+    if (!rle8 && !rle4 && (size - at) / stride < size_t(height)) return false;
+
     DibImage img;
     img.width = h.width;
     img.height = height;
@@ -154,8 +160,6 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
         *out = std::move(img);
         return true;
     }
-    size_t stride = (size_t(h.width) * bpp + 31) / 32 * 4;
-    if ((size - at) / stride < size_t(height)) return false;
     if (bpp == 32) img.alpha.assign(img.pixels.size(), 0);
     for (int r = 0; r < height; ++r) {
         const unsigned char* row = d + at + size_t(r) * stride;
