@@ -29,7 +29,7 @@ struct ResourceId {
 ResourceId resource_id_from(LPCSTR name);
 
 struct MenuItemTemplate {
-    std::string text;  // with '&' marks and "\t" accelerators as written
+    std::string text;  // with its &-marks; escapes ("", \t) resolved
     UINT id = 0;
     UINT flags = 0;  // MF_GRAYED 0x1, MF_CHECKED 0x8, MF_POPUP 0x10, MF_SEPARATOR 0x800, ...
     bool separator = false;
