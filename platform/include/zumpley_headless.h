@@ -168,7 +168,9 @@ struct ZhBoxAnswer {
                      // the box open for the driver's own input
   std::uint32_t after_ms;  // virtual time the box stays open first
 };
-// Sees every message box as it opens. Without a hook (or with an answer of
+// Sees every message box as it opens. The hook runs on the program's
+// thread in the middle of MessageBoxA: it may look (zh_windows, zh_pixel)
+// but must not call zh_run*, the input calls or zh_close. Without a hook (or with an answer of
 // 0) the box stays open until input closes it. Every box is also recorded.
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook);
 // Every box shown since zh_open, in order.

@@ -147,3 +147,23 @@ TEST_F(Queue, TimerProcedureIsCalledByDispatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queue, SettingATimerAgainRestartsItWithTheNewInterval) {
+  HWND w = make_window("Recorder", 0, 0, 10, 10);
+  pump();
+  EXPECT_EQ(SetTimer(w, 5, 100, nullptr), 5u);
+  zh_advance(90);
+  EXPECT_EQ(SetTimer(w, 5, 40, nullptr), 5u);
+  MSG m;
+  ASSERT_EQ(GetMessageA(&m, nullptr, 0, 0), 1);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(zh_now(), 130u);
+  // A thread timer (no window) gets an id of its own.
+  UINT_PTR id = SetTimer(nullptr, 0, 10, nullptr);
+  EXPECT_NE(id, 0u);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+}
+
+}  // namespace

@@ -226,7 +226,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT interval_ms, TIMERPROC p
       t.interval = interval_ms;
       t.due = now() + interval_ms;
       t.proc = procedure;
-      return window ? 1 : id;
+      return window ? (id ? id : 1) : id;
     }
   s.timers.push_back(Timer{window, id, interval_ms, now() + interval_ms, procedure, s.timer_order++});
   return window ? (id ? id : 1) : id;
