@@ -349,6 +349,8 @@ TEST_F(X11Backend, DialogIsAManagedTransientDialogOfFixedSize) {
   EXPECT_NE(props.find("program specified minimum size: 320 by 240"), std::string::npos) << props;
   EXPECT_NE(props.find("program specified maximum size: 320 by 240"), std::string::npos) << props;
   EXPECT_NE(props.find("WM_DELETE_WINDOW"), std::string::npos) << props;
+  // No second frame from the window manager: moving and closing only.
+  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x0, 0x0, 0x0"), std::string::npos) << props;
 
   backend->set_title(id, "About Zumpley");
   sync();
@@ -372,6 +374,21 @@ TEST_F(X11Backend, CloseBoxArrivesAsCloseRequest) {
   Event close = next_event(EventKind::CloseRequest);
   EXPECT_EQ(close.kind, EventKind::CloseRequest);
   EXPECT_EQ(close.surface, id);
+}
+
+TEST_F(X11Backend, UncoveredSurfaceAsksForItsPixelsAgain) {
+  SurfaceDesc dialog{{200, 150, 400, 300}, false, false, true, 0, "Options"};
+  SurfaceId id = show_surface(dialog, kBlue);
+  SurfaceDesc popup{{250, 200, 350, 260}, true, true, false, 0, "menu"};
+  SurfaceId menu = show_surface(popup, kRed);
+  // Forget the exposures of the first showing.
+  Event e;
+  while (backend->wait_event(backend->now_ms() + 100, &e)) {
+  }
+  backend->set_visible(menu, false);
+  Event exposed = next_event(EventKind::Exposed);
+  EXPECT_EQ(exposed.kind, EventKind::Exposed);
+  EXPECT_EQ(exposed.surface, id);
 }
 
 TEST_F(X11Backend, PresentedPixelsShowOnTheScreenThroughTheShape) {

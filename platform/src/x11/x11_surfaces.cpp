@@ -122,6 +122,14 @@ void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& de
     XSetWMHints(c.display, s.window, wm_hints);
     XFree(wm_hints);
   }
+  // The window layer draws the frame, caption and close box itself; a
+  // second frame from the window manager would show the caption twice. The
+  // window may still be moved (by its own caption) and closed, not resized.
+  const long motif_flags_functions = 1, motif_flags_decorations = 2;
+  const long motif_move = 4, motif_close = 32;
+  const long motif_hints[5] = {motif_flags_functions | motif_flags_decorations, motif_move | motif_close, 0, 0, 0};
+  XChangeProperty(c.display, s.window, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif_hints), 5);
   Atom protocols[] = {c.atoms.wm_delete_window};
   XSetWMProtocols(c.display, s.window, protocols, 1);
   XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
