@@ -194,3 +194,26 @@ TEST_F(Paint, CaptionedWindowDrawsItsFrameAndClientInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Paint, WallpaperPictureShowsWhereNoWindowIs) {
+  std::vector<std::uint32_t> picture(400 * 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) picture[static_cast<size_t>(y) * 400 + x] =
+          static_cast<std::uint32_t>(((x & 0xFF) << 16) | (y & 0xFF));
+  zh_set_wallpaper_pixels(picture.data());
+  HWND w = make_window("Recorder", 10, 10, 20, 20);
+  paint_solid(w, RGB(1, 2, 3));
+  pump();
+  EXPECT_EQ(zh_pixel(5, 7), RGB(5, 0, 7));  // red from x, blue from y
+  EXPECT_EQ(zh_pixel(15, 15), RGB(1, 2, 3));
+  EXPECT_EQ(zh_pixel(-1, 0), RGB(0, 0, 0));   // off the screen
+  EXPECT_EQ(zh_pixel(400, 0), RGB(0, 0, 0));
+  std::vector<std::uint32_t> screen = zh_screen();
+  ASSERT_EQ(screen.size(), 400u * 300u);
+  EXPECT_EQ(screen[7 * 400 + 5], picture[7 * 400 + 5]);
+  EXPECT_EQ(screen[15 * 400 + 15], 0x010203u);
+}
+
+}  // namespace
