@@ -20,13 +20,20 @@ void combine_spans(const std::vector<Span>* a, const std::vector<Span>* b, BandO
                    std::vector<int>& edges) {
     out.clear();
     edges.clear();
-    if (a) for (const Span& s : *a) { edges.push_back(s.left); edges.push_back(s.right); }
-    if (b) for (const Span& s : *b) { edges.push_back(s.left); edges.push_back(s.right); }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Each list's edges are already in order: merge them.
+    size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
+    edges.resize(2 * (na + nb));
+    auto edge_a = [&](size_t i) { return i % 2 ? (*a)[i / 2].right : (*a)[i / 2].left; };
+    auto edge_b = [&](size_t i) { return i % 2 ? (*b)[i / 2].right : (*b)[i / 2].left; };
+    size_t i = 0, j = 0, n = 0;
+    while (i < 2 * na || j < 2 * nb) {
+        int v = j >= 2 * nb || (i < 2 * na && edge_a(i) <= edge_b(j)) ? edge_a(i++) : edge_b(j++);
+        if (n == 0 || edges[n - 1] != v) edges[n++] = v;
+    }
+    edges.resize(n);
     size_t ia = 0, ib = 0;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        int x0 = edges[i], x1 = edges[i + 1];
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        int x0 = edges[k], x1 = edges[k + 1];
         while (a && ia < a->size() && (*a)[ia].right <= x0) ++ia;
         while (b && ib < b->size() && (*b)[ib].right <= x0) ++ib;
         bool in_a = a && ia < a->size() && (*a)[ia].left <= x0;
@@ -47,19 +54,23 @@ std::vector<Band> rect_bands(int left, int top, int right, int bottom) {
 }
 
 std::vector<Band> combine_bands(const std::vector<Band>& a, const std::vector<Band>& b, BandOp op) {
-    std::vector<int> ys;
-    ys.reserve(2 * (a.size() + b.size()));
-    for (const Band& band : a) { ys.push_back(band.top); ys.push_back(band.bottom); }
-    for (const Band& band : b) { ys.push_back(band.top); ys.push_back(band.bottom); }
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // The y-edges of both operands, merged in order.
+    std::vector<int> ys(2 * (a.size() + b.size()));
+    auto edge_a = [&](size_t i) { return i % 2 ? a[i / 2].bottom : a[i / 2].top; };
+    auto edge_b = [&](size_t i) { return i % 2 ? b[i / 2].bottom : b[i / 2].top; };
+    size_t i = 0, j = 0, n = 0;
+    while (i < 2 * a.size() || j < 2 * b.size()) {
+        int v = j >= 2 * b.size() || (i < 2 * a.size() && edge_a(i) <= edge_b(j)) ? edge_a(i++) : edge_b(j++);
+        if (n == 0 || ys[n - 1] != v) ys[n++] = v;
+    }
+    ys.resize(n);
 
     std::vector<Band> out;
     std::vector<Span> spans;
     std::vector<int> edges;
     size_t ia = 0, ib = 0;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        int y0 = ys[i], y1 = ys[i + 1];
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        int y0 = ys[k], y1 = ys[k + 1];
         while (ia < a.size() && a[ia].bottom <= y0) ++ia;
         while (ib < b.size() && b[ib].bottom <= y0) ++ib;
         const std::vector<Span>* sa = ia < a.size() && a[ia].top <= y0 ? &a[ia].spans : nullptr;
