@@ -213,6 +213,9 @@ TEST(Contexts, DefaultsAndCompatibleBitmaps) {
     HGDIOBJ first = SelectObject(other, held);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(DeleteObject(first));
+    HDC third = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(third, first), nullptr);  // it belongs to other
+    DeleteDC(third);
     EXPECT_EQ(SelectObject(other, first), held);
     EXPECT_TRUE(DeleteObject(held));
     DeleteDC(dc);

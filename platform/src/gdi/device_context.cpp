@@ -71,6 +71,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
     HBITMAP__* b = gdi_bitmap(object);
     if (dc == nullptr || b == nullptr || dc->kind != DcKind::Memory) return nullptr;
     if (b == dc->bitmap) return b;
+    // Another context's own first bitmap dies with that context: never lend it out.
+    if (b->stock && b != dc->default_bitmap) return nullptr;
     // A bitmap lives in one memory context at a time.
     if (b->selected_in != nullptr) return nullptr;
     HBITMAP__* previous = dc->bitmap;
