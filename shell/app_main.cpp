@@ -10,9 +10,7 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 
-namespace {
-
-int message_loop()
+int app_message_loop()
 {
     MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -23,8 +21,6 @@ int message_loop()
     }
     return static_cast<int>(message.wParam);
 }
-
-}  // namespace
 
 void app_reset()
 {
@@ -46,7 +42,7 @@ void app_reset()
     sprite_view = SpriteView{};
 }
 
-int app_main(HINSTANCE instance, int show_command)
+bool app_start(HINSTANCE instance, int show_command)
 {
     app_instance = instance;
     register_sprite_class();
@@ -57,17 +53,24 @@ int app_main(HINSTANCE instance, int show_command)
     settings_path();
     settings_load();
     if (!engine_create(stage, settings.timer))
-        return startup_failed;
+        return false;
     create_sprite_window();
     if (!graphics_init(main_window))
-        return startup_failed;
+        return false;
     if (!prepare_display_mode())
-        return startup_failed;
+        return false;
     if (SetTimer(main_window, 1, static_cast<UINT>(behaviour_engine->tick_interval), nullptr) == 0) {
         fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
-        return startup_failed;
+        return false;
     }
     ShowWindow(main_window, show_command);
     UpdateWindow(main_window);
-    return message_loop();
+    return true;
+}
+
+int app_main(HINSTANCE instance, int show_command)
+{
+    if (!app_start(instance, show_command))
+        return startup_failed;
+    return app_message_loop();
 }
