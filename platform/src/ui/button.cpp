@@ -166,6 +166,8 @@ void click(HWND window) {
 
 }  // namespace
 
+void forget_buttons() { buttons.clear(); }
+
 LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ButtonState* state = state_of(window);
     switch (message) {

@@ -47,6 +47,14 @@ void ensure_ready() {
     WNDCLASSEXA known;
     known.cbSize = sizeof known;
     if (ready && GetClassInfoExA(nullptr, message_box_class, &known)) return;
+    if (ready) {
+        forget_buttons();
+        forget_edits();
+        forget_statics();
+        forget_dialogs();
+        forget_menu_tracking();
+        forget_message_boxes();
+    }
     ready = true;
     HBRUSH face = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     register_class(button_class, button_proc, CS_DBLCLKS, nullptr);

@@ -36,6 +36,15 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Forget the records of windows that a fresh desktop dropped without
+// destroying them (the window layer's reset); ensure_ready calls them.
+void forget_buttons();
+void forget_edits();
+void forget_statics();
+void forget_dialogs();
+void forget_menu_tracking();
+void forget_message_boxes();
+
 // Sends the parent a WM_COMMAND notification (id in the low word, code in
 // the high word, the control as lParam).
 void notify_parent(HWND control, UINT code);

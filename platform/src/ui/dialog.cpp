@@ -78,6 +78,8 @@ HWND make_control(HWND dialog, HINSTANCE instance, const DialogControlTemplate& 
 
 }  // namespace
 
+void forget_dialogs() { dialogs.clear(); }
+
 DialogState* dialog_state(HWND dialog) {
     auto it = dialogs.find(dialog);
     return it == dialogs.end() ? nullptr : it->second.get();

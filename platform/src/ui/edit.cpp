@@ -104,6 +104,8 @@ void select_word(EditText& e, int at) {
 
 }  // namespace
 
+void forget_edits() { edits.clear(); }
+
 void edit_set_border(HWND edit, bool border) {
     if (EditState* s = state_of(edit)) {
         s->border = border;

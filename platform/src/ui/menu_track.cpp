@@ -207,6 +207,8 @@ bool is_key_message(UINT message) {
 
 }  // namespace
 
+void forget_menu_tracking() { active = nullptr; }
+
 LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     Tracking* t = active && active->window == window ? active : nullptr;
     switch (message) {

@@ -102,6 +102,8 @@ Rect screen_rect() {
 
 }  // namespace
 
+void forget_message_boxes() { boxes.clear(); }
+
 LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto it = boxes.find(window);
     BoxState* s = it == boxes.end() ? nullptr : it->second;

@@ -64,6 +64,8 @@ void paint_text(HWND window, DWORD style) {
 
 }  // namespace
 
+void forget_statics() { statics.clear(); }
+
 LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     StaticState* state = state_of(window);
     DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
