@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,19 +17,6 @@ namespace x11test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool path_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-bool socket_accepts(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
 
 std::vector<char*> c_args(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -69,36 +54,47 @@ void drain(int fd, std::string& into) {
 
 bool start_xvfb(XvfbServer& server, int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  for (int n = 150 + (getpid() % 50); n < 400; ++n) {
-    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (path_exists("/tmp/.X" + std::to_string(n) + "-lock") || path_exists(sock)) continue;
-    const std::string name = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      if (socket_accepts(sock)) {
-        server.number = n;
-        server.pid = pid;
-        server.name = name;
-        return true;
-      }
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  // The server picks a free display number itself and writes it once it
+  // accepts connections: no race with tests starting beside this one.
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) { close(fds[0]); close(fds[1]); return false; }
+  if (pid == 0) {
+    close(fds[0]);
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    const std::string fd_text = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left.count()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[32];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (text.find('\n') == std::string::npos || text[0] < '0' || text[0] > '9') {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return false;
   }
-  return false;
+  server.number = std::stoi(text);
+  server.pid = pid;
+  server.name = ":" + std::to_string(server.number);
+  return true;
 }
 
 void stop_xvfb(XvfbServer& server) {

@@ -1,5 +1,5 @@
-// A private X server for one test program: Xvfb on the first free display
-// number, started before the tests and killed after them, plus small helpers
+// A private X server for one test: Xvfb on a free display number, started
+// before the test and killed after it, plus small helpers
 // that run the real X clients (xwininfo, xprop, xdotool, import) against it
 // and a child process whose standard output the test reads line by line.
 #pragma once
@@ -18,8 +18,8 @@ struct XvfbServer {
   std::string name;    // ":N"
 };
 
-// Starts Xvfb (screen 0 at the given size, 24-bit) on a free display number
-// and waits until its socket accepts connections. False when none could start.
+// Starts Xvfb (screen 0 at the given size, 24-bit) on a display number it
+// finds free and waits until it accepts connections. False when it could not start.
 bool start_xvfb(XvfbServer& server, int width = 1024, int height = 768);
 // Kills the server and waits for it. Safe to call twice.
 void stop_xvfb(XvfbServer& server);
