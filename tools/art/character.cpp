@@ -150,6 +150,9 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
             pt.part({circle(pc + Vec{0.7, -1.0}, 0.6)}, Shine, 0);
             break;
         }
+        case Eyes::Dot:
+            pt.part({ellipse(e + Vec{0, 0.2}, 3.4 * squeeze, 5.0)}, Pupil, 0);
+            break;
         case Eyes::Happy:  // upturned arcs
             pt.part({capsule(e + Vec{-2.8 * squeeze, 1.2}, e + Vec{0, -1.4}, 0.9),
                      capsule(e + Vec{0, -1.4}, e + Vec{2.8 * squeeze, 1.2}, 0.9)},

@@ -9,7 +9,7 @@
 
 namespace art {
 
-enum class Eyes { Open, Happy, Closed, Wide };
+enum class Eyes { Open, Happy, Closed, Wide, Dot };  // Dot: plain dark eyes, for the smallest icon
 enum class Mouth { Smile, Grin, Open, Flat, Small, Wow };
 enum class BoardAt { None, Feet, Held };
 enum class Extra { None, Question, Sweat, Note, Spark, Speed };

@@ -117,6 +117,8 @@ IconEntry icon_entry(int size, int bits) {
         // Too small for the antenna: the face alone, filling the square.
         t.scale = size / 33.5;
         t.origin = {size / 2.0 - 30 * t.scale, size / 2.0 - 48 * t.scale};
+        face.eyes = Eyes::Dot;
+        face.mouth = Mouth::Grin;
         draw_face_only(img, face, t, Rect{0, 0, size, size});
     } else {
         // The head with its antenna spans about 34 x 46 cell pixels round (30, 42).
