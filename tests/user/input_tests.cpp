@@ -166,6 +166,33 @@ TEST_F(Input, CursorIsKeptWhileCapturedAndTheClassCursorShowsOtherwise) {
   (void)arrow;
 }
 
+TEST_F(Input, ChildShowsItsOwnClassCursorInsideItsParent) {
+  HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+  HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hCursor = hand;
+  wc.lpszClassName = "HandParent";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  wc.hCursor = cross;
+  wc.lpszClassName = "CrossChild";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  HWND parent = make_window("HandParent", 0, 0, 100, 100);
+  make_window("CrossChild", 10, 10, 20, 20, WS_CHILD | WS_VISIBLE, 0, parent);
+  pump();
+  struct Case {
+    int x, y;
+    HCURSOR expected;
+  };
+  const Case cases[] = {{50, 50, hand}, {15, 15, cross}, {60, 60, hand}, {29, 29, cross}};
+  for (const Case& c : cases) {
+    zh_mouse_move(c.x, c.y);
+    pump();
+    EXPECT_EQ(zh_cursor(), c.expected) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(Input, RightReleaseRaisesTheContextMenuUnlessSwallowed) {
   HWND w = make_window("Recorder", 30, 40, 100, 100);
   pump();

@@ -30,6 +30,8 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
   if (w->parent && SendMessageA(w->parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
   if (!find(w->handle)) return TRUE;
   short hit = static_cast<short>(LOWORD(lparam));
+  // A parent asked on behalf of a child leaves the child its own cursor.
+  if (reinterpret_cast<HWND>(wparam) != w->handle) return FALSE;
   if (hit == HTCLIENT) {
     if (w->cls->cursor) {
       SetCursor(w->cls->cursor);

@@ -171,6 +171,7 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
       return message->message == WM_QUIT ? 0 : 1;
     }
     // Nothing waits: sleep until input arrives or the next timer is due.
+    if (window && window != reinterpret_cast<HWND>(-1) && !find(window)) return -1;
     std::uint64_t deadline = UINT64_MAX;
     if (in_range(WM_TIMER, first, last)) next_timer_deadline(window, &deadline);
     zbackend::Event e;
