@@ -21,7 +21,7 @@ const std::array<Pose, pose_count> table = {{
     // Looking around (actions 2 to 6).
     {.what = "glance right", .turn = 0.5, .look = {1, 0}, .mouth = Mouth::Small, .antenna = 6},
     {.what = "scout right, hand at the brow", .lean = 3, .turn = 0.6, .look = {1, -0.2},
-     .hand_b = {41, 39}, .mouth = Mouth::Flat, .antenna = 6, .hand_b_on_head = true},
+     .hand_b = {41, 38}, .mouth = Mouth::Small, .antenna = 6, .hand_b_on_head = true},
     {.what = "peer right on tiptoe", .hip = {31, 78}, .lean = 8, .turn = 0.7, .look = {1, 0},
      .hand_b = {44, 38}, .foot_a = {26, 91}, .foot_b = {36, 90}, .mouth = Mouth::Small, .antenna = 10,
      .hand_b_on_head = true},
