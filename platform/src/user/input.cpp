@@ -186,8 +186,6 @@ void key_event(const zbackend::Event& e) {
   post_input(target, message, e.vkey, lp);
 }
 
-HWND nearest_for_close(zbackend::SurfaceId surface) { return window_of_surface(surface); }
-
 }  // namespace
 
 void handle_backend_event(const zbackend::Event& e) {
@@ -203,7 +201,7 @@ void handle_backend_event(const zbackend::Event& e) {
     case K::KeyDown:
     case K::KeyUp: key_event(e); break;
     case K::CloseRequest:
-      if (HWND h = nearest_for_close(e.surface)) post_input(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (HWND h = window_of_surface(e.surface)) post_input(h, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case K::Exposed:
       if (Window* w = find(window_of_surface(e.surface))) {
@@ -220,8 +218,6 @@ void handle_backend_event(const zbackend::Event& e) {
     case K::None: break;
   }
 }
-
-void set_focus_internal(HWND window) { SetFocus(window); }
 
 }  // namespace zuser
 

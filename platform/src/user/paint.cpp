@@ -389,7 +389,6 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint) {
   bool erase = w->erase_pending;
   w->update_pending = false;
   w->erase_pending = false;
-  w->in_paint = true;
   HDC dc = window_dc(w, false, &area);
   if (!dc) return nullptr;
   paint->hdc = dc;
@@ -408,7 +407,6 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint) {
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
   Window* w = find(window);
   if (!w) return FALSE;
-  w->in_paint = false;
   if (paint && paint->hdc) release_pooled(w, paint->hdc);
   present_dirty(top_level_of(w));
   return TRUE;

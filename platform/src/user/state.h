@@ -66,7 +66,6 @@ struct Window {
   RECT update{0, 0, 0, 0};
   bool erase_pending = false;
   bool frame_dirty = false;
-  bool in_paint = false;
 
   // Top-level only: the backend surface and the pixels the window draws into.
   zbackend::SurfaceId surface = 0;
@@ -164,7 +163,6 @@ void handle_backend_event(const zbackend::Event& event);
 std::uint64_t now();
 
 // Window helpers used across files.
-void set_focus_internal(HWND window);
 void activate_window(HWND window, WPARAM how);
 void raise_top_level(Window* w);
 void ensure_surface(Window* w);
