@@ -56,6 +56,7 @@ TEST(Font, WidthsAddUpAndDrawingAdvancesByTheWidth) {
     EXPECT_EQ(text_width(font, ""), 0);
     EXPECT_EQ(text_width(font, "Cancel"), text_width(font, "Can") + text_width(font, "cel"));
     EXPECT_GT(text_width(font, "WWW"), text_width(font, "iii"));
+    EXPECT_EQ(text_width(font, "a\tb\r\x01"), text_width(font, "ab"));  // control characters take no room
     Pixels pixels(120, 20);
     EXPECT_EQ(draw_text(pixels.canvas, font, 5, 2, "Cancel", colour::text),
               5 + text_width(font, "Cancel"));

@@ -115,6 +115,8 @@ const Glyph& glyph(const Font& font, unsigned char c) {
     Glyph& g = const_cast<Font&>(font).glyphs[c];
     if (g.loaded) return g;
     g.loaded = true;
+    // Control characters take no room and draw nothing (no missing-glyph boxes).
+    if (c < 32 || c == 127) return g;
     FT_UInt index = FT_Get_Char_Index(font.ft, to_unicode(c));
     if (FT_Load_Glyph(font.ft, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
     FT_GlyphSlot slot = font.ft->glyph;
