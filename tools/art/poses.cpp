@@ -13,10 +13,10 @@ const std::array<Pose, pose_count> table = {{
     // Standing and stepping: the idle shuffle of action 1, and the walk
     // towards and away from the viewer of actions 38 and 39.
     {.what = "stand, smiling"},
-    {.what = "step, the foot on the left lifted", .hip = {29, 79}, .hand_a = {14.5, 77}, .hand_b = {43, 80.5},
-     .foot_a = {24, 88}, .antenna = -8},
-    {.what = "step, the foot on the right lifted", .hip = {31, 79}, .hand_a = {17, 80.5}, .hand_b = {45.5, 77},
-     .foot_b = {36, 88}, .antenna = 8},
+    {.what = "step, the foot on the left lifted", .hip = {31, 79}, .lean = 3, .hand_a = {17, 80}, .hand_b = {45, 79},
+     .foot_a = {23, 87}, .antenna = -8},
+    {.what = "step, the foot on the right lifted", .hip = {29, 79}, .lean = -3, .hand_a = {15, 79}, .hand_b = {43, 80},
+     .foot_b = {37, 87}, .antenna = 8},
 
     // Looking around (actions 2 to 6).
     {.what = "glance right", .turn = 0.5, .look = {1, 0}, .mouth = Mouth::Small, .antenna = 6},
