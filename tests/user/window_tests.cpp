@@ -189,3 +189,45 @@ TEST_F(Windows, LostDisplayDestroysTheWindowsAndEndsTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Windows, MovesAndSizesAreReportedAsTheyHappen) {
+  recorded_messages = {WM_MOVE, WM_SIZE, WM_SHOWWINDOW};
+  HWND w = make_window("Recorder", 0, 0, 60, 100, WS_POPUP);
+  seen.clear();
+  struct Case {
+    int x, y, width, height;
+    std::vector<UINT> expected;
+  };
+  const Case cases[] = {
+      {5, 6, 60, 100, {WM_MOVE}},
+      {5, 6, 70, 100, {WM_SIZE}},
+      {7, 8, 80, 90, {WM_MOVE, WM_SIZE}},
+      {7, 8, 80, 90, {}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    MoveWindow(w, c.x, c.y, c.width, c.height, TRUE);
+    EXPECT_EQ(messages_for(w), c.expected) << c.x << "," << c.width;
+    for (const Seen& s : seen) {
+      if (s.message == WM_MOVE) {
+        EXPECT_EQ(LOWORD(s.lparam), c.x);
+        EXPECT_EQ(HIWORD(s.lparam), c.y);
+      } else {
+        EXPECT_EQ(LOWORD(s.lparam), c.width);
+        EXPECT_EQ(HIWORD(s.lparam), c.height);
+      }
+    }
+  }
+  seen.clear();
+  EXPECT_FALSE(ShowWindow(w, SW_SHOWNORMAL));  // was hidden
+  EXPECT_TRUE(ShowWindow(w, SW_SHOW));         // was visible
+  EXPECT_TRUE(ShowWindow(w, SW_HIDE));
+  EXPECT_FALSE(ShowWindow(w, SW_HIDE));
+  ASSERT_EQ(messages_for(w), (std::vector<UINT>{WM_SHOWWINDOW, WM_SHOWWINDOW}));
+  EXPECT_EQ(seen[0].wparam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(seen[1].wparam, static_cast<WPARAM>(FALSE));
+}
+
+}  // namespace
