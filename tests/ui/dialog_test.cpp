@@ -238,6 +238,29 @@ TEST_F(Dialog, DialogItemTextIsCutToTheBuffer) {
     EXPECT_EQ(GetDlgItem(dialog, 4242), nullptr);
 }
 
+TEST_F(Dialog, ButtonAndTabStopCallsOfTheDialogFamily) {
+    EXPECT_TRUE(CheckRadioButton(dialog, 1000, 1001, 1001));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1000), UINT(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1001), UINT(BST_CHECKED));
+    EXPECT_TRUE(CheckDlgButton(dialog, 1006, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1006), UINT(BST_CHECKED));
+    EXPECT_FALSE(CheckDlgButton(dialog, 4242, BST_CHECKED));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, item(1007), FALSE), item(IDOK));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, item(IDOK), TRUE), item(1007));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, item(1006), FALSE), item(1000));
+    EXPECT_EQ(GetDlgCtrlID(item(1005)), 1005);
+    // The default button can move; Enter follows it.
+    EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+    SendMessageA(dialog, DM_SETDEFID, IDCANCEL, 0);
+    SetFocus(item(1002));
+    key(VK_RETURN);
+    ASSERT_FALSE(dlog.commands.empty());
+    EXPECT_EQ(dlog.commands.back(), WPARAM(IDCANCEL));
+    EXPECT_TRUE(EndDialog(dialog, 5));
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_FALSE(EndDialog(owner, 5));  // not a dialog
+}
+
 TEST_F(Dialog, TheCloseBoxMeansCancel) {
     zh_close_request(dialog);
     pump(dialog);
