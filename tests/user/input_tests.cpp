@@ -264,3 +264,25 @@ TEST_F(Input, ClickingAWindowActivatesAndFocusesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Input, EmptyShapeShowsNothingAndTakesNoClick) {
+  HWND below = make_window("Recorder", 0, 0, 200, 200);
+  paint_solid(below, RGB(0, 0, 90));
+  HWND empty = make_window("Recorder", 20, 20, 60, 100, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  paint_solid(empty, RGB(90, 0, 0));
+  SetWindowRgn(empty, CreateRectRgn(0, 0, 0, 0), TRUE);
+  pump();
+  EXPECT_EQ(zh_pixel(30, 30), RGB(0, 0, 90));
+  seen.clear();
+  zh_click(30, 30);
+  pump();
+  ASSERT_NE(first(WM_LBUTTONDOWN), nullptr);
+  EXPECT_EQ(first(WM_LBUTTONDOWN)->window, below);
+  SetWindowRgn(empty, nullptr, TRUE);  // the plain rectangle again
+  pump();
+  EXPECT_EQ(zh_pixel(30, 30), RGB(90, 0, 0));
+}
+
+}  // namespace
