@@ -27,6 +27,7 @@ INT_PTR CALLBACK options_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
     case WM_INITDIALOG:
         ++dlog.inits;
         dlog.dialog = dialog;
+        dlog.init_focus_arg = reinterpret_cast<HWND>(wparam);
         SendMessageA(GetDlgItem(dialog, 1000), BM_SETCHECK, BST_CHECKED, 0);
         for (int id : {1002, 1003, 1004, 1005}) SetDlgItemTextA(dialog, id, "0");
         SetDlgItemTextA(dialog, 1007, "150");
@@ -80,6 +81,7 @@ TEST_F(Dialog, InitDialogRunsOnceThenTheFirstTabStopHasTheFocus) {
     EXPECT_EQ(dlog.dialog, dialog);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(GetFocus(), item(IDOK));
+    EXPECT_EQ(dlog.init_focus_arg, item(IDOK));  // the control that is to get the focus
     EXPECT_EQ(text(1007), "150");
     EXPECT_EQ(SendMessageA(item(1000), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1001, BM_GETCHECK, 0, 0), BST_UNCHECKED);

@@ -146,11 +146,12 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
             s->default_id = c.id;
     }
 
+    bool visible = (t->style & WS_VISIBLE) != 0;
     HWND first = dialog_next_tab_stop(dialog, nullptr, false);
     LRESULT focus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init_param);
     // The procedure may have closed the dialog, or ended everything.
     if (!IsWindow(dialog)) return nullptr;
-    if (t->style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
+    if (visible) ShowWindow(dialog, SW_SHOWNORMAL);
     if (focus && dialog_state(dialog)) {
         first = dialog_next_tab_stop(dialog, nullptr, false);
         if (first) dialog_set_focus(dialog, first);

@@ -24,7 +24,12 @@ std::vector<HWND> dialog_controls(HWND dialog) {
 
 DWORD style_of(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
 
-bool usable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+// A control that can take the focus: shown and enabled by its own style
+// (the dialog itself may still be hidden, as during WM_INITDIALOG).
+bool usable(HWND window) {
+    DWORD style = style_of(window);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 int index_of(const std::vector<HWND>& controls, HWND control) {
     for (size_t i = 0; i < controls.size(); ++i)
