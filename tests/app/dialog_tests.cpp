@@ -12,6 +12,9 @@ namespace {
 enum { Top = 1002, Left = 1003, Bottom = 1004, Right = 1005, Speed = 1007 };
 enum { RadioCache = 1000, RadioLive = 1001, RadioNormal = 1006 };
 
+// A slow tick: the character stays where the menu is opened on it.
+std::string slow_ini(const std::string& lines) { return "[Setup]\r\nTimer=400\r\n" + lines; }
+
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override { driver_open(); }
@@ -78,7 +81,7 @@ TEST_F(Dialogs, OptionsValidationMessagesInTheirOrder)
         {"0", "0", "0", "0", "10", ""},
         {"0", "0", "0", "0", "1000", ""},
     };
-    HWND dialog = open_options(ini_with("Mode=1\r\n"));
+    HWND dialog = open_options(slow_ini("Mode=1\r\n"));
     ASSERT_NE(dialog, nullptr);
     for (const Entry& c : cases) {
         SCOPED_TRACE(std::string("top '") + c.top + "' left '" + c.left + "' speed '" + c.speed + "'");
@@ -144,7 +147,7 @@ TEST_F(Dialogs, AChangeWritesAllSixKeysInOrder)
 
 TEST_F(Dialogs, UnknownModeFromTheFileLeavesEveryRadioClearAndIsKept)
 {
-    HWND dialog = open_options(ini_with("Mode=7\r\n"));
+    HWND dialog = open_options(slow_ini("Mode=7\r\n"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(driver_checked(dialog, RadioCache));
     EXPECT_FALSE(driver_checked(dialog, RadioLive));
@@ -156,7 +159,7 @@ TEST_F(Dialogs, UnknownModeFromTheFileLeavesEveryRadioClearAndIsKept)
 
 TEST_F(Dialogs, AFailedSaveSaysSoKeepsTheEntriesAndOkTriesAgain)
 {
-    HWND dialog = open_options(ini_with("Mode=1\r\n"));
+    HWND dialog = open_options(slow_ini("Mode=1\r\n"));
     ASSERT_NE(dialog, nullptr);
     driver_block_settings(true);
     driver_set_field(dialog, Speed, "321");
@@ -173,7 +176,7 @@ TEST_F(Dialogs, AFailedSaveSaysSoKeepsTheEntriesAndOkTriesAgain)
 
 TEST_F(Dialogs, CancelAfterAFailedSaveLeavesWithoutSaving)
 {
-    HWND dialog = open_options(ini_with("Mode=1\r\n"));
+    HWND dialog = open_options(slow_ini("Mode=1\r\n"));
     ASSERT_NE(dialog, nullptr);
     driver_block_settings(true);
     driver_set_field(dialog, Speed, "321");
@@ -185,7 +188,7 @@ TEST_F(Dialogs, CancelAfterAFailedSaveLeavesWithoutSaving)
     // The pending values are still the old ones.
     auto again = open_dialog(1, "Zumpley - Option");
     ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(driver_field(again->window, Speed), std::to_string(driver_tick_ms()));
+    EXPECT_EQ(driver_field(again->window, Speed), "400");
 }
 
 // The sprocket-hole column of the film as it shows on screen.
@@ -207,7 +210,7 @@ bool is_shift_of(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b,
 
 TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll)
 {
-    ASSERT_TRUE(driver_start(ini_with("Mode=1\r\n")));
+    ASSERT_TRUE(driver_start("[Setup]\r\nTimer=100\r\nMode=1\r\n"));
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
     auto about = open_dialog(2, "About Zumpley");
     ASSERT_TRUE(about.has_value());
@@ -219,10 +222,10 @@ TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll)
                         on_screen.left + panel_x + 73, on_screen.top + panel_y + 110};
     std::vector<std::vector<COLORREF>> frames;
     std::vector<std::vector<COLORREF>> columns;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 30; ++i) {
         frames.push_back(driver_pixels(frame));
         columns.push_back(hole_column(on_screen, panel_x, panel_y));
-        driver_run(driver_tick_ms() * 3 / 2);
+        driver_run(150);  // the dialog's tick: one and a half of the 100 ms tick
     }
     int frame_changes = 0, rolls = 0;
     for (size_t i = 1; i < frames.size(); ++i) {

@@ -6,3 +6,11 @@
 
 void open_test_display();
 void close_test_display();
+
+#include <string>
+#include <vector>
+
+// From now on every message box is answered with OK as soon as it shows;
+// the texts of those answered, oldest first.
+void answer_boxes();
+std::vector<std::string> boxes_answered();

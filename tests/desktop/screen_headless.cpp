@@ -2,5 +2,19 @@
 
 #include <zumpley_headless.h>
 
-void open_test_display() { zh_open(640, 480, RGB(0, 0, 0)); }
+namespace {
+std::vector<std::string> answered;
+}
+
+void open_test_display() { zh_open(640, 480, RGB(0, 0, 0)); answered.clear(); }
 void close_test_display() { zh_close(); }
+
+void answer_boxes()
+{
+    zh_set_message_box_hook([](const ZhMessageBox& box) {
+        answered.push_back(box.text);
+        return ZhBoxAnswer{IDOK, 0};
+    });
+}
+
+std::vector<std::string> boxes_answered() { return answered; }

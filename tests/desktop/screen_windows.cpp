@@ -1,4 +1,70 @@
 #include "screen.h"
 
-void open_test_display() {}
-void close_test_display() {}
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex lock;
+std::vector<std::string> answered;
+std::atomic<bool> answering{false};
+std::thread answerer;
+
+BOOL CALLBACK longest_static(HWND child, LPARAM param)
+{
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Static") == 0) {
+        char text[512] = {};
+        GetWindowTextA(child, text, sizeof text);
+        auto* best = reinterpret_cast<std::string*>(param);
+        if (std::string(text).size() > best->size())
+            *best = text;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void open_test_display()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    answered.clear();
+}
+
+void close_test_display()
+{
+    answering = false;
+    if (answerer.joinable())
+        answerer.join();
+}
+
+void answer_boxes()
+{
+    if (answering.exchange(true))
+        return;
+    answerer = std::thread([] {
+        while (answering) {
+            if (HWND box = FindWindowA("#32770", "Zumpley")) {
+                std::string text;
+                EnumChildWindows(box, longest_static, reinterpret_cast<LPARAM>(&text));
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    answered.push_back(text);
+                }
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                while (answering && IsWindow(box))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+std::vector<std::string> boxes_answered()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return answered;
+}
