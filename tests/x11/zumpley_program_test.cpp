@@ -136,6 +136,44 @@ TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
   EXPECT_TRUE(closed);
 }
 
+TEST_F(ZumpleyOnX11, ALeftPressCarriesTheCharacterWithThePointer) {
+  const Shape bounding = shape_of(sprite, ShapeBounding);
+  ASSERT_FALSE(bounding.rects.empty());
+  XRectangle best = bounding.rects.front();
+  for (const XRectangle& r : bounding.rects)
+    if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+  const int gx = best.x + best.width / 2, gy = best.y + best.height / 2;
+  x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), std::to_string(gx),
+                                    std::to_string(gy), "mousedown", "1"});
+  // Carried, the character stays under the pointer: each move of the
+  // pointer moves the window by as much (inside the screen's limits).
+  auto info = x11test::window_info(server.name, sprite);
+  int x0 = std::stoi(info["Absolute upper-left X"]), y0 = std::stoi(info["Absolute upper-left Y"]);
+  const int px = x0 + gx, py = y0 + gy;
+  const int targets[][2] = {{300, 250}, {420, 300}, {250, 200}};
+  for (const auto& t : targets) {
+    x11test::run_client(server.name, {"xdotool", "mousemove", std::to_string(t[0]), std::to_string(t[1])});
+    bool followed = false;
+    for (int i = 0; i < 100 && !followed; ++i) {
+      info = x11test::window_info(server.name, sprite);
+      followed = std::stoi(info["Absolute upper-left X"]) == x0 + t[0] - px &&
+                 std::stoi(info["Absolute upper-left Y"]) == y0 + t[1] - py;
+      if (!followed) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(followed) << "to " << t[0] << "," << t[1] << " the window stands at "
+                          << info["Absolute upper-left X"] << "," << info["Absolute upper-left Y"];
+  }
+  x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
+  // Dropped, it is the program's again: nothing of ours holds the pointer.
+  x11test::ChildProcess below;
+  ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "100x100+650+450", "-event", "button"}));
+  for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
+    std::this_thread::sleep_for(10ms);
+  x11test::run_client(server.name, {"xdotool", "mousemove", "700", "500", "click", "1"});
+  EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "") << "the pointer is still grabbed after the drop";
+  x11test::kill_child(below);
+}
+
 TEST_F(ZumpleyOnX11, KillingTheXServerEndsItWithinASecond) {
   XCloseDisplay(probe);
   probe = nullptr;
