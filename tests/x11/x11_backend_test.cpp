@@ -319,7 +319,7 @@ TEST_F(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
   const Case cases[] = {
       {"a", 'A', 'a'},         {"shift+a", 'A', 'A'}, {"Return", 0x0D, '\r'}, {"Escape", 0x1B, 27},
       {"Tab", 0x09, '\t'},     {"5", '5', '5'},       {"Left", 0x25, 0},      {"space", 0x20, ' '},
-      {"BackSpace", 0x08, 8},
+      {"BackSpace", 0x08, 8},  {"Delete", 0x2E, 0},    {"F1", 0x70, 0},        {"ctrl+c", 'C', 3},
   };
   for (const Case& c : cases) {
     xdotool({"key", c.key});

@@ -134,6 +134,7 @@ TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
     if (!closed) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(closed);
+  EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnX11, ALeftPressCarriesTheCharacterWithThePointer) {
@@ -172,6 +173,7 @@ TEST_F(ZumpleyOnX11, ALeftPressCarriesTheCharacterWithThePointer) {
   x11test::run_client(server.name, {"xdotool", "mousemove", "700", "500", "click", "1"});
   EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "") << "the pointer is still grabbed after the drop";
   x11test::kill_child(below);
+  EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnX11, KillingTheXServerEndsItWithinASecond) {

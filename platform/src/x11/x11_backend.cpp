@@ -111,6 +111,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
       KeySym typed = NoSymbol;
       const int n = XLookupString(&ev.xkey, text, sizeof text, &typed, nullptr);
       if (n == 1) e.ch = static_cast<unsigned char>(text[0]);  // Latin-1, control codes included
+      if (e.ch == 0x7F) e.ch = 0;  // Delete is a key, not a character to type
       if (e.vkey == 0 && e.ch == 0) return false;
     } else {
       e.kind = zbackend::EventKind::KeyUp;
