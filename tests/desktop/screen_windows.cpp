@@ -26,6 +26,29 @@ BOOL CALLBACK longest_static(HWND child, LPARAM param)
     return TRUE;
 }
 
+// A box of this process only: other programs may show boxes of the same
+// caption at the same time.
+BOOL CALLBACK own_box(HWND window, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[32] = {}, title[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == GetCurrentProcessId() && lstrcmpA(name, "#32770") == 0 && lstrcmpA(title, "Zumpley") == 0) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND find_own_box()
+{
+    HWND box = nullptr;
+    EnumWindows(own_box, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
 }  // namespace
 
 void open_test_display()
@@ -47,7 +70,7 @@ void answer_boxes()
         return;
     answerer = std::thread([] {
         while (answering) {
-            if (HWND box = FindWindowA("#32770", "Zumpley")) {
+            if (HWND box = find_own_box()) {
                 std::string text;
                 EnumChildWindows(box, longest_static, reinterpret_cast<LPARAM>(&text));
                 {
