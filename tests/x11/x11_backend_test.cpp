@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 #include <chrono>
@@ -473,6 +474,60 @@ TEST_F(X11Backend, GrabSendsEveryPointerEventToUs) {
   sync();
   xdotool({"click", "1"});
   EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "") << "the press after the grab went astray";
+}
+
+// The cursor the server shows now, through XFixes.
+struct ShownCursor {
+  int width = 0, height = 0, hot_x = 0, hot_y = 0;
+  std::vector<uint32_t> argb;
+};
+ShownCursor shown_cursor(Display* display) {
+  ShownCursor c;
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) return c;
+  c.width = image->width;
+  c.height = image->height;
+  c.hot_x = image->xhot;
+  c.hot_y = image->yhot;
+  for (int i = 0; i < c.width * c.height; ++i) c.argb.push_back(static_cast<uint32_t>(image->pixels[i]));
+  XFree(image);
+  return c;
+}
+
+TEST_F(X11Backend, CursorsShowOverOurWindowsAndDuringAGrab) {
+  SurfaceId id = show_surface(kSprite, kRed);
+  // A hand-like test picture: a black square with a white inner square,
+  // transparent around them.
+  std::vector<uint32_t> picture(32 * 32, 0);
+  for (int y = 4; y < 28; ++y)
+    for (int x = 4; x < 28; ++x) picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
+  const zbackend::CursorImage grab_cursor{109, 32, 32, 15, 15, picture.data()};
+  xdotool({"mousemove", "120", "150"});
+  backend->set_cursor(&grab_cursor);
+  sync();
+  ShownCursor c = shown_cursor(probe);
+  ASSERT_EQ(c.width, 32);
+  ASSERT_EQ(c.height, 32);
+  EXPECT_EQ(c.hot_x, 15);
+  EXPECT_EQ(c.hot_y, 15);
+  EXPECT_EQ(c.argb[0] >> 24, 0u) << "outside the picture the cursor is transparent";
+  EXPECT_EQ(c.argb[5 * 32 + 5], 0xff000000u);
+  EXPECT_EQ(c.argb[15 * 32 + 15], 0xffffffffu);
+
+  // During a grab it shows wherever the pointer is.
+  backend->grab_pointer(id);
+  xdotool({"mousemove", "700", "600"});
+  sync();
+  EXPECT_EQ(shown_cursor(probe).hot_x, 15);
+  backend->ungrab_pointer();
+
+  // Back to the standard arrow.
+  xdotool({"mousemove", "120", "150"});
+  backend->set_cursor(nullptr);
+  sync();
+  c = shown_cursor(probe);
+  EXPECT_GT(c.width, 0);
+  EXPECT_NE(c.hot_x, 15);
 }
 
 TEST_F(X11Backend, WaitEndsAtTheDeadlineOrAtTheNextEvent) {
