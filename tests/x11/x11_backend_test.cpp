@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
 #include <chrono>
@@ -103,6 +104,34 @@ const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"}
 
 TEST_F(X11Backend, ScreenSizeIsTheServersScreen) {
   int w = 0, h = 0;
+  backend->screen_size(&w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+}
+
+TEST_F(X11Backend, ScreenSizeIsThePrimaryMonitorsWhenThereIsOne) {
+  // A primary monitor covering part of the screen, as a second monitor beside it would leave it.
+  XRRMonitorInfo* monitor = XRRAllocateMonitor(probe, 0);
+  ASSERT_NE(monitor, nullptr);
+  monitor->name = XInternAtom(probe, "ZUMPLEY-TEST", False);
+  monitor->primary = True;
+  monitor->x = 0;
+  monitor->y = 0;
+  monitor->width = 640;
+  monitor->height = 480;
+  monitor->mwidth = 160;
+  monitor->mheight = 120;
+  XRRSetMonitor(probe, DefaultRootWindow(probe), monitor);
+  XSync(probe, False);
+  int w = 0, h = 0;
+  backend->screen_size(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  // Gone again: the root window's size.
+  XRRDeleteMonitor(probe, DefaultRootWindow(probe), monitor->name);
+  XSync(probe, False);
+  XRRFreeMonitors(monitor);
   backend->screen_size(&w, &h);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 768);
