@@ -580,6 +580,20 @@ TEST_F(X11Backend, WaitEndsAtTheDeadlineOrAtTheNextEvent) {
   x11test::kill_child(later);
 }
 
+TEST_F(X11Backend, ConnectionClosedByTheServerIsReportedAsLost) {
+  SurfaceId id = show_surface(kSprite, kRed);
+  char window[32];
+  std::snprintf(window, sizeof window, "0x%lx", window_of(id));
+  // What a user's xkill does: the server closes our connection, and goes on.
+  EXPECT_EQ(run_client(server.name, {"xkill", "-id", window}).status, 0);
+  Event e;
+  while (backend->wait_event(backend->now_ms() + 3000, &e) && e.kind != EventKind::ConnectionLost) {
+  }
+  EXPECT_EQ(e.kind, EventKind::ConnectionLost);
+  EXPECT_TRUE(zx11::x11_connection_lost());
+  EXPECT_FALSE(backend->wait_event(0, &e));
+}
+
 TEST_F(X11Backend, LostServerIsReportedOnceAndPromptly) {
   SurfaceId id = show_surface(kSprite, kRed);
   x11test::stop_xvfb(server);

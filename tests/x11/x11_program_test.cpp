@@ -204,6 +204,15 @@ TEST_F(X11Program, KillingTheXServerEndsTheProgramWithinASecond) {
       << x11test::child_errors(program);
 }
 
+TEST_F(X11Program, ClosingItsConnectionEndsTheProgram) {
+  start_program();
+  char window[32];
+  std::snprintf(window, sizeof window, "0x%lx", sprite);
+  EXPECT_EQ(run_client(server.name, {"xkill", "-id", window}).status, 0);
+  EXPECT_EQ(x11test::wait_child(program, 2s), 1);
+  EXPECT_NE(x11test::child_errors(program).find("connection to the X display"), std::string::npos);
+}
+
 TEST_F(X11Program, WithoutADisplayTheProgramSaysSoAndEnds) {
   for (const char* display : {"", ":999"}) {
     x11test::ChildProcess p;
