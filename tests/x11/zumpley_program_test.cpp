@@ -9,7 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +30,8 @@ class ZumpleyOnX11 : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start";
-    ASSERT_TRUE(x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM}));
+    before_start();
+    ASSERT_TRUE(x11test::start_child(program, server.name, {program_path()}));
     for (int i = 0; i < 500 && !sprite; ++i) {
       auto ids = x11test::windows_named(server.name, "Zumpley");
       for (unsigned long id : ids)
@@ -42,6 +47,9 @@ protected:
     x11test::kill_child(program);
     x11test::stop_xvfb(server);
   }
+
+  virtual void before_start() {}
+  virtual std::string program_path() { return ZUMPLEY_PROGRAM; }
 
   Shape shape_of(unsigned long window, int kind) {
     Shape s;
@@ -182,6 +190,66 @@ TEST_F(ZumpleyOnX11, KillingTheXServerEndsItWithinASecond) {
   x11test::stop_xvfb(server);
   EXPECT_EQ(x11test::wait_child(program, 1s), 1);
   EXPECT_NE(x11test::child_errors(program).find("connection to the X display"), std::string::npos);
+}
+
+// Display mode 0: a rectangular window showing the character over a copy
+// of what the screen had beneath it, read back from the root window.
+class ZumpleyOnX11ModeNormal : public ZumpleyOnX11 {
+protected:
+  void before_start() override {
+    // Another program's window under the whole stage: its white is what the
+    // copied background must show.
+    ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "800x600+0+0", "-event", "button"}));
+    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
+    // The program reads its settings beside itself: a copy of it, in a folder of this test's own.
+    folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=0\n";
+  }
+  std::string program_path() override { return (folder / "zumpley").string(); }
+  void TearDown() override {
+    x11test::kill_child(below);
+    ZumpleyOnX11::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  std::filesystem::path folder;
+  x11test::ChildProcess below;
+};
+
+TEST_F(ZumpleyOnX11ModeNormal, TheWindowShowsTheCharacterOverTheScreenBeneathIt) {
+  const Shape bounding = shape_of(sprite, ShapeBounding);
+  ASSERT_EQ(bounding.rects.size(), 1u) << "mode 0 keeps the window rectangular";
+  EXPECT_EQ(bounding.rects[0].width, 60);
+  EXPECT_EQ(bounding.rects[0].height, 100);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    auto before = x11test::window_info(server.name, sprite);
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    auto after = x11test::window_info(server.name, sprite);
+    if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+        before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+      continue;
+    const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+    int white = 0, black = 0, other = 0;
+    for (int y = y0; y < y0 + 100; ++y)
+      for (int x = x0; x < x0 + 60; ++x) {
+        const uint32_t p = shot.at(x, y);
+        if (p == 0xffffff) ++white;
+        else if (p == 0) ++black;
+        else ++other;
+      }
+    EXPECT_GT(white, 1000) << "the copied background does not show around the character";
+    EXPECT_GT(other, 300) << "the character is not drawn";
+    // The character's outline is dark; the black of an empty root must not show through.
+    EXPECT_LT(black, 1000);
+    return;
+  }
+  FAIL() << "the window never stood still for a screenshot";
 }
 
 }  // namespace
