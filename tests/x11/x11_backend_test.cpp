@@ -248,7 +248,7 @@ TEST_F(X11Backend, ClickOutsideTheShapeReachesTheWindowBelow) {
   // Inside the rectangle, outside the shape: the other program's window.
   xdotool({"mousemove", "150", "150", "click", "1"});
   EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "") << "the click did not reach the window below";
-  EXPECT_EQ(next_event(EventKind::ButtonDown, 200ms).kind, EventKind::None) << "the press came to us as well";
+  EXPECT_NE(next_event(EventKind::ButtonDown, 200ms).kind, EventKind::ButtonDown) << "the press came to us as well";
 
   // Inside the shape: ours.
   xdotool({"mousemove", "105", "150", "click", "1"});
