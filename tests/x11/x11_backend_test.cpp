@@ -614,4 +614,34 @@ TEST_F(X11Backend, LostServerIsReportedOnceAndPromptly) {
   probe = nullptr;  // its server is gone
 }
 
+// A 16-bit screen: the surfaces' 32-bit pixels are converted on the way
+// out and on the way back.
+TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
+  x11test::XvfbServer server;
+  ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 16));
+  const char* why = "";
+  const zbackend::Backend* backend = zx11::open_x11_backend(server.name.c_str(), &why);
+  ASSERT_NE(backend, nullptr) << why;
+  EXPECT_FALSE(zx11::x11().direct_pixels);
+  SurfaceId id = backend->create_surface(kSprite);
+  std::vector<uint32_t> frame(60 * 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = x < 30 ? kRed : (y < 50 ? kBlue : 0xffffff);
+  backend->set_visible(id, true);
+  backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+  XSync(zx11::x11().display, False);
+
+  std::vector<uint32_t> out(60 * 100, 0x123456);
+  ASSERT_TRUE(backend->read_screen(100, 120, 60, 100, out.data(), 60));
+  EXPECT_EQ(out[0], kRed);
+  EXPECT_EQ(out[40], kBlue);
+  EXPECT_EQ(out[60 * 99 + 59], 0xffffffu);
+  x11test::Screenshot shot;
+  ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+  EXPECT_EQ(shot.at(100, 120), kRed);
+  EXPECT_EQ(shot.at(140, 120), kBlue);
+  zx11::close_x11_backend();
+  x11test::stop_xvfb(server);
+}
+
 }  // namespace

@@ -52,8 +52,8 @@ void drain(int fd, std::string& into) {
 
 }  // namespace
 
-bool start_xvfb(XvfbServer& server, int width, int height) {
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+bool start_xvfb(XvfbServer& server, int width, int height, int depth) {
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   // The server picks a free display number itself and writes it once it
   // accepts connections: no race with tests starting beside this one.
   int fds[2];

@@ -99,6 +99,19 @@ bool ensure_shm(int width, int height) {
   return true;
 }
 
+// A TrueColor pixel of any depth as 0x00RRGGBB, through the visual's masks.
+uint32_t rgb_of_true_colour(unsigned long pixel) {
+  const Visual* v = x11().visual;
+  auto channel = [pixel](unsigned long mask) -> uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+  };
+  return (channel(v->red_mask) << 16) | (channel(v->green_mask) << 8) | channel(v->blue_mask);
+}
+
 void copy_out(XImage* image, int src_x, int src_y, int width, int height, uint32_t* out, int stride) {
   X11Connection& c = x11();
   const size_t line = static_cast<size_t>(image->bytes_per_line);
@@ -109,7 +122,10 @@ void copy_out(XImage* image, int src_x, int src_y, int width, int height, uint32
                         static_cast<size_t>(src_x) * 4;
       std::memcpy(dst, src, static_cast<size_t>(width) * 4);
       for (int col = 0; col < width; ++col) dst[col] &= 0x00ffffffu;
+    } else if (c.visual->c_class == TrueColor) {
+      for (int col = 0; col < width; ++col) dst[col] = rgb_of_true_colour(XGetPixel(image, src_x + col, src_y + row));
     } else {
+      // Palette visuals: one colour look-up per pixel, slow but rare.
       for (int col = 0; col < width; ++col) {
         XColor colour{};
         colour.pixel = XGetPixel(image, src_x + col, src_y + row);
