@@ -113,10 +113,10 @@ bool grab_character(POINT* at)
 
 void choose_menu_entry(int command_place)
 {
-    // The first Down selects Continue; separators are skipped.
-    for (int i = 0; i <= command_place; ++i)
-        driver_key(VK_DOWN);
-    driver_key(VK_RETURN);
+    // By the entries' mnemonics (&Continue, &Option, &About Zumpley, &Exit),
+    // wherever the pointer hovers.
+    const char keys[] = {'C', 'O', 'A', 'E'};
+    driver_key(keys[command_place]);
     driver_until([] { return !driver_find("#32768", nullptr).has_value(); }, 5000);
 }
 
@@ -127,6 +127,12 @@ std::optional<SeenWindow> open_dialog(int command_place, const char* title)
     choose_menu_entry(command_place);
     std::optional<SeenWindow> dialog;
     driver_until([&] { return (dialog = driver_find("#32770", title)).has_value(); }, 5000);
+    if (!dialog) {
+        std::fprintf(stderr, "no dialog '%s' after the menu; windows:\n", title);
+        for (const SeenWindow& w : driver_windows())
+            std::fprintf(stderr, "  %s '%s' %ld,%ld-%ld,%ld\n", w.class_name.c_str(), w.title.c_str(), w.rect.left,
+                         w.rect.top, w.rect.right, w.rect.bottom);
+    }
     if (dialog) {
         // Out of the character's way, to a bottom corner: Options left, About right.
         const int w = dialog->rect.right - dialog->rect.left;

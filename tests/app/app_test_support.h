@@ -34,7 +34,7 @@ std::optional<SeenWindow> open_menu_at(POINT point);
 std::optional<SeenWindow> open_menu();
 // Presses the left button on the character and holds it: the carry begins.
 bool grab_character(POINT* at);
-// Chooses a menu entry by its place among the four commands (0: Continue,
+// Chooses a menu entry by its place among the four commands, by its mnemonic (0: Continue,
 // 1: Option, 2: About, 3: Exit).
 void choose_menu_entry(int command_place);
 std::optional<SeenWindow> open_dialog(int command_place, const char* title);

@@ -402,8 +402,11 @@ void driver_key(int virtual_key)
     info.cbSize = sizeof info;
     if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info))
         return;
-    HWND target = info.hwndFocus ? info.hwndFocus : (info.hwndMenuOwner ? info.hwndMenuOwner : info.hwndActive);
-    if (target == nullptr)
+    // An open menu reads every key of its thread; otherwise the focus has it.
+    HWND target = (info.flags & GUI_INMENUMODE) && info.hwndMenuOwner ? info.hwndMenuOwner : info.hwndFocus;
+    if (target == nullptr || !IsWindow(target))
+        target = info.hwndActive;
+    if (target == nullptr || !IsWindow(target))
         if (auto w = driver_find("ZumpleyWClass", "Zumpley"))
             target = w->window;
     const UINT scan = MapVirtualKeyA(static_cast<UINT>(virtual_key), 0);
