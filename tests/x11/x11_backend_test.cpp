@@ -614,6 +614,28 @@ TEST_F(X11Backend, LostServerIsReportedOnceAndPromptly) {
   probe = nullptr;  // its server is gone
 }
 
+// Should the program not end after the loss (a loop that keeps waiting),
+// the backend ends the process itself.
+TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  x11test::XvfbServer server;
+  ASSERT_TRUE(x11test::start_xvfb(server, 640, 480));
+  EXPECT_EXIT(
+      {
+        const char* why = "";
+        const zbackend::Backend* backend = zx11::open_x11_backend(server.name.c_str(), &why);
+        if (!backend) std::_Exit(2);
+        x11test::stop_xvfb(server);
+        Event e;
+        for (;;) {  // never ends by itself
+          backend->wait_event(backend->now_ms() + 50, &e);
+          std::this_thread::sleep_for(10ms);
+        }
+      },
+      ::testing::ExitedWithCode(1), "did not end after the X display was lost");
+  x11test::stop_xvfb(server);
+}
+
 // A 16-bit screen: the surfaces' 32-bit pixels are converted on the way
 // out and on the way back.
 TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
