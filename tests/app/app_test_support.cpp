@@ -130,8 +130,9 @@ std::optional<SeenWindow> open_dialog(int command_place, const char* title)
     if (!dialog) {
         std::fprintf(stderr, "no dialog '%s' after the menu; windows:\n", title);
         for (const SeenWindow& w : driver_windows())
-            std::fprintf(stderr, "  %s '%s' %ld,%ld-%ld,%ld\n", w.class_name.c_str(), w.title.c_str(), w.rect.left,
-                         w.rect.top, w.rect.right, w.rect.bottom);
+            std::fprintf(stderr, "  %s '%s' %ld,%ld-%ld,%ld\n", w.class_name.c_str(), w.title.c_str(),
+                         static_cast<long>(w.rect.left), static_cast<long>(w.rect.top),
+                         static_cast<long>(w.rect.right), static_cast<long>(w.rect.bottom));
     }
     if (dialog) {
         // Out of the character's way, to a bottom corner: Options left, About right.
