@@ -55,6 +55,9 @@ bool app_start(HINSTANCE instance, int show_command)
     if (!engine_create(stage, settings.timer))
         return false;
     create_sprite_window();
+    // Every later step needs the window; without it there is nothing to show.
+    if (main_window == nullptr)
+        return false;
     if (!graphics_init(main_window))
         return false;
     if (!prepare_display_mode())
