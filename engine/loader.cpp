@@ -19,7 +19,7 @@ enum ImageListStatus { ImagesOk, ImagesMissing, ImagesNoMemory, ImagesInvalid };
 // are handed out as soon as they exist, even when a later item is invalid.
 ImageListStatus parse_image_list(const char* text, int32_t image_count, int32_t& frame_count,
                                  int16_t*& frames) {
-    std::string copy = text;
+    std::string copy = text != nullptr ? text : "";
     trim_spaces(copy);
     std::vector<std::string> items = split_items(copy);
     if (items.empty()) return ImagesMissing;
@@ -105,7 +105,7 @@ const char* const allocation_message = "** ERROR : Fail to allocate memory ...";
 
 int parse_choice_list(const char* text, int32_t action_index, std::string& error, int32_t& count,
                       ActionChoice*& list) {
-    std::string copy = text;
+    std::string copy = text != nullptr ? text : "";
     trim_spaces(copy);
     std::vector<std::string> items = split_items(copy);
     if (items.empty()) {
@@ -164,7 +164,7 @@ int parse_choice_list(const char* text, int32_t action_index, std::string& error
 
 int parse_dislike_list(const char* text, int32_t action_index, std::string& error, int32_t& count,
                        DislikeRule*& list) {
-    std::string copy = text;
+    std::string copy = text != nullptr ? text : "";
     trim_spaces(copy);
     std::vector<std::string> items = split_items(copy);
     if (items.empty()) return 0;

@@ -33,6 +33,7 @@ TEST_F(Loader, ChoiceLists) {
         {"5-3276", {{32760, 5, 0, 0}}, nullptr},
         {"007-010", {{100, 7, 0, 0}}, nullptr},
         {"", {}, "** ERROR : Invalid next action list syntax for action 1"},
+        {nullptr, {}, "** ERROR : Invalid next action list syntax for action 1"},  // no text at all
         {" , ,, ", {}, "** ERROR : For action 1, syntax error for dislike action : "},
         {",,,", {}, "** ERROR : Invalid next action list syntax for action 1"},
         {"5-0", {}, "** ERROR : For action 1, invalid ratio 0, or next action 5"},
@@ -129,6 +130,7 @@ TEST_F(Loader, DislikeLists) {
          {{3, FacingSame, 2, 0, FacingSame}, {39, FacingReversed, 32767, 39, FacingSame}},
          nullptr},
         {"", {}, nullptr},
+        {nullptr, {}, nullptr},  // no text at all reads as an empty one
         {"   ", {}, nullptr},
         {"3-0", {}, "** ERROR : For action 1, invalid level 0, or dislike action 3"},
         {"0-2", {}, "** ERROR : For action 1, invalid level 2, or dislike action 0"},

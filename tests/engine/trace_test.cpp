@@ -98,12 +98,9 @@ TEST(Trace, SeedAndReplayGiveTheSameRun) {
 }
 
 TEST(Trace, ReplayStartsWhereTheFileSays) {
-    // x = 0 + 100 % 964, y = 0 + 200 % 668.
-    const std::string file = write_values("trace_test_start.txt", {100, 200}, "\r\n");
-    const TraceRun run = trace({"--screen", "1024x768", "--random", file, "--ticks", "0"});
-    ASSERT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
-    write_values(file, {100, 200});
+    // x = 0 + 100 % 964, y = 0 + 200 % 668. Blank lines, as editors leave them
+    // at the end of a file, hold no value; blanks around a value are allowed.
+    const std::string file = write_values("trace_test_start.txt", {100, 200}, "\r\n \t\n");
     const TraceRun ok = trace({"--screen", "1024x768", "--random", file, "--ticks", "1"});
     ASSERT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(lines(ok.out)[1], "0,100,200,0,0,1,0,0");
@@ -200,7 +197,7 @@ TEST(Trace, UsageErrors) {
     const TraceRun help = trace({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: zumpley-trace --screen", 0), 0u) << help.out;
-    const std::string bad = write_values("trace_test_bad.txt", {1, 2}, "32768\n");
+    const std::string bad = write_values("trace_test_bad.txt", {1, 2}, "  32768\n");
     const TraceRun run = trace({"--screen", "1024x768", "--random", bad});
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find("line 3: expected one integer from 0 to 32767, found \"32768\""),

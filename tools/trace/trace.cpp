@@ -174,6 +174,10 @@ bool read_replay(const std::string& path, Replay& replay, std::ostream& err) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
             line.pop_back();
         }
+        size_t first = line.find_first_not_of(" \t");
+        // A blank line holds no value: editors leave them at the end of a file.
+        if (first == std::string::npos) continue;
+        line.erase(0, first);
         if (!parse_integer(line, 0, 32767, number)) {
             err << "zumpley-trace: " << path << " line " << line_number
                 << ": expected one integer from 0 to 32767, found \"" << line << "\"\n";
