@@ -27,13 +27,10 @@ void restack(Window* w, HWND after) {
     }
     return;
   }
-  zbackend::SurfaceId surface = w->surface;
   if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+    // The backend learns the new layer as the window is raised into it.
     bool topmost = after == HWND_TOPMOST;
-    if (((w->ex_style & WS_EX_TOPMOST) != 0) != topmost) {
-      w->ex_style = topmost ? (w->ex_style | WS_EX_TOPMOST) : (w->ex_style & ~WS_EX_TOPMOST);
-      if (surface) zbackend::current().set_topmost(surface, topmost);
-    }
+    w->ex_style = topmost ? (w->ex_style | WS_EX_TOPMOST) : (w->ex_style & ~WS_EX_TOPMOST);
     raise_top_level(w);
     return;
   }
@@ -112,9 +109,11 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
   if ((flags & SWP_SHOWWINDOW) && !was_visible) {
     w->style |= WS_VISIBLE;
     if (!w->parent) {
+      // Shown first, then raised with the windows it owns, so that they
+      // stay above it.
       ensure_surface(w);
-      raise_top_level(w);
       zbackend::current().set_visible(w->surface, true);
+      raise_top_level(w);
     }
     invalidate_window(w, nullptr, true, true);
   } else if ((flags & SWP_HIDEWINDOW) && was_visible) {

@@ -69,6 +69,7 @@ struct Window {
 
   // Top-level only: the backend surface and the pixels the window draws into.
   zbackend::SurfaceId surface = 0;
+  bool surface_topmost = false;  // the layer the backend was last told
   std::vector<std::uint32_t> pixels;
   int surface_width = 0;
   int surface_height = 0;
@@ -97,6 +98,7 @@ struct State {
   std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
   std::uintptr_t next_handle = 0x10010;
   std::vector<HWND> top_levels;  // z-order, topmost first
+  std::vector<HWND> restack_group;  // scratch of raise_top_level, kept to spare allocations
   int cascade = 0;
 
   std::deque<MSG> posted;
@@ -164,6 +166,12 @@ std::uint64_t now();
 
 // Window helpers used across files.
 void activate_window(HWND window, WPARAM how);
+// Whether a top-level window is in the topmost layer: WS_EX_TOPMOST, or
+// owned (at any depth) by a window that is.
+bool layer_topmost(const Window* w);
+// Puts a top-level window at the top of its layer with its owned windows
+// above it, each above its own owner, in the layer list and the backend
+// (which also learns the layer of each, should it have changed).
 void raise_top_level(Window* w);
 void ensure_surface(Window* w);
 void update_backend_shape(Window* w);

@@ -25,19 +25,54 @@ zbackend::Rect to_backend(const RECT& r) {
   return zbackend::Rect{r.left, r.top, r.right, r.bottom};
 }
 
-bool is_topmost(HWND h) {
+bool in_layer(HWND h, bool topmost) {
   Window* w = find(h);
-  return w && (w->ex_style & WS_EX_TOPMOST);
+  return w && layer_topmost(w) == topmost;
 }
 
-// Puts a top-level window in the z-order list: first of its layer.
-void insert_top_level(Window* w) {
-  auto& list = state().top_levels;
-  list.erase(std::remove(list.begin(), list.end(), w->handle), list.end());
+// Appends the windows owned by `owner` in its layer, each after its own
+// owned windows, keeping their present order (topmost first), then `owner`.
+void collect_group(HWND owner, bool topmost, std::vector<HWND>& out, int depth) {
+  if (depth < 64) {
+    for (HWND h : state().top_levels) {
+      Window* o = find(h);
+      if (!o || o->owner != owner || h == owner || layer_topmost(o) != topmost) continue;
+      if (std::find(out.begin(), out.end(), h) == out.end()) collect_group(h, topmost, out, depth + 1);
+    }
+  }
+  if (std::find(out.begin(), out.end(), owner) == out.end()) out.push_back(owner);
+}
+
+// Moves a top-level window to the top of its layer in the z-order list,
+// its owned windows of that layer just above it, as in Win32. The group
+// is left in restack_group, topmost first. The list keeps its size, so
+// nothing is allocated once it and the scratch have grown.
+void place_group(Window* w) {
+  State& s = state();
+  auto& group = s.restack_group;
+  group.clear();
+  bool topmost = layer_topmost(w);
+  collect_group(w->handle, topmost, group, 0);
+  auto& list = s.top_levels;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](HWND h) {
+                              return std::find(group.begin(), group.end(), h) != group.end();
+                            }),
+             list.end());
   auto pos = list.begin();
-  if (!(w->ex_style & WS_EX_TOPMOST))
-    while (pos != list.end() && is_topmost(*pos)) ++pos;
-  list.insert(pos, w->handle);
+  if (!topmost)
+    while (pos != list.end() && in_layer(*pos, true)) ++pos;
+  list.insert(pos, group.begin(), group.end());
+}
+
+// Whether `candidate` is `w` or owned by it at any depth.
+bool owned_by(HWND candidate, HWND w) {
+  for (int depth = 0; candidate && depth < 64; ++depth) {
+    if (candidate == w) return true;
+    Window* c = find(candidate);
+    candidate = c ? c->owner : nullptr;
+  }
+  return false;
 }
 
 void send_destroy(HWND handle) {
@@ -90,21 +125,42 @@ void ensure_surface(Window* w) {
   if (w->parent || w->surface) return;
   zbackend::SurfaceDesc desc{};
   desc.rect = to_backend(w->rect);
-  desc.topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
+  desc.topmost = layer_topmost(w);
   desc.has_caption = (w->style & WS_CAPTION) == WS_CAPTION;
   desc.tool = (w->ex_style & WS_EX_TOOLWINDOW) || !desc.has_caption;
   Window* owner = find(w->owner);
   desc.owner = owner ? owner->surface : 0;
   desc.title = w->text.c_str();
   w->surface = zbackend::current().create_surface(desc);
+  w->surface_topmost = desc.topmost;
   update_backend_shape(w);
   mark_dirty(w, RECT{0, 0, w->surface_width, w->surface_height});
 }
 
+bool layer_topmost(const Window* w) {
+  for (int depth = 0; w && depth < 64; ++depth) {
+    if (w->ex_style & WS_EX_TOPMOST) return true;
+    w = find(w->owner);
+  }
+  return false;
+}
+
 void raise_top_level(Window* w) {
   if (!w || w->parent) return;
-  insert_top_level(w);
-  if (w->surface) zbackend::current().raise(w->surface);
+  place_group(w);
+  // Bottom first, so that each surface ends above those raised before it.
+  const zbackend::Backend& backend = zbackend::current();
+  auto& group = state().restack_group;
+  for (auto it = group.rbegin(); it != group.rend(); ++it) {
+    Window* m = find(*it);
+    if (!m || !m->surface) continue;
+    bool topmost = layer_topmost(m);
+    if (m->surface_topmost != topmost) {
+      m->surface_topmost = topmost;
+      backend.set_topmost(m->surface, topmost);
+    }
+    if (m->style & WS_VISIBLE) backend.raise(m->surface);
+  }
 }
 
 void drop_all() {
@@ -193,7 +249,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   if (child) {
     parent_window->children.push_back(handle);
   } else {
-    insert_top_level(w);
+    place_group(w);
     resize_surface(w);  // the pixels exist at once; the backend surface at the first show
   }
 
@@ -422,7 +478,14 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
     case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GWLP_HWNDPARENT:
-      if (!w->parent) w->owner = top_level_handle(reinterpret_cast<HWND>(value));
+      if (!w->parent) {
+        // An owner never becomes owned by its own windows: the chain stays a tree.
+        HWND owner = top_level_handle(reinterpret_cast<HWND>(value));
+        if (owned_by(owner, window)) break;
+        bool was_topmost = layer_topmost(w);
+        w->owner = owner;
+        if (layer_topmost(w) != was_topmost) raise_top_level(w);
+      }
       break;
     case GWLP_ID: w->id = value; break;
     case GWLP_USERDATA: w->user_data = value; break;
@@ -439,10 +502,8 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
         bool was_topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
         w->ex_style = ss.styleNew;
         bool topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
-        if (!w->parent && was_topmost != topmost) {
-          insert_top_level(w);
-          if (w->surface) zbackend::current().set_topmost(w->surface, topmost);
-        }
+        // Into or out of the topmost layer, with the windows it owns.
+        if (!w->parent && was_topmost != topmost) raise_top_level(w);
       }
       SendMessageA(window, WM_STYLECHANGED, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&ss));
