@@ -152,14 +152,25 @@ TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirect
     driver_mouse_up(true);
 }
 
-TEST_F(App, NormalModeWanderingNeverShowsTheKeyColour)
+TEST_F(App, NormalModeWanderingShowsTheWallpaperAroundTheCharacterNeverTheKeyColour)
 {
     start(ini_with("Mode=0\r\n"));
-    for (int i = 0; i < 60; ++i) {
+    const Picture sheet = resource_picture("sprite-sheet.bmp");
+    int steady = 0, perfect = 0;
+    for (int i = 0; i < 80; ++i) {
         ticks(1);
-        const std::vector<COLORREF> screen = driver_pixels(sprite().rect);
+        const RECT r = sprite().rect;
+        const std::vector<COLORREF> screen = driver_pixels(r);
         EXPECT_EQ(std::count(screen.begin(), screen.end(), RGB(0, 255, 0)), 0);
+        // In real time a read can fall between a move and its paint: judge
+        // only the reads the window stood still around.
+        if (sprite().rect.left != r.left || sprite().rect.top != r.top)
+            continue;
+        ++steady;
+        perfect += match_normal_frame(sheet, r, screen).wrong == 0 ? 1 : 0;
     }
+    ASSERT_GT(steady, 20);
+    EXPECT_GE(perfect * 10, steady * 9) << perfect << " of " << steady << " frames exact";
 }
 
 TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
@@ -194,7 +205,8 @@ TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
 
 TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
 {
-    start(ini_with("Mode=1\r\n"));
+    // Away from the screen's edges, where the menu would be moved to fit.
+    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
     std::optional<SeenWindow> menu;
     POINT at = {};
     for (int attempt = 0; attempt < 8 && !menu; ++attempt)
