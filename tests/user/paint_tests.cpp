@@ -1,6 +1,8 @@
 // Painting into window surfaces, the composed screen, erasing and shapes.
 #include "recorder.h"
 
+#include "headless/desktop.h"
+
 namespace {
 
 class Paint : public Desktop {};
@@ -174,6 +176,37 @@ TEST_F(Paint, DisplayContextReadsTheComposedScreen) {
   DeleteDC(mem);
   DeleteObject(bmp);
   DeleteDC(screen);
+}
+
+// A read across the screen's corner: black outside the screen, the window
+// through its shape, the window below elsewhere, the row padding untouched.
+TEST_F(Paint, ScreenReadComposesInZOrderThroughShapesAndIsBlackOffScreen) {
+  HWND below = make_window("Recorder", -5, -5, 20, 20);
+  paint_solid(below, RGB(200, 0, 0));
+  HWND above = make_window("Recorder", 5, 5, 20, 20, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  paint_solid(above, RGB(0, 0, 200));
+  SetWindowRgn(above, CreateRectRgn(0, 0, 10, 20), TRUE);
+  pump();
+  const int x0 = -10, y0 = -10, w = 40, h = 40, stride = 50;
+  const std::uint32_t guard = 0xAB123456u;
+  std::vector<std::uint32_t> out(static_cast<size_t>(stride) * h, guard);
+  ASSERT_TRUE(zheadless::headless_backend().read_screen(x0, y0, w, h, out.data(), stride));
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < stride; ++x) {
+      int sx = x0 + x, sy = y0 + y;
+      std::uint32_t want;
+      if (x >= w) want = guard;
+      else if (sx < 0 || sy < 0) want = 0;
+      else if (sx >= 5 && sx < 15 && sy >= 5 && sy < 25) want = 0x0000C8u;
+      else if (sx < 15 && sy < 15) want = 0xC80000u;
+      else want = 0x008080u;
+      if (out[static_cast<size_t>(y) * stride + x] != want) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(zh_pixel(20, 10), RGB(0, 128, 128));  // outside the shape: the wallpaper
+  EXPECT_EQ(zh_pixel(10, 20), RGB(0, 0, 200));
+  EXPECT_EQ(zh_pixel(-1, 3), RGB(0, 0, 0));
 }
 
 TEST_F(Paint, CaptionedWindowDrawsItsFrameAndClientInside) {

@@ -10,7 +10,11 @@
 namespace zheadless {
 
 Desktop& desktop() {
-  static Desktop* d = new Desktop;  // never destroyed: a parked program may outlive main
+  static Desktop* d = [] {
+    auto* fresh = new Desktop;  // never destroyed: a parked program may outlive main
+    fresh->events.reserve(64);
+    return fresh;
+  }();
   return *d;
 }
 
@@ -167,7 +171,7 @@ bool wait_event(std::uint64_t deadline, zbackend::Event* out) {
   for (;;) {
     if (!d.events.empty()) {
       *out = d.events.front();
-      d.events.pop_front();
+      d.events.erase(d.events.begin());
       return true;
     }
     if (deadline <= d.clock) return false;
@@ -226,26 +230,46 @@ zbackend::SurfaceId surface_at(int x, int y) {
   return 0;
 }
 
+// Paints the read rectangle from the bottom up, straight into the caller's
+// pixels: the wallpaper, then each visible surface in z-order through its
+// shape. Needs no buffer of its own, so a read allocates nothing.
 void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
   Desktop& d = desktop();
-  std::vector<const HSurface*> stack;  // visible surfaces, topmost first
-  for (zbackend::SurfaceId id : d.order)
-    if (HSurface* s = surface(id))
-      if (s->visible) stack.push_back(s);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int sx = x0 + x, sy = y0 + y;
-      std::uint32_t p = 0;
-      if (sx >= 0 && sy >= 0 && sx < d.width && sy < d.height) {
-        p = d.wallpaper[static_cast<size_t>(sy) * d.width + sx];
-        for (const HSurface* s : stack)
-          if (inside(*s, sx, sy)) {
-            p = s->pixels[static_cast<size_t>(sy - s->rect.top) * s->width + (sx - s->rect.left)];
-            break;
-          }
-      }
-      out[static_cast<size_t>(y) * stride + x] = p & 0x00FFFFFFu;
+  if (w <= 0 || h <= 0 || !out) return;
+  const std::uint32_t rgb = 0x00FFFFFFu;
+  // The part on the screen, in screen coordinates; the rest reads as black.
+  const int left = std::max(x0, 0), top = std::max(y0, 0);
+  const int right = std::min(x0 + w, d.width), bottom = std::min(y0 + h, d.height);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = out + static_cast<size_t>(y) * stride;
+    const int sy = y0 + y;
+    if (sy < top || sy >= bottom || left >= right) {
+      std::fill_n(row, w, 0u);
+      continue;
     }
+    std::fill_n(row, left - x0, 0u);
+    std::fill_n(row + (right - x0), x0 + w - right, 0u);
+    const std::uint32_t* wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width;
+    for (int sx = left; sx < right; ++sx) row[sx - x0] = wall[sx] & rgb;
+  }
+  for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
+    const HSurface* s = surface(*it);
+    if (!s || !s->visible) continue;
+    // The surface's pixels cover its rectangle as far as they reach.
+    const int sl = std::max(left, s->rect.left), st = std::max(top, s->rect.top);
+    const int sr = std::min({right, s->rect.right, s->rect.left + s->width});
+    const int sb = std::min({bottom, s->rect.bottom, s->rect.top + s->height});
+    for (int sy = st; sy < sb; ++sy) {
+      const size_t line = static_cast<size_t>(sy - s->rect.top) * s->width;
+      const std::uint32_t* src = s->pixels.data() + line;
+      const std::uint8_t* mask = s->shaped ? s->mask.data() + line : nullptr;
+      std::uint32_t* row = out + static_cast<size_t>(sy - y0) * stride;
+      for (int sx = sl; sx < sr; ++sx) {
+        const int lx = sx - s->rect.left;
+        if (!mask || mask[lx]) row[sx - x0] = src[lx] & rgb;
+      }
+    }
+  }
 }
 
 }  // namespace zheadless

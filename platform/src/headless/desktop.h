@@ -10,7 +10,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -39,7 +38,7 @@ struct Desktop {
   std::vector<zbackend::SurfaceId> order;  // topmost first
   zbackend::SurfaceId next_id = 1;
   std::uint64_t clock = 0;
-  std::deque<zbackend::Event> events;
+  std::vector<zbackend::Event> events;  // oldest first; a vector keeps its room between events
   std::uintptr_t cursor = 0;
   zbackend::SurfaceId grab = 0;
   int pointer_x = 0, pointer_y = 0;

@@ -330,7 +330,8 @@ BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase) {
     invalidate_window(w, nullptr, erase != FALSE, false);
     return TRUE;
   }
-  std::vector<RECT> rects;
+  static std::vector<RECT> rects;  // kept between calls
+  rects.clear();
   if (!region_rects(region, rects)) return FALSE;
   RECT box{0, 0, 0, 0};
   for (const RECT& r : rects) box = unite(box, r);

@@ -35,7 +35,7 @@ MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return m;
 }
 
-bool take_from(std::deque<MSG>& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+bool take_from(std::vector<MSG>& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!window_matches(filter, it->hwnd) || !in_range(it->message, first, last)) continue;
     *out = *it;
@@ -196,7 +196,8 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
   unsigned ch = static_cast<unsigned>((message->lParam >> 16) & 0xFF);
   if (!ch) return FALSE;
   UINT char_message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  state().posted.push_front(make_message(message->hwnd, char_message, ch, message->lParam));
+  auto& posted = state().posted;
+  posted.insert(posted.begin(), make_message(message->hwnd, char_message, ch, message->lParam));
   return TRUE;
 }
 

@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -101,8 +100,10 @@ struct State {
   std::vector<HWND> restack_group;  // scratch of raise_top_level, kept to spare allocations
   int cascade = 0;
 
-  std::deque<MSG> posted;
-  std::deque<MSG> input;
+  // Oldest first. Vectors keep their room, so a steady flow of messages
+  // allocates nothing once they have grown.
+  std::vector<MSG> posted;
+  std::vector<MSG> input;
   bool quit_pending = false;
   int quit_code = 0;
 

@@ -9,7 +9,14 @@
 namespace zuser {
 
 State& state() {
-  static State s;
+  // Room for the usual bursts of messages from the start, so that even the
+  // first ones allocate nothing.
+  static State s = [] {
+    State fresh;
+    fresh.posted.reserve(64);
+    fresh.input.reserve(64);
+    return fresh;
+  }();
   return s;
 }
 
