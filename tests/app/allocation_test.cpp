@@ -192,6 +192,12 @@ TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
     EXPECT_EQ(own_allocations.load(), 0) << "allocations by the program's own code while it ran";
     std::printf("display mode %d: %ld allocations inside Win32 calls over the run\n", GetParam(),
                 platform_allocations.load());
+    // ModeNormal touches no region after start-up: nothing at all is allocated.
+    // The region modes make region objects at every change of picture, as
+    // they are meant to; those live inside the region calls.
+    if (GetParam() == 0) {
+        EXPECT_EQ(platform_allocations.load(), 0) << "allocations inside Win32 calls in ModeNormal";
+    }
     int code = -1;
     EXPECT_FALSE(zh_ended(&code));
     zh_close();
