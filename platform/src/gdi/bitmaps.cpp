@@ -1,13 +1,18 @@
 // Bitmaps and the object registry: CreateBitmap, CreateCompatibleBitmap,
 // GetObjectA, DeleteObject.
 #include "gdi/objects.h"
+#include "regions/region_object.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-std::unordered_set<const void*>& registry() {
-    static std::unordered_set<const void*> live;
+// The live bitmaps and contexts, by address, kept sorted: a few dozen at
+// most, and a vector that keeps its room allocates nothing per object once
+// it has grown. Regions have a table of their own (regions piece).
+std::vector<const void*>& registry() {
+    static std::vector<const void*> live;
     return live;
 }
 
@@ -16,11 +21,26 @@ constexpr int64_t max_pixels = int64_t(1) << 26;
 
 }  // namespace
 
-void gdi_register(GdiHeader* object) { registry().insert(object); }
-void gdi_unregister(GdiHeader* object) { registry().erase(object); }
+void gdi_register(GdiHeader* object) {
+    std::vector<const void*>& live = registry();
+    auto at = std::lower_bound(live.begin(), live.end(), static_cast<const void*>(object));
+    if (at == live.end() || *at != object) live.insert(at, object);
+}
+
+void gdi_unregister(GdiHeader* object) {
+    std::vector<const void*>& live = registry();
+    auto at = std::lower_bound(live.begin(), live.end(), static_cast<const void*>(object));
+    if (at != live.end() && *at == object) live.erase(at);
+}
 
 GdiHeader* gdi_lookup(const void* handle) {
-    if (handle == nullptr || registry().count(handle) == 0) return nullptr;
+    if (handle == nullptr) return nullptr;
+    if (region_handle_shape(handle)) {
+        HRGN__* r = gdi_region(handle);
+        return r ? &r->header : nullptr;
+    }
+    const std::vector<const void*>& live = registry();
+    if (!std::binary_search(live.begin(), live.end(), handle)) return nullptr;
     return static_cast<GdiHeader*>(const_cast<void*>(handle));
 }
 
@@ -32,11 +52,6 @@ HBITMAP__* gdi_bitmap(const void* handle) {
 HDC__* gdi_dc(const void* handle) {
     GdiHeader* h = gdi_lookup(handle);
     return h && h->kind == GdiKind::Dc ? reinterpret_cast<HDC__*>(h) : nullptr;
-}
-
-HRGN__* gdi_region(const void* handle) {
-    GdiHeader* h = gdi_lookup(handle);
-    return h && h->kind == GdiKind::Region ? reinterpret_cast<HRGN__*>(h) : nullptr;
 }
 
 HBITMAP__* gdi_new_bitmap(int width, int height, bool mono) {
@@ -118,7 +133,6 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         return TRUE;
     }
     case GdiKind::Region:
-        gdi_unregister(h);
         gdi_free_region(reinterpret_cast<HRGN__*>(h));
         return TRUE;
     case GdiKind::Dc:

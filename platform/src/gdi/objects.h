@@ -1,6 +1,7 @@
 // The records behind GDI handles, shared by the gdi, regions and resources
-// pieces. Every live object is listed in one registry, so a stale or foreign
-// handle is recognised and refused instead of being followed.
+// pieces. Every live bitmap and context is listed in one registry, and every
+// live region in the regions piece's table, so a stale or foreign handle is
+// recognised and refused instead of being followed.
 #pragma once
 
 #include "gdi/surface.h"
@@ -43,14 +44,15 @@ struct HDC__ {
     COLORREF text = RGB(0, 0, 0);
 };
 
-// Registry of live objects.
+// Registry of live bitmaps and contexts (regions are not registered here;
+// gdi_lookup and DeleteObject know them through gdi_region).
 void gdi_register(GdiHeader* object);
 void gdi_unregister(GdiHeader* object);
 GdiHeader* gdi_lookup(const void* handle);  // null when not a live object
 HBITMAP__* gdi_bitmap(const void* handle);
 HDC__* gdi_dc(const void* handle);
-HRGN__* gdi_region(const void* handle);
+HRGN__* gdi_region(const void* handle);  // regions piece
 
 // Bitmap making; null when the size is negative or too large.
 HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
-void gdi_free_region(HRGN__* region);  // regions piece
+void gdi_free_region(HRGN__* region);  // regions piece: back to its free list

@@ -1,6 +1,12 @@
 // The banded form of a region and the boolean operations on it.
+//
+// The spans of all bands sit in one array, each band naming its slice, so a
+// region is two flat arrays: clearing or overwriting one keeps its room, and
+// a region record that is made, combined and deleted over and over stops
+// allocating once its arrays are as large as the largest shape it held.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct Span {
@@ -9,13 +15,29 @@ struct Span {
 };
 
 struct Band {
-    int top, bottom;           // top < bottom; bands sorted, disjoint
-    std::vector<Span> spans;   // sorted, disjoint, not touching, never empty
+    int top, bottom;       // top < bottom; bands sorted, disjoint
+    uint32_t first;        // its spans: Bands::spans[first, first + count)
+    uint32_t count;        // sorted, disjoint, not touching, never zero
+};
+
+struct Bands {
+    std::vector<Band> bands;
+    std::vector<Span> spans;
+    void clear() {
+        bands.clear();
+        spans.clear();
+    }
+    bool empty() const { return bands.empty(); }
+    const Span* spans_of(const Band& b) const { return spans.data() + b.first; }
 };
 
 enum class BandOp { And, Or, Xor, Diff };
 
-// a op b, in canonical form: touching bands with equal spans merged.
-std::vector<Band> combine_bands(const std::vector<Band>& a, const std::vector<Band>& b, BandOp op);
-// The bands of one rectangle (none when it is empty).
-std::vector<Band> rect_bands(int left, int top, int right, int bottom);
+// out = a op b, in canonical form: touching bands with equal spans merged.
+// out must be neither a nor b; its storage is reused, and the working arrays
+// of the sweep are kept between calls.
+void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out);
+// out = the bands of one rectangle (none when it is empty).
+void rect_bands(Bands& out, int left, int top, int right, int bottom);
+// Whether two regions in canonical form cover the same area.
+bool same_bands(const Bands& a, const Bands& b);

@@ -1,10 +1,25 @@
-// The record behind HRGN.
+// The record behind HRGN, and the table that hands them out.
+//
+// Region handles are not addresses: each names a slot of the table and the
+// generation of the record in it, so a handle kept after DeleteObject is
+// refused even when its slot already holds a newer region. Deleted records
+// go back to a free list with their arrays' room kept, so making, combining
+// and deleting regions over and over allocates nothing once warmed up.
 #pragma once
 
 #include "gdi/objects.h"
 #include "regions/bands.h"
 
+#include <cstdint>
+
 struct HRGN__ {
     GdiHeader header{GdiKind::Region};
-    std::vector<Band> bands;
+    Bands bands;
+    uintptr_t generation = 0;  // advanced by every delete
+    uint32_t slot = 0;
+    uint32_t next_free = 0;    // while free: the next free slot + 1 (0 ends the list)
+    bool live = false;
 };
+
+// Whether handle has the shape of a region handle (it may still be stale).
+bool region_handle_shape(const void* handle);

@@ -5,30 +5,110 @@
 #include "regions/region_object.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
-HRGN__* new_region(std::vector<Band> bands) {
-    auto* r = new HRGN__;
-    r->bands = std::move(bands);
-    gdi_register(&r->header);
+// Handles: bit 0 set (no record address has it), then the slot, then the
+// generation in the remaining bits.
+constexpr unsigned slot_bits = sizeof(uintptr_t) >= 8 ? 24 : 16;
+constexpr uintptr_t slot_mask = (uintptr_t(1) << slot_bits) - 1;
+constexpr uintptr_t generation_mask = ~uintptr_t(0) >> (slot_bits + 1);
+
+struct RegionTable {
+    std::vector<std::unique_ptr<HRGN__>> records;
+    uint32_t free_head = 0;  // free slot + 1; 0 when none is free
+};
+
+RegionTable& table() {
+    static RegionTable t;
+    return t;
+}
+
+HRGN handle_of(const HRGN__* r) {
+    uintptr_t v = (((r->generation & generation_mask) << slot_bits | r->slot) << 1) | 1;
+    return reinterpret_cast<HRGN>(v);
+}
+
+// A live record with no area, from the free list when it has one.
+HRGN__* take_region() {
+    RegionTable& t = table();
+    HRGN__* r;
+    if (t.free_head != 0) {
+        r = t.records[t.free_head - 1].get();
+        t.free_head = r->next_free;
+    } else {
+        if (t.records.size() > slot_mask) return nullptr;
+        t.records.push_back(std::make_unique<HRGN__>());
+        r = t.records.back().get();
+        r->slot = uint32_t(t.records.size() - 1);
+    }
+    r->live = true;
+    r->bands.clear();
     return r;
+}
+
+// The working result of CombineRgn and region_from_rects, whose destination
+// may also be a source; kept between calls.
+Bands& result_scratch() {
+    thread_local Bands b;
+    return b;
+}
+
+// The most bands and spans any region has held. A record that must grow
+// grows at once to half as much again as that, so that the few records a
+// window shape passes through each grow once or twice, not once per new
+// largest picture.
+size_t most_bands = 0, most_spans = 0;
+
+void assign_bands(Bands& to, const Bands& from) {
+    most_bands = std::max(most_bands, from.bands.size());
+    most_spans = std::max(most_spans, from.spans.size());
+    if (to.bands.capacity() < from.bands.size()) to.bands.reserve(most_bands + most_bands / 2);
+    if (to.spans.capacity() < from.spans.size()) to.spans.reserve(most_spans + most_spans / 2);
+    to.bands.assign(from.bands.begin(), from.bands.end());
+    to.spans.assign(from.spans.begin(), from.spans.end());
 }
 
 int kind_of(const HRGN__* r) {
     if (r->bands.empty()) return NULLREGION;
-    if (r->bands.size() == 1 && r->bands[0].spans.size() == 1) return SIMPLEREGION;
+    if (r->bands.bands.size() == 1 && r->bands.bands[0].count == 1) return SIMPLEREGION;
     return COMPLEXREGION;
 }
 
 }  // namespace
 
-void gdi_free_region(HRGN__* region) { delete region; }
+bool region_handle_shape(const void* handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) != 0; }
+
+HRGN__* gdi_region(const void* handle) {
+    if (!region_handle_shape(handle)) return nullptr;
+    const uintptr_t v = reinterpret_cast<uintptr_t>(handle) >> 1;
+    const uintptr_t slot = v & slot_mask;
+    RegionTable& t = table();
+    if (slot >= t.records.size()) return nullptr;
+    HRGN__* r = t.records[slot].get();
+    if (!r->live || (r->generation & generation_mask) != (v >> slot_bits)) return nullptr;
+    return r;
+}
+
+void gdi_free_region(HRGN__* region) {
+    if (region == nullptr || !region->live) return;
+    RegionTable& t = table();
+    region->live = false;
+    ++region->generation;
+    region->bands.clear();  // keeps the room for the next region made
+    region->next_free = t.free_head;
+    t.free_head = region->slot + 1;
+}
 
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    return new_region(rect_bands(left, top, right, bottom));
+    HRGN__* r = take_region();
+    if (r == nullptr) return nullptr;
+    rect_bands(r->bands, left, top, right, bottom);
+    return handle_of(r);
 }
 
 int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
@@ -36,7 +116,7 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     HRGN__* a = gdi_region(source1);
     if (d == nullptr || a == nullptr) return ERROR;
     if (mode == RGN_COPY) {
-        if (d != a) d->bands = a->bands;
+        if (d != a) assign_bands(d->bands, a->bands);  // into the destination's own room
         return kind_of(d);
     }
     HRGN__* b = gdi_region(source2);
@@ -49,20 +129,24 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     case RGN_DIFF: op = BandOp::Diff; break;
     default: return ERROR;
     }
-    d->bands = combine_bands(a->bands, b->bands, op);
+    // The destination is often a source too (a shape grown strip by strip):
+    // the result is made apart, then copied in.
+    Bands& result = result_scratch();
+    combine_bands(a->bands, b->bands, op, result);
+    assign_bands(d->bands, result);
     return kind_of(d);
 }
 
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
     HRGN__* r = gdi_region(region);
     if (r == nullptr) return ERROR;
-    for (Band& band : r->bands) {
+    for (Band& band : r->bands.bands) {
         band.top += dy;
         band.bottom += dy;
-        for (Span& s : band.spans) {
-            s.left += dx;
-            s.right += dx;
-        }
+    }
+    for (Span& s : r->bands.spans) {
+        s.left += dx;
+        s.right += dx;
     }
     return kind_of(r);
 }
@@ -71,24 +155,27 @@ int WINAPI GetRgnBox(HRGN region, LPRECT box) {
     HRGN__* r = gdi_region(region);
     if (r == nullptr || box == nullptr) return ERROR;
     *box = RECT{0, 0, 0, 0};
-    if (r->bands.empty()) return NULLREGION;
-    int left = r->bands[0].spans.front().left, right = r->bands[0].spans.back().right;
-    for (const Band& band : r->bands) {
-        left = std::min(left, band.spans.front().left);
-        right = std::max(right, band.spans.back().right);
+    const Bands& b = r->bands;
+    if (b.empty()) return NULLREGION;
+    int left = b.spans_of(b.bands[0])[0].left, right = b.spans_of(b.bands[0])[b.bands[0].count - 1].right;
+    for (const Band& band : b.bands) {
+        left = std::min(left, b.spans_of(band)[0].left);
+        right = std::max(right, b.spans_of(band)[band.count - 1].right);
     }
-    *box = RECT{left, r->bands.front().top, right, r->bands.back().bottom};
+    *box = RECT{left, b.bands.front().top, right, b.bands.back().bottom};
     return kind_of(r);
 }
 
 BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
     HRGN__* r = gdi_region(region);
     if (r == nullptr) return FALSE;
-    for (const Band& band : r->bands) {
+    const Bands& b = r->bands;
+    for (const Band& band : b.bands) {
         if (y < band.top) return FALSE;
         if (y >= band.bottom) continue;
-        for (const Span& s : band.spans)
-            if (x >= s.left && x < s.right) return TRUE;
+        const Span* spans = b.spans_of(band);
+        for (uint32_t i = 0; i < band.count; ++i)
+            if (x >= spans[i].left && x < spans[i].right) return TRUE;
         return FALSE;
     }
     return FALSE;
@@ -98,29 +185,32 @@ BOOL WINAPI EqualRgn(HRGN a, HRGN b) {
     HRGN__* ra = gdi_region(a);
     HRGN__* rb = gdi_region(b);
     if (ra == nullptr || rb == nullptr) return ERROR;
-    if (ra->bands.size() != rb->bands.size()) return FALSE;
-    for (size_t i = 0; i < ra->bands.size(); ++i) {
-        const Band& p = ra->bands[i];
-        const Band& q = rb->bands[i];
-        if (p.top != q.top || p.bottom != q.bottom || p.spans != q.spans) return FALSE;
-    }
-    return TRUE;
+    return same_bands(ra->bands, rb->bands) ? TRUE : FALSE;
 }
 
 bool region_rects(HRGN region, std::vector<RECT>& out) {
     out.clear();
     HRGN__* r = gdi_region(region);
     if (r == nullptr) return false;
-    for (const Band& band : r->bands)
-        for (const Span& s : band.spans) out.push_back(RECT{s.left, band.top, s.right, band.bottom});
+    const Bands& b = r->bands;
+    for (const Band& band : b.bands) {
+        const Span* spans = b.spans_of(band);
+        for (uint32_t i = 0; i < band.count; ++i)
+            out.push_back(RECT{spans[i].left, band.top, spans[i].right, band.bottom});
+    }
     return true;
 }
 
 HRGN region_from_rects(const RECT* rects, size_t count) {
-    std::vector<Band> bands;
+    HRGN__* r = take_region();
+    if (r == nullptr) return nullptr;
+    thread_local Bands one;
+    Bands& result = result_scratch();
     for (size_t i = 0; i < count; ++i) {
-        const RECT& r = rects[i];
-        bands = combine_bands(bands, rect_bands(r.left, r.top, r.right, r.bottom), BandOp::Or);
+        const RECT& rect = rects[i];
+        rect_bands(one, rect.left, rect.top, rect.right, rect.bottom);
+        combine_bands(r->bands, one, BandOp::Or, result);
+        std::swap(r->bands, result);
     }
-    return new_region(std::move(bands));
+    return handle_of(r);
 }
