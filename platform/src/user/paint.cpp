@@ -458,6 +458,9 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   if (region && !region_rects(region, rects)) return 0;
   if (w->region && w->region != region) DeleteObject(w->region);
   w->region = region;
+  // Room for half as much again: a shape a little larger than the last one
+  // (the next picture of a walk) then fits without growing again.
+  if (w->shape.capacity() < rects.size()) w->shape.reserve(rects.size() + rects.size() / 2);
   w->shape.assign(rects.begin(), rects.end());
   update_backend_shape(w);
   if (redraw && (w->style & WS_VISIBLE)) invalidate_window(w, nullptr, true, true);
