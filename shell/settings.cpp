@@ -1,15 +1,13 @@
 // The settings file: location, start-up load with its margin test, and the
 // save. A save goes to a copy beside the file that replaces the file only
-// once every key is written, so a failure never leaves it half written.
+// once every key is written and read back, so a failure never leaves it half
+// written. Every file step uses the same ANSI names as the profile calls.
 #include "shell/settings.h"
 
 #include "shell/globals.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 Settings settings = {1, 1, 150, 0, {0, 0, 0, 0}, {}};
 Stage stage = {};
@@ -23,15 +21,49 @@ struct SavedKey {
     int32_t value;
 };
 
-// The profile calls take '\\' paths; the file system library takes '/' on
-// every system the program runs on.
-std::filesystem::path file_system_path(const char* name)
+const char file_name[] = "zumpley.ini";
+const char copy_name[] = "zumpley.new";
+
+constexpr std::size_t key_count = 6;
+
+// Writes the keys and reads them back: a full disk can accept a write and
+// keep nothing of it.
+bool write_keys(const SavedKey (&keys)[key_count], const char* file)
 {
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return std::filesystem::path(path);
+    for (const SavedKey& k : keys) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(k.value));
+        if (!WritePrivateProfileStringA(section, k.key, text, file))
+            return false;
+    }
+    for (const SavedKey& k : keys)
+        if (static_cast<int32_t>(GetPrivateProfileIntA(section, k.key, k.value ^ 1, file)) != k.value)
+            return false;
+    return true;
+}
+
+// A bare file name lives wherever the profile calls put it, a folder the
+// file calls cannot name, so no copy can be made beside it. The keys are
+// written in place and, on any failure, put back as they were (a key that
+// was missing is removed again).
+bool save_in_place(const SavedKey (&keys)[key_count])
+{
+    const char absent[] = "\x01";
+    char before[key_count][256];
+    for (std::size_t i = 0; i < key_count; ++i) {
+        const DWORD got =
+            GetPrivateProfileStringA(section, keys[i].key, absent, before[i], sizeof before[i], settings.file);
+        // A value too long to hold could not be put back: leave the file alone.
+        if (got + 1 >= sizeof before[i])
+            return false;
+    }
+    if (write_keys(keys, settings.file))
+        return true;
+    for (std::size_t i = 0; i < key_count; ++i) {
+        const bool was_absent = std::strcmp(before[i], absent) == 0;
+        WritePrivateProfileStringA(section, keys[i].key, was_absent ? nullptr : before[i], settings.file);
+    }
+    return false;
 }
 
 }  // namespace
@@ -116,47 +148,35 @@ bool settings_save()
         {"Right Margin", settings.pending_margins.right},
         {"Timer", settings.pending_timer},
     };
-    // A bare file name lives wherever the profile functions put it: write it
-    // in place, and still report a failed write.
-    if (std::strpbrk(settings.file, "\\:") == nullptr) {
-        bool written = true;
-        for (const SavedKey& k : keys) {
-            char text[20];
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(k.value));
-            if (!WritePrivateProfileStringA(section, k.key, text, settings.file))
-                written = false;
-        }
-        return written;
-    }
-    char copy[272];
-    std::snprintf(copy, sizeof copy, "%s.new", settings.file);
+    if (std::strpbrk(settings.file, "\\:") == nullptr)
+        return save_in_place(keys);
 
-    // The copy starts as the current file, so that lines other than ours stay.
-    const std::filesystem::path file_path = file_system_path(settings.file);
-    const std::filesystem::path copy_path = file_system_path(copy);
-    std::error_code error;
-    std::filesystem::remove(copy_path, error);
-    if (std::filesystem::exists(file_path, error)) {
-        std::filesystem::copy_file(file_path, copy_path, error);
-        if (error)
+    // The copy sits beside the file under a name no longer than the file's,
+    // so that every folder short enough for the file holds the copy too.
+    char copy[260];
+    const std::size_t length = std::strlen(settings.file);
+    const std::size_t name = sizeof file_name - 1;
+    if (length < name || std::strcmp(settings.file + length - name, file_name) != 0)
+        return false;
+    std::memcpy(copy, settings.file, length - name);
+    std::strcpy(copy + length - name, copy_name);
+
+    // A copy left by an earlier failure must go, or it would stand in for
+    // the file below.
+    if (!DeleteFileA(copy) && GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    // The copy starts as the current file, so that lines other than ours
+    // stay. Only a file that is plainly not there starts an empty copy.
+    const DWORD attributes = GetFileAttributesA(settings.file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
             return false;
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !CopyFileA(settings.file, copy, FALSE)) {
+        DeleteFileA(copy);  // a partial copy must not stay behind
+        return false;
     }
-    bool written = true;
-    for (const SavedKey& k : keys) {
-        char text[20];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(k.value));
-        if (!WritePrivateProfileStringA(section, k.key, text, copy))
-            written = false;
-    }
-    // Read back: a full disk can accept a write and keep nothing of it.
-    for (const SavedKey& k : keys)
-        if (written && static_cast<int32_t>(GetPrivateProfileIntA(section, k.key, k.value ^ 1, copy)) != k.value)
-            written = false;
-    if (written) {
-        std::filesystem::rename(copy_path, file_path, error);
-        if (!error)
-            return true;
-    }
-    std::filesystem::remove(copy_path, error);
+    if (write_keys(keys, copy) && MoveFileExA(copy, settings.file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(copy);
     return false;
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +28,16 @@ class SettingsFile : public ::testing::Test {
 protected:
     std::filesystem::path folder;
     std::filesystem::path file;
+
+    // An ASCII path in the profile calls' own form.
+    static std::string ansi_name(const std::filesystem::path& path)
+    {
+        std::string name = path.string();
+        for (char& c : name)
+            if (c == '/')
+                c = '\\';
+        return name;
+    }
 
     void SetUp() override
     {
@@ -136,6 +148,7 @@ TEST_F(SettingsFile, SaveWritesAllSixKeysInOrder)
     EXPECT_EQ(slurp(file), "[Setup]\r\nMode=2\r\nTop Margin=1\r\nBottom Margin=2\r\nLeft Margin=3\r\n"
                            "Right Margin=4\r\nTimer=250\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.ini.new"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
 }
 
 TEST_F(SettingsFile, SaveReplacesValuesInPlaceAndKeepsOtherLines)
@@ -169,17 +182,91 @@ TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten)
     EXPECT_FALSE(settings_save());
     EXPECT_TRUE(std::filesystem::is_directory(file));
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.ini.new"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
 }
 
 TEST_F(SettingsFile, AFailedSaveKeepsTheOldFileWhole)
 {
     write("[Setup]\r\nTimer=90\r\n");
     // The copy cannot be made where it goes: a folder holds its name.
-    std::filesystem::create_directory(folder / "zumpley.ini.new");
-    std::filesystem::create_directory(folder / "zumpley.ini.new" / "keep");
+    std::filesystem::create_directory(folder / "zumpley.new");
+    std::filesystem::create_directory(folder / "zumpley.new" / "keep");
     settings.pending_timer = 500;
     EXPECT_FALSE(settings_save());
     EXPECT_EQ(slurp(file), "[Setup]\r\nTimer=90\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "zumpley.new" / "keep"));
+}
+
+TEST_F(SettingsFile, ACopyLeftByAnEarlierFailureIsNotTakenForTheFile)
+{
+    write("[Notes]\r\nowner=ann\r\n");
+    {
+        std::ofstream stale(folder / "zumpley.new", std::ios::binary);
+        stale << "[Setup]\r\nMode=0\r\nstale=1\r\n";
+    }
+    settings.pending_timer = 300;
+    ASSERT_TRUE(settings_save());
+    const std::string text = slurp(file);
+    EXPECT_NE(text.find("owner=ann"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stale"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
+}
+
+// The program names its files in the system's ANSI code page: the save must
+// work in a folder whose name goes beyond ASCII.
+TEST_F(SettingsFile, SaveInAFolderNamedBeyondAscii)
+{
+    const std::filesystem::path wide = folder / std::filesystem::path(u8"caf\u00e9 \u20ac");
+    std::filesystem::create_directory(wide);
+    // The folder's name as the ANSI calls spell it: UTF-8 here, code page
+    // 1252 under Windows.
+    const std::string parent = ansi_name(folder);
+    std::string ansi;
+    for (const char* candidate : {"caf\xc3\xa9 \xe2\x82\xac", "caf\xe9 \x80"})
+        if (GetFileAttributesA((parent + "\\" + candidate).c_str()) == FILE_ATTRIBUTE_DIRECTORY)
+            ansi = parent + "\\" + candidate;
+    ASSERT_FALSE(ansi.empty()) << "the folder cannot be named in this code page";
+    std::snprintf(settings.file, sizeof settings.file, "%s\\zumpley.ini", ansi.c_str());
+    {
+        std::ofstream out(wide / "zumpley.ini", std::ios::binary);
+        out << "[Notes]\r\nowner=ann\r\n";
+    }
+    settings.pending_mode = 2;
+    settings.pending_timer = 275;
+    ASSERT_TRUE(settings_save());
+    const std::string text = slurp(wide / "zumpley.ini");
+    EXPECT_NE(text.find("owner=ann"), std::string::npos) << text;
+    EXPECT_NE(text.find("Mode=2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Timer=275\r\n"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(wide / "zumpley.new"));
+    EXPECT_FALSE(std::filesystem::exists(wide / "zumpley.ini.new"));
+}
+
+// The longest folder the program keeps a full path for: its name with the
+// separator and 13 more characters stays below 260.
+TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor)
+{
+    const std::string base = ansi_name(folder);
+    ASSERT_LT(base.size() + 10, 246u);
+    std::string dir = base;
+    std::filesystem::path wide = folder;
+    // Folders of up to 60 characters until the name with its separator is 246 long.
+    while (dir.size() + 1 < 246) {
+        const std::size_t room = 246 - (dir.size() + 1) - 1;
+        // Never leave a remainder too short for a name of its own.
+        const std::size_t take = room <= 60 ? room : (room - 60 >= 2 ? 60 : 50);
+        const std::string part(take, 'd');
+        dir += "\\" + part;
+        wide /= part;
+    }
+    ASSERT_EQ(dir.size() + 1, 246u);
+    std::filesystem::create_directories(wide);
+    std::snprintf(settings.file, sizeof settings.file, "%s\\zumpley.ini", dir.c_str());
+    ASSERT_EQ(std::strlen(settings.file), 257u);
+    settings.pending_timer = 400;
+    ASSERT_TRUE(settings_save());
+    EXPECT_NE(slurp(wide / "zumpley.ini").find("Timer=400\r\n"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wide), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder)

@@ -1,0 +1,120 @@
+// The save on files only a POSIX system lets a test make: a settings file
+// that cannot even be examined, and the bare file name, which the profile
+// calls take from the configuration folder the environment names.
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string slurp(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SettingsPosix : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override
+    {
+        folder = std::filesystem::current_path() /
+                 ("settings-posix-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        settings_reset();
+        stage = Stage{};
+        stage.screen_width = 1024;
+        stage.screen_height = 768;
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+// A file whose existence cannot be told (a link that leads back to itself)
+// is not a missing file: the save must not start an empty copy and put it
+// in the file's place.
+TEST_F(SettingsPosix, AFileThatCannotBeExaminedIsLeftAsItWas)
+{
+    const std::filesystem::path file = folder / "zumpley.ini";
+    std::filesystem::create_symlink("zumpley.ini", file);
+    std::string name = file.string();
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
+    settings.pending_timer = 500;
+    EXPECT_FALSE(settings_save());
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "zumpley.ini");
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.ini.new"));
+}
+
+class BareName : public SettingsPosix {
+protected:
+    std::string saved_home;
+    bool had_home = false;
+
+    void SetUp() override
+    {
+        SettingsPosix::SetUp();
+        if (const char* home = std::getenv("XDG_CONFIG_HOME")) {
+            had_home = true;
+            saved_home = home;
+        }
+        setenv("XDG_CONFIG_HOME", folder.string().c_str(), 1);
+        std::snprintf(settings.file, sizeof settings.file, "zumpley.ini");
+    }
+    void TearDown() override
+    {
+        if (had_home)
+            setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        SettingsPosix::TearDown();
+    }
+};
+
+TEST_F(BareName, SaveWritesTheSixKeysAndKeepsOtherLines)
+{
+    {
+        std::ofstream out(folder / "zumpley.ini", std::ios::binary);
+        out << "[Notes]\r\nowner=ann\r\n[Setup]\r\nTimer=90\r\n";
+    }
+    settings.pending_mode = 2;
+    settings.pending_margins = Margins{1, 2, 3, 4};
+    settings.pending_timer = 250;
+    ASSERT_TRUE(settings_save());
+    const std::string text = slurp(folder / "zumpley.ini");
+    EXPECT_NE(text.find("[Notes]\r\nowner=ann\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Timer=250\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Mode=2\r\n"), std::string::npos) << text;
+    settings_load();
+    EXPECT_EQ(settings.mode, 2);
+    EXPECT_EQ(settings.timer, 250);
+    EXPECT_EQ(stage.margins.top, settings.pending_margins.top);
+}
+
+TEST_F(BareName, AFailedSaveSaysSo)
+{
+    std::filesystem::create_directory(folder / "zumpley.ini");
+    settings.pending_timer = 500;
+    EXPECT_FALSE(settings_save());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "zumpley.ini"));
+}
+
+}  // namespace
