@@ -21,7 +21,10 @@ int16_t high_signed(LPARAM lparam) { return static_cast<int16_t>((lparam >> 16) 
 void begin_carry(HWND window, LPARAM lparam)
 {
     SetCapture(window);
-    cursor_before_carry = SetCursor(graphics.drag_cursor);
+    // A second press while carrying keeps the cursor saved by the first.
+    const HCURSOR previous = SetCursor(graphics.drag_cursor);
+    if (!carry_state.carrying)
+        cursor_before_carry = previous;
     engine_pick_up(low_signed(lparam), high_signed(lparam));
 }
 
@@ -41,6 +44,18 @@ void end_carry()
         return;
     SetCursor(cursor_before_carry);
     ReleaseCapture();
+    engine_drop();
+}
+
+// The capture taken away mid-carry (the popup menu's loop takes it and keeps
+// the release): the carry ends here as a release would end it. Our own
+// ReleaseCapture in end_carry comes through here too, and the drop is
+// harmless twice.
+void lose_carry()
+{
+    if (!carry_state.carrying)
+        return;
+    SetCursor(cursor_before_carry);
     engine_drop();
 }
 
@@ -155,6 +170,7 @@ LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_LBUTTONDOWN:   begin_carry(window, lparam);              return 0;
     case WM_MOUSEMOVE:     follow_carry(window, wparam, lparam);     return 0;
     case WM_LBUTTONUP:     end_carry();                              return 0;
+    case WM_CAPTURECHANGED: lose_carry();                            return 0;
     case WM_RBUTTONDOWN:   open_popup_menu(window, lparam);          return 0;
     case WM_LBUTTONDBLCLK: open_popup_menu(window, lparam);          return 0;
     case WM_COMMAND:       run_menu_command(window, wparam);         return 0;

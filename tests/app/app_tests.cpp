@@ -203,6 +203,61 @@ TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
     EXPECT_TRUE(driver_until([] { return driver_capture() == nullptr; }, 3000));
 }
 
+// A right press while the left is held opens the menu, whose loop takes the
+// capture and keeps the left release: the carry ends there, and the
+// character walks on by itself afterwards.
+TEST_F(App, ACarryWhoseCaptureTheMenuTakesEndsThere)
+{
+    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    POINT grab = {};
+    ASSERT_TRUE(grab_character(&grab));
+    driver_mouse_down(false);
+    driver_mouse_up(false);
+    ASSERT_TRUE(driver_until([] { return driver_find("#32768", nullptr).has_value(); }, 3000));
+    driver_mouse_up(true);
+    driver_run(driver_tick_ms() * 2);
+    if (driver_find("#32768", nullptr).has_value())
+        choose_menu_entry(0);
+    ASSERT_FALSE(driver_find("#32768", nullptr).has_value());
+    // Pointer away from the character, so nothing of it touches the window.
+    driver_mouse_move(5, driver_screen_height() - 5);
+    const RECT held = sprite().rect;
+    EXPECT_TRUE(driver_until(
+        [&] { return sprite().rect.left != held.left || sprite().rect.top != held.top; },
+        driver_tick_ms() * 400))
+        << "the character stays where it was let go";
+    EXPECT_EQ(driver_capture(), nullptr);
+}
+
+// A second left press while carrying keeps the cursor the first one saved:
+// the release brings back the cursor from before the carry.
+TEST_F(App, ASecondPressWhileCarryingKeepsTheCursorToRestore)
+{
+    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    if (!driver_cursor())
+        GTEST_SKIP() << "this driver cannot tell the program's cursor";
+    // One plain carry: what its release shows is what a carry restores.
+    POINT grab = {};
+    ASSERT_TRUE(grab_character(&grab));
+    const std::optional<HCURSOR> carrying = driver_cursor();
+    driver_mouse_up(true);
+    ASSERT_TRUE(driver_until([] { return driver_capture() == nullptr; }, 3000));
+    const std::optional<HCURSOR> restored = driver_cursor();
+    ASSERT_NE(restored, carrying) << "no cursor of its own while carrying";
+
+    driver_run(1000);
+    ASSERT_TRUE(grab_character(&grab));
+    EXPECT_EQ(driver_cursor(), carrying);
+    // Later and elsewhere than a double click.
+    driver_mouse_move(grab.x + 20, grab.y + 20);
+    driver_run(1000);
+    driver_mouse_down(true);
+    driver_run(driver_tick_ms());
+    driver_mouse_up(true);
+    EXPECT_TRUE(driver_until([] { return driver_capture() == nullptr; }, 3000));
+    EXPECT_EQ(driver_cursor(), restored);
+}
+
 TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
 {
     // Away from the screen's edges, where the menu would be moved to fit.

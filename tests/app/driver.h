@@ -61,6 +61,9 @@ void driver_mouse_move(int x, int y);
 void driver_mouse_down(bool left);
 void driver_mouse_up(bool left);
 HWND driver_capture();
+// The cursor the program shows; nullopt where another process's cursor
+// cannot be told reliably (the Windows driver).
+std::optional<HCURSOR> driver_cursor();
 // A key press and release, to whatever has the program's keyboard focus
 // (the open menu, a dialog's control).
 void driver_key(int virtual_key);

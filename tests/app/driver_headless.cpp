@@ -178,6 +178,7 @@ void driver_mouse_move(int x, int y) { zh_mouse_move(x, y); }
 void driver_mouse_down(bool left) { zh_mouse_down(left ? ZH_LEFT : ZH_RIGHT); }
 void driver_mouse_up(bool left) { zh_mouse_up(left ? ZH_LEFT : ZH_RIGHT); }
 HWND driver_capture() { return zh_capture(); }
+std::optional<HCURSOR> driver_cursor() { return zh_cursor(); }
 void driver_key(int virtual_key) { zh_key(virtual_key); }
 
 std::vector<SeenBox> driver_open_boxes()

@@ -387,6 +387,13 @@ void driver_mouse_up(bool left)
     sleep_ms(20);
 }
 
+std::optional<HCURSOR> driver_cursor()
+{
+    // The system's cursor follows the pointer across processes and is set
+    // again at every move: nothing here tells the program's own choice.
+    return std::nullopt;
+}
+
 HWND driver_capture()
 {
     GUITHREADINFO info = {};
