@@ -115,6 +115,7 @@ bool graphics_init(HWND window)
     SelectObject(g.sheet_dc, g.sheet_bitmap);
     ReleaseDC(window, window_dc);
     HMENU menu = LoadMenuA(app_instance, MAKEINTRESOURCEA(105));
+    g.menu_resource = menu;
     g.popup_menu = menu ? GetSubMenu(menu, 0) : nullptr;
     if (g.popup_menu == nullptr)
         return fail("Insufficient memory to load pop-up menu");
@@ -135,6 +136,11 @@ void graphics_release()
             DeleteObject(bitmap);
     g.sheet_dc = g.compose_dc = g.background_dc = g.scratch_dc = g.mono_dc = g.screen_dc = g.mask_dc = nullptr;
     g.sheet_bitmap = g.compose_bitmap = g.background_bitmap = g.scratch_bitmap = g.mono_bitmap = g.mask_bitmap = nullptr;
+    if (g.menu_resource != nullptr)
+        DestroyMenu(g.menu_resource);
+    g.menu_resource = g.popup_menu = nullptr;
+    guarded_free(g.mask_bits);
+    g.mask_bits = nullptr;
     release_region_cache();
 }
 

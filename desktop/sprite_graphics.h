@@ -34,6 +34,7 @@ struct SpriteGraphics {
     int32_t mask_inverted;
     HCURSOR drag_cursor;
     HMENU popup_menu;
+    HMENU menu_resource;    // the loaded menu the popup belongs to
 };
 
 extern SpriteGraphics graphics;

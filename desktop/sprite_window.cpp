@@ -68,6 +68,12 @@ void destroy_sprite_window(HWND window)
 
 }  // namespace
 
+void sprite_window_reset()
+{
+    cursor_before_carry = nullptr;
+    carry_state = CarryState{};
+}
+
 void register_sprite_class()
 {
     WNDCLASSEXA wc = {};

@@ -10,3 +10,5 @@ bool prepare_display_mode();
 LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void window_tick(HWND window);
 void paint_sprite_window(HWND window);
+// Forgets a carry and the cursor it saved (a new start in the same process).
+void sprite_window_reset();

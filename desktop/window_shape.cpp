@@ -8,6 +8,7 @@
 HRGN* region_cache_plain = nullptr;
 HRGN* region_cache_mirrored = nullptr;
 HRGN current_region = nullptr;
+int region_cache_count = 0;
 
 namespace {
 
@@ -69,6 +70,8 @@ HRGN region_for_image(int cell, int mirrored)
 
 bool build_region_cache()
 {
+    release_region_cache();
+    region_cache_count = behaviour_engine->image_count;
     region_cache_plain = new_cache();
     if (region_cache_plain == nullptr)
         return false;
@@ -106,11 +109,12 @@ void release_region_cache()
     for (HRGN** cache : caches) {
         if (*cache == nullptr)
             continue;
-        const int count = behaviour_engine->image_count;
-        for (int i = 0; i < count; ++i)
+        // Counted as built: the engine may already be gone.
+        for (int i = 0; i < region_cache_count; ++i)
             if ((*cache)[i] != nullptr)
                 DeleteObject((*cache)[i]);
         guarded_free(*cache);
         *cache = nullptr;
     }
+    region_cache_count = 0;
 }

@@ -7,6 +7,8 @@
 extern HRGN* region_cache_plain;
 extern HRGN* region_cache_mirrored;
 extern HRGN current_region;
+// How many regions each cache holds (the engine's image count when built).
+extern int region_cache_count;
 
 // The silhouette of a cell as a region the caller owns; null when the cell
 // has no silhouette pixel.

@@ -48,9 +48,12 @@ bool load_sized(int id, HBITMAP* bitmap, int32_t* width, int32_t* height)
 BOOL init_about(HWND dialog)
 {
     about_open = 1;
-    dialog_register(dialog);
+    // Cleared first: a failed registration takes the main window and this
+    // dialog down with it, and its WM_DESTROY must find nothing to delete.
     AboutGraphics& a = about_graphics;
     a = AboutGraphics{};
+    if (!dialog_register(dialog))
+        return TRUE;  // reported; the windows are gone
     HDC window_dc = GetWindowDC(dialog);
     if (window_dc == nullptr)
         return fail_about(dialog, nullptr, "Fail to identify the dialog window");
@@ -84,7 +87,7 @@ BOOL init_about(HWND dialog)
     GetClientRect(dialog, &client);
     a.client_width = client.right;
     a.client_height = client.bottom;
-    if (SetTimer(dialog, 1, about_tick_interval(behaviour_engine->tick_interval), nullptr) == 0)
+    if (SetTimer(dialog, 1, about_timer_interval(), nullptr) == 0)
         return fail_about(dialog, window_dc, "Too many clocks or timers! Fail to set timer");
     panel_x = 194 * a.client_width / template_width;
     panel_y = 57 * a.client_height / template_height;
@@ -146,8 +149,15 @@ void tick_about(HWND dialog)
 
 void destroy_about(HWND dialog)
 {
-    const AboutGraphics& a = about_graphics;
     KillTimer(dialog, 1);
+    about_graphics_release();
+}
+
+}  // namespace
+
+void about_graphics_release()
+{
+    AboutGraphics& a = about_graphics;
     const HDC dcs[] = {a.logo_dc, a.logo_mask_dc, a.panel_dc, a.sprocket_dc, a.cell_mask_dc, a.cell_dc, a.film_dc};
     for (HDC dc : dcs)
         if (dc != nullptr)
@@ -157,9 +167,9 @@ void destroy_about(HWND dialog)
     for (HBITMAP bitmap : bitmaps)
         if (bitmap != nullptr)
             DeleteObject(bitmap);
+    // Nothing is left to delete a second time.
+    a = AboutGraphics{};
 }
-
-}  // namespace
 
 int32_t next_film_offset(int32_t offset)
 {
@@ -167,15 +177,11 @@ int32_t next_film_offset(int32_t offset)
     return offset < 0 ? hole_pitch - 2 : offset;
 }
 
-UINT about_tick_interval(int32_t tick_interval)
+UINT about_timer_interval()
 {
-    int64_t interval = int64_t{tick_interval} * 3 / 2;
-    if (interval > INT32_MAX)
-        interval = INT32_MAX;
-    if (interval < INT32_MIN)
-        interval = INT32_MIN;
-    // Handed over as the 32-bit value it is; the system bounds it.
-    return static_cast<UINT>(static_cast<int32_t>(interval));
+    // The engine holds one and a half ticks, computed without overflow;
+    // handed over as the 32-bit value it is, the system bounds it.
+    return static_cast<UINT>(behaviour_engine->dialog_tick_interval);
 }
 
 void draw_sprocket_column(HDC film, HDC sprocket, int x, int offset, int sprocket_height, int panel_height,

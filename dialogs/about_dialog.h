@@ -38,9 +38,10 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
 
 // The film's new sprocket offset after one tick: up 2 pixels, period 10.
 int32_t next_film_offset(int32_t offset);
-// The dialog's timer interval: one and a half ticks, computed without
-// overflow for any tick the settings file can hold.
-UINT about_tick_interval(int32_t tick_interval);
+// The dialog's timer interval: the engine's one and a half ticks.
+UINT about_timer_interval();
+// Deletes what the dialog drew with and clears the record.
+void about_graphics_release();
 // Draws the sprocket holes of one column into the film at x.
 void draw_sprocket_column(HDC film, HDC sprocket, int x, int offset, int sprocket_height, int panel_height,
                           int sprocket_width);

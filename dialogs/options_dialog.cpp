@@ -55,7 +55,8 @@ void complain(HWND dialog, const char* text)
 void init_options(HWND dialog)
 {
     options_open = 1;
-    dialog_register(dialog);
+    if (!dialog_register(dialog))
+        return;  // reported; the windows are gone
     set_check(dialog, RadioRegionCache, settings.pending_mode == ModeRegionCache);
     set_check(dialog, RadioRegionLive, settings.pending_mode == ModeRegionLive);
     set_check(dialog, RadioNormal, settings.pending_mode == ModeNormal);

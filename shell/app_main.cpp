@@ -24,21 +24,25 @@ int app_message_loop()
 
 void app_reset()
 {
+    // What an earlier start in this process made is freed, not just
+    // forgotten: its windows may be gone without their WM_DESTROY.
+    graphics_release();
+    about_graphics_release();
+    dialog_registry_release();
+    engine_destroy();
     app_instance = nullptr;
     main_window = nullptr;
     fatal_flag = 0;
-    dialog_registry_head = nullptr;
     settings_reset();
     stage = Stage{};
     graphics = SpriteGraphics{};
-    region_cache_plain = region_cache_mirrored = nullptr;
-    current_region = nullptr;
+    current_region = nullptr;  // the system's, with the window it shaped
     options_open = 0;
     about_open = 0;
-    about_graphics = AboutGraphics{};
+    panel_x = panel_y = 0;
     film_offset = 0;
     awaiting_first_paint = 0;
-    carry_state = CarryState{};
+    sprite_window_reset();
     sprite_view = SpriteView{};
 }
 

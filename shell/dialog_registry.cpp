@@ -4,14 +4,24 @@
 
 DialogEntry* dialog_registry_head = nullptr;
 
-void dialog_register(HWND dialog)
+bool dialog_register(HWND dialog)
 {
     auto* entry = static_cast<DialogEntry*>(guarded_alloc(sizeof(DialogEntry)));
     if (entry == nullptr)
-        return;  // reported, and the main window is going
+        return false;  // reported, and the main window is gone
     entry->dialog = dialog;
     entry->next = dialog_registry_head;
     dialog_registry_head = entry;
+    return true;
+}
+
+void dialog_registry_release()
+{
+    while (dialog_registry_head != nullptr) {
+        DialogEntry* entry = dialog_registry_head;
+        dialog_registry_head = entry->next;
+        guarded_free(entry);
+    }
 }
 
 void dialog_unregister(HWND dialog)

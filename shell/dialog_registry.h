@@ -11,6 +11,10 @@ struct DialogEntry {
 
 extern DialogEntry* dialog_registry_head;
 
-void dialog_register(HWND dialog);
+// False when there was no memory for the entry: reported, and the main
+// window (with every dialog it owns) is already destroyed.
+bool dialog_register(HWND dialog);
+// Forgets every entry.
+void dialog_registry_release();
 void dialog_unregister(HWND dialog);
 bool dialog_dispatch(MSG* message);

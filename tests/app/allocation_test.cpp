@@ -4,6 +4,8 @@
 // the program's own code or to the Win32 call it was made in.
 #include "shell/app_main.h"
 
+#include "engine/engine.h"
+
 #include <zumpley_headless.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -29,6 +32,12 @@ std::atomic<bool> counting{false};
 std::atomic<long> own_allocations{0};
 std::atomic<long> platform_allocations{0};
 thread_local bool classifying = false;
+// Blocks the program holds from guarded_alloc, and what a reset left.
+std::atomic<long> held_blocks{0};
+std::atomic<long> held_after_reset{0};
+std::atomic<bool> engine_after_reset{false};
+// Set by a test: the next allocation made for the dialog registry fails.
+std::atomic<bool> fail_registry_entry{false};
 
 // The program's own functions that run on every tick and paint. An
 // allocation whose nearest caller outside the allocator is one of these is
@@ -71,6 +80,20 @@ bool made_by_program()
     return false;
 }
 
+// True when the allocation under way was asked for by the dialog registry.
+bool for_dialog_registry()
+{
+    void* frames[10];
+    const int n = backtrace(frames, 10);
+    for (int i = 1; i < n; ++i) {
+        Dl_info info = {};
+        if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
+            std::strstr(info.dli_sname, "dialog_register") != nullptr)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" [[gnu::noinline]] void zumpley_count_allocation()
@@ -101,6 +124,8 @@ int program(void*)
 {
     on_program_thread = true;
     app_reset();
+    held_after_reset = held_blocks.load();
+    engine_after_reset = behaviour_engine != nullptr;
     return app_main(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL);
 }
 
@@ -136,7 +161,33 @@ void* __wrap_malloc(std::size_t size)
 {
     if (!classifying)
         note_allocation();
+    if (on_program_thread && fail_registry_entry.load() && !classifying) {
+        classifying = true;
+        const bool refuse = for_dialog_registry();
+        classifying = false;
+        if (refuse) {
+            fail_registry_entry = false;
+            return nullptr;
+        }
+    }
     return __real_malloc(size);
+}
+// The program's own heap, through the linker: every caller of guarded_alloc
+// and guarded_free outside their own file.
+void* __real__Z13guarded_allocm(std::size_t size);
+void __real__Z12guarded_freePv(void* memory);
+void* __wrap__Z13guarded_allocm(std::size_t size)
+{
+    void* memory = __real__Z13guarded_allocm(size);
+    if (memory != nullptr)
+        held_blocks.fetch_add(1);
+    return memory;
+}
+void __wrap__Z12guarded_freePv(void* memory)
+{
+    if (memory != nullptr)
+        held_blocks.fetch_sub(1);
+    __real__Z12guarded_freePv(memory);
 }
 void* __wrap_calloc(std::size_t count, std::size_t size)
 {
@@ -207,5 +258,92 @@ TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
 
 INSTANTIATE_TEST_SUITE_P(EachDisplayMode, Allocations, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+
+// No memory for the About dialog's registry entry: the main window goes, and
+// the dialog with it, which must neither delete what an earlier opening drew
+// with a second time nor go on setting itself up.
+TEST(OutOfMemory, WhenTheAboutDialogRegistersEndsTheProgramWithOneBox)
+{
+    zh_open(1024, 768, RGB(0, 96, 128));
+    {
+        std::ofstream file(settings_file(), std::ios::binary);
+        file << "[Setup]\r\nMode=0\r\nTop Margin=300\r\nBottom Margin=300\r\nLeft Margin=400\r\n"
+                "Right Margin=500\r\n";
+    }
+    zh_set_message_box_hook([](const ZhMessageBox&) { return ZhBoxAnswer{IDOK, 0}; });
+    ASSERT_TRUE(zh_launch(program, nullptr));
+    zh_run(1000);
+    HWND sprite = zh_find("ZumpleyWClass", "Zumpley");
+    ASSERT_NE(sprite, nullptr);
+    const auto open_about = [&] {
+        RECT r = {};
+        GetWindowRect(sprite, &r);
+        zh_mouse_move(r.left + 30, r.top + 50);
+        zh_mouse_down(ZH_RIGHT);
+        zh_mouse_up(ZH_RIGHT);
+        zh_run(100);
+        zh_key('A');
+        zh_run(300);
+    };
+    // Opened and closed once: the first opening's handles are deleted.
+    open_about();
+    HWND about = zh_find("#32770", "About Zumpley");
+    ASSERT_NE(about, nullptr);
+    zh_key(VK_ESCAPE);
+    zh_run(300);
+    ASSERT_EQ(zh_find("#32770", "About Zumpley"), nullptr);
+    ASSERT_TRUE(zh_message_boxes().empty());
+
+    fail_registry_entry = true;
+    open_about();
+    EXPECT_FALSE(fail_registry_entry.load()) << "the registry was never asked";
+    zh_run(1000);
+    std::vector<std::string> texts;
+    for (const ZhMessageBox& box : zh_message_boxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Out of memory"});
+    int code = -1;
+    EXPECT_TRUE(zh_ended(&code));
+    EXPECT_EQ(code, 0);
+    zh_close();
+    std::error_code error;
+    std::filesystem::remove(settings_file(), error);
+}
+
+// Every start in this process frees what the one before it made, even when
+// that one was abandoned with its windows and the About dialog open: right
+// after the reset nothing the program allocated is held, and no engine.
+TEST(RepeatedStarts, LeakNothing)
+{
+    for (int round = 0; round < 4; ++round) {
+        zh_open(1024, 768, RGB(0, 96, 128));
+        {
+            std::ofstream file(settings_file(), std::ios::binary);
+            file << "[Setup]\r\nMode=" << (round % 3 == 0 ? 1 : round % 3 == 1 ? 2 : 0) << "\r\n";
+        }
+        zh_set_message_box_hook([](const ZhMessageBox&) { return ZhBoxAnswer{IDOK, 0}; });
+        ASSERT_TRUE(zh_launch(program, nullptr));
+        zh_run(1500);
+        if (round > 0) {
+            EXPECT_EQ(held_after_reset.load(), 0) << "blocks still held from the start before round " << round;
+            EXPECT_FALSE(engine_after_reset.load()) << "an engine left from the start before round " << round;
+        }
+        HWND sprite = zh_find("ZumpleyWClass", "Zumpley");
+        ASSERT_NE(sprite, nullptr);
+        RECT r = {};
+        GetWindowRect(sprite, &r);
+        zh_mouse_move(r.left + 30, r.top + 50);
+        zh_mouse_down(ZH_RIGHT);
+        zh_mouse_up(ZH_RIGHT);
+        zh_run(100);
+        zh_key('A');
+        zh_run(300);
+        EXPECT_NE(zh_find("#32770", "About Zumpley"), nullptr);
+        EXPECT_GT(held_blocks.load(), 0) << "the About dialog's registry entry";
+        zh_close();
+    }
+    std::error_code error;
+    std::filesystem::remove(settings_file(), error);
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // registry the message loop offers messages to.
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "engine/engine.h"
 #include "shell/dialog_registry.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ TEST(FilmStrip, OffsetRunsEightSixFourTwoZero)
     }
 }
 
+// The dialog's timer is the engine's one and a half ticks, as the engine
+// computed it from the setting.
 TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
 {
     struct Case {
@@ -58,8 +61,29 @@ TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
         {-20, static_cast<UINT>(-30)},             // handed on as the 32-bit value it is
         {-2147483647 - 1, static_cast<UINT>(-2147483647 - 1)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(about_tick_interval(c.tick), c.interval) << c.tick;
+    Stage stage = {};
+    stage.screen_width = 640;
+    stage.screen_height = 480;
+    stage.cell_width = 60;
+    stage.cell_height = 100;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine_create(stage, c.tick)) << c.tick;
+        EXPECT_EQ(about_timer_interval(), c.interval) << c.tick;
+        engine_destroy();
+    }
+}
+
+TEST(AboutTimer, IsTheValueTheEngineHolds)
+{
+    Stage stage = {};
+    stage.screen_width = 640;
+    stage.screen_height = 480;
+    stage.cell_width = 60;
+    stage.cell_height = 100;
+    ASSERT_TRUE(engine_create(stage, 150));
+    behaviour_engine->dialog_tick_interval = 999;
+    EXPECT_EQ(about_timer_interval(), 999u);
+    engine_destroy();
 }
 
 TEST(DialogRegistry, NewestFirstAndUnregisterOnlyWhatIsThere)
