@@ -125,9 +125,10 @@ void accept_options(HWND dialog)
             // Keep the old pending values, so that OK tries the save again and
             // Cancel leaves with nothing changed.
             settings = before;
-            char text[560];
+            // The name is bounded by its field, so the whole text always fits.
+            char text[sizeof settings.file + 300];
             std::snprintf(text, sizeof text,
-                          "Could not save the settings to %s.  Check that the folder can be written to and "
+                          "Could not save the settings to %.259s.  Check that the folder can be written to and "
                           "the disk is not full, then press OK again, or Cancel to leave without saving.",
                           settings.file);
             complain(dialog, text);
