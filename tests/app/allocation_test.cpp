@@ -244,10 +244,13 @@ TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
     std::printf("display mode %d: %ld allocations inside Win32 calls over the run\n", GetParam(),
                 platform_allocations.load());
     // ModeNormal touches no region after start-up: nothing at all is allocated.
-    // The region modes make region objects at every change of picture, as
-    // they are meant to; those live inside the region calls.
+    // The region modes make and free region objects at every change of
+    // picture; the platform recycles their room, so only a shape larger than
+    // any seen before may still grow it, a few times at most, never per tick.
     if (GetParam() == 0) {
         EXPECT_EQ(platform_allocations.load(), 0) << "allocations inside Win32 calls in ModeNormal";
+    } else {
+        EXPECT_LE(platform_allocations.load(), 32) << "allocations inside Win32 calls in a region mode";
     }
     int code = -1;
     EXPECT_FALSE(zh_ended(&code));
