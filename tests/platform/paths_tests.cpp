@@ -1,11 +1,22 @@
-// The executable's path and the current directory, with '\' separators, and
-// how the program's settings path comes out of them.
+// The executable's path, the current directory and the Windows directory,
+// with '\' separators, how the program's settings path comes out of them, and
+// the file calls on real files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +113,204 @@ TEST(Files, CopyMoveDeleteWithBackslashPaths) {
     EXPECT_TRUE(DeleteFileA(a.c_str()));
     EXPECT_FALSE(DeleteFileA(a.c_str()));
     EXPECT_EQ(rmdir(pattern), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets XDG_CONFIG_HOME for one test and puts it back afterwards.
+class WindowsDirectory : public ::testing::Test {
+protected:
+    std::string scratch;
+    std::string saved;
+    bool had = false;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/zumpley-windir-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        if (const char* value = std::getenv("XDG_CONFIG_HOME")) {
+            had = true;
+            saved = value;
+        }
+    }
+    void TearDown() override {
+        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        std::string command = "rm -rf '" + scratch + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+TEST_F(WindowsDirectory, NamesTheConfigurationFolderWithBackslashesAndMakesIt) {
+    const std::string config = scratch + "/made/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    char buffer[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
+    EXPECT_EQ(std::string(buffer), as_windows(config));
+    EXPECT_EQ(length, UINT(config.size()));
+    struct stat st {};
+    ASSERT_EQ(stat(config.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    // A trailing separator in the variable is not repeated in the name.
+    const std::string slashed = config + "//";
+    setenv("XDG_CONFIG_HOME", slashed.c_str(), 1);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), UINT(config.size()));
+    EXPECT_EQ(std::string(buffer), as_windows(config));
+}
+
+TEST_F(WindowsDirectory, TooSmallABufferGivesTheSizeNeeded) {
+    const std::string config = scratch + "/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const UINT needed = UINT(config.size() + 1);
+    char small[8];
+    EXPECT_EQ(GetWindowsDirectoryA(small, sizeof small), needed);
+    EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), needed);
+    std::string exact(needed, 'x');
+    EXPECT_EQ(GetWindowsDirectoryA(exact.data(), needed), needed - 1);
+    EXPECT_EQ(std::string(exact.c_str()), as_windows(config));
+    EXPECT_EQ(GetWindowsDirectoryA(exact.data(), needed - 1), needed);
+}
+
+TEST_F(WindowsDirectory, ARelativeVariableFallsBackToHomeConfig) {
+    const std::string home = scratch + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    char buffer[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
+    if (old_home) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(std::string(buffer), as_windows(home + "/.config"));
+    EXPECT_EQ(length, UINT(home.size() + 8));
+}
+
+// A '\' in the folder's own name would be read as a separator by every
+// other call, so the folder cannot be named at all.
+TEST_F(WindowsDirectory, AFolderNameWithABackslashIsRefused) {
+    const std::string config = scratch + "/a\\b";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    char buffer[MAX_PATH] = "unchanged";
+    SetLastError(0);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), 0u);
+    EXPECT_NE(GetLastError(), 0u);
+}
+
+// The profile calls given a bare name and the file calls given the folder
+// plus that name reach one and the same file.
+TEST_F(WindowsDirectory, BareProfileNameAndFullFileNameAreOneFile) {
+    const std::string config = scratch + "/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    char dir[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(dir, MAX_PATH), 0u);
+    const std::string full = std::string(dir) + "\\zumpley.ini";
+    const std::string copy = std::string(dir) + "\\zumpley.new";
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "2", "zumpley.ini"));
+    EXPECT_EQ(GetFileAttributesA(full.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(CopyFileA(full.c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "3", copy.c_str()));
+    ASSERT_TRUE(MoveFileExA(copy.c_str(), full.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(int(GetPrivateProfileIntA("Setup", "Mode", 0, "zumpley.ini")), 3);
+    EXPECT_TRUE(DeleteFileA(full.c_str()));
+    EXPECT_EQ(int(GetPrivateProfileIntA("Setup", "Mode", 7, "zumpley.ini")), 7);
+}
+
+// CopyFileA on real files in a scratch folder.
+class Copy : public WindowsDirectory {
+protected:
+    std::string native(const std::string& name) { return scratch + "/" + name; }
+    std::string windows(const std::string& name) { return as_windows(native(name)); }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(native(name), std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) {
+        std::ifstream in(native(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Names in the folder other than the ones given.
+    int others(std::initializer_list<std::string> known) {
+        int count = 0;
+        DIR* d = opendir(scratch.c_str());
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            bool listed = false;
+            for (const std::string& k : known) listed = listed || k == name;
+            if (!listed) ++count;
+        }
+        closedir(d);
+        return count;
+    }
+};
+
+TEST_F(Copy, ReplacesTheTargetWholeAndLeavesNothingElse) {
+    put("a", std::string(200000, 'a'));
+    put("b", "old");
+    ASSERT_TRUE(CopyFileA(windows("a").c_str(), windows("b").c_str(), FALSE));
+    EXPECT_TRUE(get("b") == std::string(200000, 'a')) << get("b").size();
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA(windows("a").c_str(), windows("b").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+    EXPECT_EQ(others({"a", "b"}), 0);
+    // Onto itself the file keeps its bytes.
+    EXPECT_TRUE(CopyFileA(windows("a").c_str(), windows("a").c_str(), FALSE));
+    EXPECT_TRUE(get("a") == std::string(200000, 'a')) << get("a").size();
+}
+
+// A copy that fails part-way (here the file size limit stops the writes)
+// leaves the old target as it was and no partial file anywhere.
+TEST_F(Copy, AFailedWriteLeavesTheOldTargetAndNoPartialFile) {
+    put("a", std::string(300000, 'a'));
+    put("b", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        BOOL ok = CopyFileA(windows("a").c_str(), windows("b").c_str(), FALSE);
+        _exit(ok ? 100 : int(GetLastError() & 0x7f));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), ERROR_WRITE_FAULT);
+    EXPECT_EQ(get("b"), "old");
+    EXPECT_EQ(others({"a", "b"}), 0);
+}
+
+struct SourceCase {
+    const char* what;
+    DWORD error;
+};
+
+// Sources that cannot be read give read errors, never a write fault, and
+// leave no target behind.
+TEST_F(Copy, SourcesThatCannotBeReadSayWhy) {
+    ASSERT_EQ(symlink("loop", native("loop").c_str()), 0);
+    ASSERT_EQ(mkdir(native("folder").c_str(), 0700), 0);
+    const SourceCase cases[] = {
+        {"loop", ERROR_READ_FAULT},
+        {"missing", ERROR_FILE_NOT_FOUND},
+        {"folder", ERROR_ACCESS_DENIED},
+    };
+    for (const SourceCase& c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(CopyFileA(windows(c.what).c_str(), windows("target").c_str(), FALSE)) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+    }
+    // A file whose reads fail: this process's memory, unmapped at offset 0.
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("\\proc\\self\\mem", windows("target").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_READ_FAULT));
+    EXPECT_EQ(GetFileAttributesA(windows("loop").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_READ_FAULT));
+    EXPECT_EQ(others({"loop", "folder"}), 0);
 }
 
 }  // namespace

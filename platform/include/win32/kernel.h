@@ -14,6 +14,10 @@
 //   file in the user's configuration directory, $XDG_CONFIG_HOME, or
 //   ~/.config when that is unset or not absolute: our stand-in for the Windows
 //   directory. The write creates that directory when it is missing.
+// - GetWindowsDirectoryA names that same directory in the '\' form, without a
+//   trailing separator (creating it when missing, as the Windows directory is
+//   always there), so that "<directory>\zumpley.ini" given to the file calls
+//   and "zumpley.ini" given to the profile calls reach the same file.
 // - Any other relative name is taken from the current directory.
 //
 // The profile calls keep the file's format: lines end as they ended (new files
@@ -32,7 +36,9 @@
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_WRITE_FAULT 29
+#define ERROR_READ_FAULT 30
 #define ERROR_HANDLE_DISK_FULL 39
+#define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_DISK_FULL 112
@@ -48,6 +54,12 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 // Length written (without the terminator), or the size needed (with it) when
 // the buffer is too small; 0 on failure.
 DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+// The directory a bare profile file name lives in (see above). Length written
+// (without the terminator); the size needed (with it) when the buffer is too
+// small, the buffer then holding nothing meaningful; 0 on failure: no home
+// directory can be found, or the directory's name holds a '\', which these
+// calls would read as a separator.
+UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 
 // Integer value of a key, read as the Windows build reads it: blanks and
 // matching quotes removed, an optional sign, then "0x" and hexadecimal digits
@@ -70,6 +82,11 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 DWORD WINAPI GetFileAttributesA(LPCSTR path);
+// The copy is written beside the target under a hidden name and renamed over
+// it once complete, so a copy that fails part-way leaves the target as it was
+// (or absent). A source that cannot be read gives ERROR_READ_FAULT (a link
+// loop, a failing read), one the user may not open ERROR_ACCESS_DENIED, an
+// existing target with fail_if_exists ERROR_FILE_EXISTS.
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL WINAPI DeleteFileA(LPCSTR path);

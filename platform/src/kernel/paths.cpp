@@ -67,6 +67,19 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     return give_path(path, buffer, size, false);
 }
 
+UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+    std::string dir = config_directory();
+    // A '\' in the name would read as a separator in every other call.
+    if (dir.empty() || dir.find('\\') != std::string::npos) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // The Windows directory always exists; so does ours once named.
+    make_directories(dir);
+    return UINT(give_path(dir, buffer, DWORD(size), false));
+}
+
 std::string config_directory() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return xdg;
