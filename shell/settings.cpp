@@ -2,6 +2,7 @@
 // save. A save goes to a copy beside the file that replaces the file only
 // once every key is written and read back, so a failure never leaves it half
 // written. Every file step uses the same ANSI names as the profile calls.
+// The bare file name lives in the Windows directory, where its copy goes too.
 #include "shell/settings.h"
 
 #include "shell/globals.h"
@@ -23,6 +24,7 @@ struct SavedKey {
 
 const char file_name[] = "zumpley.ini";
 const char copy_name[] = "zumpley.new";
+static_assert(sizeof copy_name == sizeof file_name, "the copy is named wherever the file is");
 
 constexpr std::size_t key_count = 6;
 
@@ -42,10 +44,10 @@ bool write_keys(const SavedKey (&keys)[key_count], const char* file)
     return true;
 }
 
-// A bare file name lives wherever the profile calls put it, a folder the
-// file calls cannot name, so no copy can be made beside it. The keys are
-// written in place and, on any failure, put back as they were (a key that
-// was missing is removed again).
+// When the Windows directory's name is too long for the full paths, no copy
+// can be named beside the bare file. The keys are then written in place and,
+// on any failure, put back as they were (a key that was missing is removed
+// again).
 bool save_in_place(const SavedKey (&keys)[key_count])
 {
     const char absent[] = "\x01";
@@ -64,6 +66,51 @@ bool save_in_place(const SavedKey (&keys)[key_count])
         WritePrivateProfileStringA(section, keys[i].key, was_absent ? nullptr : before[i], settings.file);
     }
     return false;
+}
+
+// Writes the keys into copy, which starts as file and then replaces it.
+bool save_by_copy(const SavedKey (&keys)[key_count], const char* file, const char* copy)
+{
+    // A copy left by an earlier failure must go, or it would stand in for
+    // the file below.
+    if (!DeleteFileA(copy) && GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    // The copy starts as the current file, so that lines other than ours
+    // stay. Only a file that is plainly not there starts an empty copy.
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !CopyFileA(file, copy, FALSE)) {
+        DeleteFileA(copy);  // a partial copy must not stay behind
+        return false;
+    }
+    if (write_keys(keys, copy) && MoveFileExA(copy, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(copy);
+    return false;
+}
+
+// The full paths of the bare file and its copy in the Windows directory;
+// false when that directory is unknown or too long for them.
+bool windows_directory_paths(char (&file)[260], char (&copy)[260])
+{
+    char dir[260];
+    const UINT length = GetWindowsDirectoryA(dir, sizeof dir);
+    if (length == 0 || length >= sizeof dir)
+        return false;
+    const bool separated = dir[length - 1] == '\\';
+    const std::size_t needed = length + (separated ? 0 : 1) + (sizeof file_name - 1);
+    if (needed > 259)
+        return false;
+    std::size_t n = length;
+    if (!separated)
+        dir[n++] = '\\';
+    std::memcpy(file, dir, n);
+    std::memcpy(copy, dir, n);
+    std::memcpy(file + n, file_name, sizeof file_name);
+    std::memcpy(copy + n, copy_name, sizeof copy_name);
+    return true;
 }
 
 }  // namespace
@@ -148,8 +195,12 @@ bool settings_save()
         {"Right Margin", settings.pending_margins.right},
         {"Timer", settings.pending_timer},
     };
-    if (std::strpbrk(settings.file, "\\:") == nullptr)
-        return save_in_place(keys);
+    if (std::strpbrk(settings.file, "\\:") == nullptr) {
+        char file[260], copy[260];
+        if (!windows_directory_paths(file, copy))
+            return save_in_place(keys);
+        return save_by_copy(keys, file, copy);
+    }
 
     // The copy sits beside the file under a name no longer than the file's,
     // so that every folder short enough for the file holds the copy too.
@@ -160,23 +211,5 @@ bool settings_save()
         return false;
     std::memcpy(copy, settings.file, length - name);
     std::strcpy(copy + length - name, copy_name);
-
-    // A copy left by an earlier failure must go, or it would stand in for
-    // the file below.
-    if (!DeleteFileA(copy) && GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    // The copy starts as the current file, so that lines other than ours
-    // stay. Only a file that is plainly not there starts an empty copy.
-    const DWORD attributes = GetFileAttributesA(settings.file);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return false;
-    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !CopyFileA(settings.file, copy, FALSE)) {
-        DeleteFileA(copy);  // a partial copy must not stay behind
-        return false;
-    }
-    if (write_keys(keys, copy) && MoveFileExA(copy, settings.file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(copy);
-    return false;
+    return save_by_copy(keys, settings.file, copy);
 }
