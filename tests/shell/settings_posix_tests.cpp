@@ -2,6 +2,7 @@
 // that cannot even be examined, and the bare file name, which the profile
 // calls take from the configuration folder the environment names.
 #include "shell/settings.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class SettingsPosix : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // margin test, the lenient reads at start-up, and the save that writes all
 // six keys or leaves the file as it was.
 #include "shell/settings.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A folder of its own beside the test program, named in the profile calls'
 // own form ('\' separators work in both builds).
