@@ -18,20 +18,29 @@ bool fail(const char* text)
     return false;
 }
 
-bool load_mask_sheet(HDC window_dc)
+// Loads one sheet of cells and measures it; a sheet with fewer cells than the
+// engine has images is refused.
+bool load_sheet(int id, HBITMAP& bitmap, int32_t& width, int32_t& height, int32_t& columns,
+                int32_t& rows)
 {
-    (void)window_dc;
-    SpriteGraphics& g = graphics;
-    g.mask_bitmap = LoadBitmapA(app_instance, MAKEINTRESOURCEA(107));
+    bitmap = LoadBitmapA(app_instance, MAKEINTRESOURCEA(id));
     BITMAP info = {};
-    if (g.mask_bitmap == nullptr || GetObjectA(g.mask_bitmap, sizeof info, &info) == 0)
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0)
         return fail("Insufficient memory to load bitmap image");
-    g.mask_width = info.bmWidth;
-    g.mask_height = info.bmHeight;
-    g.mask_columns = g.mask_width / cell_width;
-    g.mask_rows = g.mask_height / cell_height;
-    if (g.mask_columns * g.mask_rows < behaviour_engine->image_count)
+    width = info.bmWidth;
+    height = info.bmHeight;
+    columns = width / cell_width;
+    rows = height / cell_height;
+    if (columns * rows < behaviour_engine->image_count)
         return fail("Unexpected error: Data error in bitmap image");
+    return true;
+}
+
+bool load_mask_sheet()
+{
+    SpriteGraphics& g = graphics;
+    if (!load_sheet(107, g.mask_bitmap, g.mask_width, g.mask_height, g.mask_columns, g.mask_rows))
+        return false;
     g.mask_stride = ((g.mask_width + 7) / 8 + 3) / 4 * 4;
     const auto size = static_cast<std::size_t>(g.mask_stride) * static_cast<std::size_t>(g.mask_height);
     g.mask_bits = static_cast<uint8_t*>(guarded_alloc(size));
@@ -95,22 +104,14 @@ bool graphics_init(HWND window)
         SelectObject(g.background_dc, g.background_bitmap);
         SelectObject(g.scratch_dc, g.scratch_bitmap);
         SelectObject(g.mono_dc, g.mono_bitmap);
-    } else if (!load_mask_sheet(window_dc)) {
+    } else if (!load_mask_sheet()) {
         return false;
     }
     g.compose_bitmap = CreateCompatibleBitmap(window_dc, cell_width, cell_height);
     if (g.compose_bitmap == nullptr)
         return fail("Insufficient memory to create bitmap image");
-    g.sheet_bitmap = LoadBitmapA(app_instance, MAKEINTRESOURCEA(103));
-    BITMAP info = {};
-    if (g.sheet_bitmap == nullptr || GetObjectA(g.sheet_bitmap, sizeof info, &info) == 0)
-        return fail("Insufficient memory to load bitmap image");
-    g.sheet_width = info.bmWidth;
-    g.sheet_height = info.bmHeight;
-    g.sheet_columns = g.sheet_width / cell_width;
-    g.sheet_rows = g.sheet_height / cell_height;
-    if (g.sheet_columns * g.sheet_rows < behaviour_engine->image_count)
-        return fail("Unexpected error: Data error in bitmap image");
+    if (!load_sheet(103, g.sheet_bitmap, g.sheet_width, g.sheet_height, g.sheet_columns, g.sheet_rows))
+        return false;
     SelectObject(g.compose_dc, g.compose_bitmap);
     SelectObject(g.sheet_dc, g.sheet_bitmap);
     ReleaseDC(window, window_dc);
