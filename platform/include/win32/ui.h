@@ -1,16 +1,11 @@
 // Dialogs, controls, popup menus and message boxes of our Win32 subset:
 // declarations and constants with Win32's names, signatures and values, so
 // that the program compiles unchanged against either the real headers or
-// these. Relies on win32/base.h (handles, basic types) and win32/user.h
-// (MSG, window messages) being included first, as windows.h does.
+// these.
 #pragma once
 
-#ifndef WINAPI
-#define WINAPI
-#endif
-#ifndef CALLBACK
-#define CALLBACK
-#endif
+#include "base.h"
+#include "user.h"
 
 #ifdef __cplusplus
 extern "C" {

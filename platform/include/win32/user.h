@@ -1,18 +1,11 @@
 // Windows, classes, messages, the queue, timers, painting, input, capture,
 // cursors, window shapes and screen metrics of our Win32 subset: Win32's
 // names, signatures and numeric values, so that the program compiles
-// unchanged against either the real headers or these. Relies on
-// win32/base.h (handles, basic types, RECT, POINT) being included first, as
-// windows.h does. Dialogs, controls, menus and message boxes are in
+// unchanged against either the real headers or these. Dialogs, controls, menus and message boxes are in
 // win32/ui.h.
 #pragma once
 
-#ifndef WINAPI
-#define WINAPI
-#endif
-#ifndef CALLBACK
-#define CALLBACK
-#endif
+#include "base.h"
 
 #ifdef __cplusplus
 extern "C" {
