@@ -8,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/layout.h"
 #include "ui/menu.h"
+#include "ui/modal.h"
 
 namespace ui {
 
@@ -284,17 +285,10 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     SetCapture(t.window);
     HCURSOR previous_cursor = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 
-    bool quit = false;
-    int quit_code = 0;
+    ModalQuit quit;
     while (!t.done) {
         MSG msg;
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            quit_code = int(msg.wParam);
-            break;
-        }
-        if (got < 0) break;
+        if (!modal_next_message(msg, quit)) break;
         if (is_key_message(msg.message)) key(t, msg);
         else DispatchMessageA(&msg);
         if (!IsWindow(t.window) || (owner && !IsWindow(owner))) break;
@@ -306,8 +300,7 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     if (IsWindow(t.window)) DestroyWindow(t.window);
     bool owner_alive = owner && IsWindow(owner);
     if (owner_alive) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
-    // The program's own loop still has to see the quit.
-    if (quit) PostQuitMessage(quit_code);
+    modal_pass_on(quit);
     if (flags & TPM_RETURNCMD) return t.chosen ? BOOL(t.command) : 0;
     if (t.chosen && owner_alive && !(flags & TPM_NONOTIFY))
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(t.command, 0), 0);

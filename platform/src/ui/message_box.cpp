@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/icons.h"
 #include "ui/layout.h"
+#include "ui/modal.h"
 #include "user/hooks.h"
 
 namespace ui {
@@ -223,17 +224,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         }
     }
 
-    bool quit = false;
-    int quit_code = 0;
+    ModalQuit quit;
     while (!s.done) {
         MSG msg;
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            quit_code = int(msg.wParam);
-            break;
-        }
-        if (got < 0) break;
+        if (!modal_next_message(msg, quit)) break;
         // The box's own keys: Enter, Esc, Tab and Space through the dialog keyboard.
         bool own = msg.hwnd && (msg.hwnd == box || IsChild(box, msg.hwnd));
         if (!own || !IsDialogMessageA(box, &msg)) {
@@ -249,6 +243,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (disabled_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (IsWindow(box)) DestroyWindow(box);
     if (previous_focus && IsWindow(previous_focus)) SetFocus(previous_focus);
-    if (quit) PostQuitMessage(quit_code);
+    modal_pass_on(quit);
     return s.done ? s.result : 0;
 }
