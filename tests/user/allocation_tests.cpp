@@ -25,6 +25,16 @@ namespace {
 
 class Allocation : public Desktop {};
 
+// Runs the queue up to and including the next timer message: one tick.
+void tick() {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+    if (m.message == WM_TIMER) return;
+  }
+}
+
 TEST_F(Allocation, SteadyTicksAllocateNothing) {
   HWND w = make_window("Recorder", 10, 10, 60, 100);
   HDC mem = CreateCompatibleDC(nullptr);
@@ -49,14 +59,6 @@ TEST_F(Allocation, SteadyTicksAllocateNothing) {
     return false;
   };
   SetTimer(w, 1, 150, nullptr);
-  MSG m;
-  auto tick = [&] {
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-      if (m.message == WM_TIMER) return;
-    }
-  };
   for (int i = 0; i < 10; ++i) tick();
   long before = allocations.load();
   for (int i = 0; i < 100; ++i) tick();
@@ -157,14 +159,6 @@ TEST_F(Allocation, EachPartOfASteadyTickAllocatesNothing) {
     return false;
   };
   SetTimer(w, 1, 150, nullptr);
-  MSG m;
-  auto tick = [&] {
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-      if (m.message == WM_TIMER) return;
-    }
-  };
   for (const Piece& p : pieces) {
     current = &p;
     for (int i = 0; i < 40; ++i) tick();  // every buffer reaches its size
