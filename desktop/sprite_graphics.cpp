@@ -123,20 +123,27 @@ bool graphics_init(HWND window)
     return true;
 }
 
+void release_surfaces(std::initializer_list<HDC*> dcs, std::initializer_list<HBITMAP*> bitmaps)
+{
+    // Contexts first: a bitmap is deleted once no context holds it.
+    for (HDC* dc : dcs)
+        if (*dc != nullptr) {
+            DeleteDC(*dc);
+            *dc = nullptr;
+        }
+    for (HBITMAP* bitmap : bitmaps)
+        if (*bitmap != nullptr) {
+            DeleteObject(*bitmap);
+            *bitmap = nullptr;
+        }
+}
+
 void graphics_release()
 {
     SpriteGraphics& g = graphics;
-    const HDC dcs[] = {g.sheet_dc, g.compose_dc, g.background_dc, g.scratch_dc, g.mono_dc, g.screen_dc, g.mask_dc};
-    for (HDC dc : dcs)
-        if (dc != nullptr)
-            DeleteDC(dc);
-    const HBITMAP bitmaps[] = {g.sheet_bitmap, g.compose_bitmap, g.background_bitmap, g.scratch_bitmap,
-                               g.mono_bitmap, g.mask_bitmap};
-    for (HBITMAP bitmap : bitmaps)
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-    g.sheet_dc = g.compose_dc = g.background_dc = g.scratch_dc = g.mono_dc = g.screen_dc = g.mask_dc = nullptr;
-    g.sheet_bitmap = g.compose_bitmap = g.background_bitmap = g.scratch_bitmap = g.mono_bitmap = g.mask_bitmap = nullptr;
+    release_surfaces({&g.sheet_dc, &g.compose_dc, &g.background_dc, &g.scratch_dc, &g.mono_dc, &g.screen_dc, &g.mask_dc},
+                     {&g.sheet_bitmap, &g.compose_bitmap, &g.background_bitmap, &g.scratch_bitmap,
+                      &g.mono_bitmap, &g.mask_bitmap});
     if (g.menu_resource != nullptr)
         DestroyMenu(g.menu_resource);
     g.menu_resource = g.popup_menu = nullptr;

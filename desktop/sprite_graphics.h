@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include <cstdint>
 
 constexpr int cell_width = 60;
@@ -41,6 +43,9 @@ extern SpriteGraphics graphics;
 
 bool graphics_init(HWND window);
 void graphics_release();
+// Deletes each context and bitmap that exists and empties its handle: the
+// release of every window's drawing surfaces (sprite window, About dialog).
+void release_surfaces(std::initializer_list<HDC*> dcs, std::initializer_list<HBITMAP*> bitmaps);
 void draw_cell(HDC destination, int cell, int mirrored);
 void overlay_keyed(HDC destination, int x, int y, HDC cell, HDC mono);
 void compose_frame();

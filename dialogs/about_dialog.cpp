@@ -158,15 +158,9 @@ void destroy_about(HWND dialog)
 void about_graphics_release()
 {
     AboutGraphics& a = about_graphics;
-    const HDC dcs[] = {a.logo_dc, a.logo_mask_dc, a.panel_dc, a.sprocket_dc, a.cell_mask_dc, a.cell_dc, a.film_dc};
-    for (HDC dc : dcs)
-        if (dc != nullptr)
-            DeleteDC(dc);
-    const HBITMAP bitmaps[] = {a.logo_bitmap,      a.logo_mask_bitmap, a.panel_bitmap, a.sprocket_bitmap,
-                               a.cell_mask_bitmap, a.cell_bitmap,      a.film_bitmap};
-    for (HBITMAP bitmap : bitmaps)
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
+    release_surfaces({&a.logo_dc, &a.logo_mask_dc, &a.panel_dc, &a.sprocket_dc, &a.cell_mask_dc, &a.cell_dc, &a.film_dc},
+                     {&a.logo_bitmap, &a.logo_mask_bitmap, &a.panel_bitmap, &a.sprocket_bitmap,
+                      &a.cell_mask_bitmap, &a.cell_bitmap, &a.film_bitmap});
     // Nothing is left to delete a second time.
     a = AboutGraphics{};
 }
