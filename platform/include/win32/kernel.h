@@ -22,10 +22,12 @@
 //
 // The profile calls keep the file's format: lines end as they ended (new files
 // get "\r\n"), section and key names match without regard to case, comments
-// (';') and blank lines stay where they are. A write replaces the whole file
-// atomically (a new file beside it, then a rename), so a crash or a full disk
-// never leaves half a file; it returns FALSE and sets the last error when the
-// file could not be replaced.
+// (';') and blank lines stay where they are; lines may end in "\r\n", "\n" or a
+// lone "\r", and a UTF-8 byte-order mark is read past and kept. A read takes
+// only a regular file: a folder, a pipe or a device at the name reads as
+// absent, at once. A write replaces the whole file atomically, as the file
+// calls below do, so a crash or a full disk never leaves half a file; it
+// returns FALSE and sets the last error when the file could not be replaced.
 #pragma once
 
 #include "base.h"
@@ -36,12 +38,17 @@
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_WRITE_FAULT 29
+#define ERROR_SHARING_VIOLATION 32
 #define ERROR_READ_FAULT 30
 #define ERROR_HANDLE_DISK_FULL 39
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_DISK_FULL 112
+#define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_ENVVAR_NOT_FOUND 203
+#define ERROR_DIRECTORY 267
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
@@ -75,6 +82,23 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 
 // Files, with the same path conventions (a bare name here is taken from the
 // current directory, as on Windows).
+//
+// The read-only attribute stands for "this user may not write it": a file
+// with no write permission for anyone (which binds root too, as the attribute
+// does on Windows) or none for this user; a folder this user may not add to.
+// SetFileAttributesA takes write permission away from everyone, or gives it
+// back to the owner.
+//
+// A call that puts a file in another's place (CopyFileA, MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING, the profile write) replaces only a regular file
+// this user may write, keeps its owner and group (or refuses where it cannot),
+// and goes through a link to the file it names, which is replaced in its own
+// folder, so the link stays a link. Anything else in the way (a folder, a
+// pipe, a device, a read-only file, another user's file) gives
+// ERROR_ACCESS_DENIED and stays as it was. The new bytes are written into
+// one temporary beside the file, ".NAME.tmp", reused and locked by every
+// replacement, then renamed over it: a replacement that fails or is killed
+// part-way leaves the file as it was, and at most that one temporary.
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFF
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
@@ -82,14 +106,25 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 DWORD WINAPI GetFileAttributesA(LPCSTR path);
-// The copy is written beside the target under a hidden name and renamed over
-// it once complete, so a copy that fails part-way leaves the target as it was
-// (or absent). A source that cannot be read gives ERROR_READ_FAULT (a link
-// loop, a failing read), one the user may not open ERROR_ACCESS_DENIED, an
-// existing target with fail_if_exists ERROR_FILE_EXISTS.
+BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes);
+// A source that cannot be read gives ERROR_READ_FAULT (a link loop, a
+// failing read, a pipe), a folder or one the user may not open
+// ERROR_ACCESS_DENIED, an existing target with fail_if_exists
+// ERROR_FILE_EXISTS. The copy takes the source's permission bits.
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
+// Without MOVEFILE_REPLACE_EXISTING an existing target gives
+// ERROR_ALREADY_EXISTS. Onto another file system the bytes are copied
+// through the temporary beside the target, then the source goes.
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL WINAPI DeleteFileA(LPCSTR path);
+// The security attributes are not examined; the folder gets 0777 less the umask.
+BOOL WINAPI CreateDirectoryA(LPCSTR path, void* security);
+BOOL WINAPI RemoveDirectoryA(LPCSTR path);
+
+// The length of the variable's value (without the terminator), the size
+// needed (with it) when the buffer is too small, or 0 with
+// ERROR_ENVVAR_NOT_FOUND.
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
 
 int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...);
 int WINAPI lstrlenA(LPCSTR text);

@@ -1,5 +1,9 @@
-// File calls with Win32's results over the Linux file system.
+// File calls with Win32's results over the Linux file system. Every call that
+// puts a file in another's place goes through replace.h, so a copy, a move
+// and a profile write refuse and keep the same things.
+#include "kernel/file_faults.h"
 #include "kernel/paths.h"
+#include "kernel/replace.h"
 
 #include <windows.h>
 
@@ -12,45 +16,136 @@
 
 namespace {
 
-// Failures on the side being read: a file that cannot be reached or read.
-void fail_reading() {
-    switch (errno) {
-    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-    case ENOTDIR:
-    case ENAMETOOLONG: SetLastError(ERROR_PATH_NOT_FOUND); break;
-    case EACCES:
-    case EPERM:
-    case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
-    case ENOMEM: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
-    default: SetLastError(ERROR_READ_FAULT); break;  // a link loop, a failing read
+// A file this user may not write carries the read-only attribute, as the
+// attribute stops a write on Windows: no write permission for anyone (which
+// binds root too) or none for this user.
+bool may_write(const std::string& path, const struct stat& st, int how) {
+    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0;
+}
+
+// Opens the source of a copy; false with the last error set. A folder is
+// refused as Windows refuses it; a pipe or a device is never waited for.
+bool open_source(const std::string& path, int* fd, struct stat* st) {
+    *fd = open_regular(path);
+    if (*fd < 0) {
+        if (errno != EINVAL) fail_reading(errno);
+        else if (stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode)) SetLastError(ERROR_ACCESS_DENIED);
+        else SetLastError(ERROR_READ_FAULT);
+        return false;
+    }
+    if (int e = file_fault(FileStep::Read, path)) {
+        close(*fd);
+        fail_reading(e);
+        return false;
+    }
+    if (fstat(*fd, st) != 0) {
+        fail_reading(errno);
+        close(*fd);
+        return false;
+    }
+    return true;
+}
+
+// Copies every byte of in to out; 0, or the errno of the side that failed
+// (*reading tells which).
+int copy_bytes(int in, int out, bool* reading) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reading = true;
+            return errno;
+        }
+        if (n == 0) return 0;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, chunk + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return w == 0 ? ENOSPC : errno;
+            done += w;
+        }
     }
 }
 
-// Failures on the side being written.
-void fail_writing() {
-    switch (errno) {
-    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EEXIST: SetLastError(ERROR_ACCESS_DENIED); break;
-    case ENOSPC:
-    case EDQUOT: SetLastError(ERROR_DISK_FULL); break;
-    default: SetLastError(ERROR_WRITE_FAULT); break;
+// Puts the bytes of the open source in target's place, with the source's mode.
+bool copy_into(int in, const struct stat& source, const FileTarget& target, Existing existing) {
+    bool reading = false;
+    int read_error = 0;
+    const bool ok = replace_file(
+        target,
+        [&](int out) {
+            int e = copy_bytes(in, out, &reading);
+            if (reading) read_error = e;
+            return e;
+        },
+        source.st_mode, existing);
+    if (!ok && reading) fail_reading(read_error);
+    return ok;
+}
+
+// A move onto another file system: the bytes go through a temporary beside
+// the target, then the source goes.
+bool move_across(const std::string& from, const FileTarget& target) {
+    int in = -1;
+    struct stat source {};
+    if (!open_source(from, &in, &source)) return false;
+    const bool ok = copy_into(in, source, target, Existing::Replace);
+    close(in);
+    if (ok && unlink(from.c_str()) != 0) {
+        fail_writing(errno);
+        return false;
     }
+    return ok;
+}
+
+// A replaced file keeps its owner and group: the file moved in takes them,
+// or, where this user cannot give them, the move is refused.
+bool keep_owner(const std::string& from, const FileTarget& target) {
+    struct stat source {};
+    if (!target.exists || lstat(from.c_str(), &source) != 0) return true;
+    if (source.st_uid == target.st.st_uid && source.st_gid == target.st.st_gid) return true;
+    if (lchown(from.c_str(), target.st.st_uid, target.st.st_gid) == 0) return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
 }
 
 }  // namespace
 
 DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     struct stat st {};
-    if (path == nullptr || stat(native_path(path, false).c_str(), &st) != 0) {
-        fail_reading();
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-    return (st.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    const std::string name = native_path(path, false);
+    if (stat(name.c_str(), &st) != 0) {
+        fail_reading(errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(st.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY | (may_write(name, st, W_OK | X_OK) ? 0 : FILE_ATTRIBUTE_READONLY);
+    return may_write(name, st, W_OK) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes) {
+    struct stat st {};
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string name = native_path(path, false);
+    if (stat(name.c_str(), &st) != 0) {
+        fail_reading(errno);
+        return FALSE;
+    }
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~mode_t(0222);
+    else if ((mode & 0222) == 0) mode |= 0200;  // writable again, by its owner
+    if (mode != (st.st_mode & 07777) && chmod(name.c_str(), mode) != 0) {
+        fail_writing(errno);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
@@ -58,114 +153,18 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Not blocking on open, so that a pipe in the source's place is refused
-    // below instead of waiting for a writer.
-    int in = open(native_path(existing, false).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) {
-        fail_reading();
-        return FALSE;
-    }
-    struct stat st {};
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) SetLastError(ERROR_ACCESS_DENIED);
-        else SetLastError(ERROR_READ_FAULT);
-        close(in);
-        return FALSE;
-    }
-    fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
-
-    // Where the copy lands: through a link to the file it names, so the link
-    // stays a link.
-    std::string to = native_path(target, false);
-    struct stat old {};
-    if (lstat(to.c_str(), &old) == 0) {
-        if (fail_if_exists) {
-            SetLastError(ERROR_FILE_EXISTS);
-            close(in);
-            return FALSE;
-        }
-        if (S_ISLNK(old.st_mode)) {
-            char* real = realpath(to.c_str(), nullptr);
-            if (real == nullptr) {
-                fail_writing();
-                close(in);
-                return FALSE;
-            }
-            to = real;
-            std::free(real);
-        }
-    }
-    size_t cut = to.find_last_of('/');
-    std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : to.substr(0, cut));
-    std::string base = cut == std::string::npos ? to : to.substr(cut + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    int out = mkstemp(temp.data());
-    if (out < 0) {
-        fail_writing();
-        close(in);
-        return FALSE;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-
-    char chunk[65536];
-    bool ok = true;
-    bool reading = false;  // which side failed
-    for (;;) {
-        ssize_t n = read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            reading = !ok;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, chunk + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                if (w == 0) errno = ENOSPC;
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
-    }
-    if (ok && (fchmod(out, st.st_mode & 0777 & ~mask) != 0 || fsync(out) != 0)) ok = false;
-    int e = errno;
+    int in = -1;
+    struct stat source {};
+    if (!open_source(native_path(existing, false), &in, &source)) return FALSE;
+    const std::string to = native_path(target, false);
+    struct stat there {};
+    FileTarget into;
+    bool ok = false;
+    if (fail_if_exists && lstat(to.c_str(), &there) == 0) SetLastError(ERROR_FILE_EXISTS);
+    else if (replaceable_target(to, &into))  // through a link to the file it names: the link stays
+        ok = copy_into(in, source, into, fail_if_exists ? Existing::Keep : Existing::Replace);
     close(in);
-    if (close(out) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (ok) {
-        // With fail_if_exists a target that appeared meanwhile stays.
-        int moved = fail_if_exists ? renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
-                                   : rename(temp.c_str(), to.c_str());
-        if (moved != 0 && fail_if_exists && errno == EINVAL) {
-            // A file system without the no-replace rename: a link refuses an existing name too.
-            moved = link(temp.c_str(), to.c_str());
-            if (moved == 0) unlink(temp.c_str());
-        }
-        if (moved != 0) {
-            ok = false;
-            e = errno;
-        }
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        errno = e;
-        if (reading) fail_reading();
-        else if (e == EEXIST) SetLastError(ERROR_FILE_EXISTS);
-        else fail_writing();
-        return FALSE;
-    }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return TRUE;
+    return ok ? TRUE : FALSE;
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
@@ -173,21 +172,71 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string from = native_path(existing, false), to = native_path(target, false);
-    if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(to.c_str(), F_OK) == 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    const std::string from = native_path(existing, false), to = native_path(target, false);
+    struct stat source {};
+    if (lstat(from.c_str(), &source) != 0) {
+        fail_reading(errno);
         return FALSE;
     }
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        fail_writing();
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        struct stat there {};
+        if (lstat(to.c_str(), &there) == 0) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (rename(from.c_str(), to.c_str()) != 0) {
+            fail_writing(errno);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    // Onto a link: the file it names is replaced, in its own folder.
+    FileTarget into;
+    if (!replaceable_target(to, &into) || !keep_owner(from, into)) return FALSE;
+    if (int e = file_fault(FileStep::Replace, into.path)) {
+        fail_writing(e);
+        return FALSE;
+    }
+    if (rename(from.c_str(), into.path.c_str()) == 0) {
+        sync_folder(folder_of(into.path));
+        return TRUE;
+    }
+    if (errno == EXDEV && S_ISREG(source.st_mode)) return move_across(from, into) ? TRUE : FALSE;
+    fail_writing(errno);
+    return FALSE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR path) {
+    if (path == nullptr || unlink(native_path(path, false).c_str()) != 0) {
+        fail_writing(errno);
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR path) {
-    if (path == nullptr || unlink(native_path(path, false).c_str()) != 0) {
-        fail_writing();
+BOOL WINAPI CreateDirectoryA(LPCSTR path, void*) {
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (mkdir(native_path(path, false).c_str(), 0777) != 0) {
+        if (errno == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);
+        else if (errno == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND);
+        else fail_writing(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR path) {
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (rmdir(native_path(path, false).c_str()) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST) SetLastError(ERROR_DIR_NOT_EMPTY);
+        else if (errno == ENOTDIR) SetLastError(ERROR_DIRECTORY);
+        else fail_writing(errno);
         return FALSE;
     }
     return TRUE;

@@ -48,22 +48,26 @@ int section_end(const IniText& ini, int section_line) {
 IniText parse_ini(const std::string& bytes) {
     IniText ini;
     size_t at = 0;
+    if (bytes.compare(0, 3, "\xef\xbb\xbf") == 0) {
+        ini.byte_order_mark = true;
+        at = 3;
+    }
     bool style_known = false;
     while (at < bytes.size()) {
-        size_t nl = bytes.find('\n', at);
+        size_t stop = bytes.find_first_of("\r\n", at);
         IniLine line;
-        if (nl == std::string::npos) {
+        if (stop == std::string::npos) {
             line.text = bytes.substr(at);
             at = bytes.size();
         } else {
-            bool cr = nl > at && bytes[nl - 1] == '\r';
-            line.text = bytes.substr(at, nl - at - (cr ? 1 : 0));
-            line.end = cr ? "\r\n" : "\n";
+            line.text = bytes.substr(at, stop - at);
+            const bool pair = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n';
+            line.end = pair ? "\r\n" : bytes.substr(stop, 1);
             if (!style_known) {
                 ini.newline = line.end;
                 style_known = true;
             }
-            at = nl + 1;
+            at = stop + line.end.size();
         }
         ini.lines.push_back(std::move(line));
     }
@@ -71,7 +75,7 @@ IniText parse_ini(const std::string& bytes) {
 }
 
 std::string join_ini(const IniText& ini) {
-    std::string out;
+    std::string out = ini.byte_order_mark ? "\xef\xbb\xbf" : "";
     for (const IniLine& line : ini.lines) {
         out += line.text;
         out += line.end;

@@ -7,14 +7,17 @@
 
 struct IniLine {
     std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n", or "" for a last line without one
+    std::string end;   // "\r\n", "\n", "\r", or "" for a last line without one
 };
 
 struct IniText {
     std::vector<IniLine> lines;
     std::string newline = "\r\n";  // for lines added: the file's own style
+    bool byte_order_mark = false;  // a UTF-8 mark before the first line, kept
 };
 
+// Lines end at "\r\n", "\n" or a lone "\r", and a UTF-8 byte-order mark
+// before the first line is not part of it, as the Windows build reads them.
 IniText parse_ini(const std::string& bytes);
 std::string join_ini(const IniText& ini);
 

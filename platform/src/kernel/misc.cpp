@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...) {
     if (out == nullptr || format == nullptr) return 0;
@@ -17,6 +18,18 @@ int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...) {
         return 0;
     }
     return n > 1024 ? 1024 : n;
+}
+
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+    const char* value = name ? std::getenv(name) : nullptr;
+    if (value == nullptr) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    const size_t length = std::strlen(value);
+    if (buffer == nullptr || length + 1 > size) return DWORD(length + 1);
+    std::memcpy(buffer, value, length + 1);
+    return DWORD(length);
 }
 
 int WINAPI lstrlenA(LPCSTR text) { return text ? int(std::strlen(text)) : 0; }

@@ -1,10 +1,13 @@
 // GetPrivateProfileIntA, GetPrivateProfileStringA and
-// WritePrivateProfileStringA on real files. A write reads the whole file,
-// edits its lines and puts the result in a new file beside it, which then
-// replaces the old one by rename: a crash or a full disk leaves either the
-// old file or the new one, never a mixture.
+// WritePrivateProfileStringA on real files. A read takes only a regular file
+// (anything else reads as absent, and never blocks); a write reads the whole
+// file, edits its lines and puts the result in the file's place through
+// replace.h: a crash or a full disk leaves either the old file or the new
+// one, never a mixture.
+#include "kernel/file_faults.h"
 #include "kernel/ini_text.h"
 #include "kernel/paths.h"
+#include "kernel/replace.h"
 
 #include <windows.h>
 
@@ -12,37 +15,29 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-DWORD error_from_errno(int e) {
-    switch (e) {
-    case ENOENT: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_WRITE_FAULT;
-    }
-}
-
 enum class Read { Ok, Absent, Failed };
 
+// The whole file. A name that is no regular file (a folder, a pipe, a
+// device) is absent; a file that cannot be read fails, with errno set.
 Read read_file(const std::string& path, std::string* bytes) {
     bytes->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::Absent : Read::Failed;
-    char chunk[8192];
+    int fd = open_regular(path);
+    if (fd < 0) return errno == ENOENT || errno == EINVAL ? Read::Absent : Read::Failed;
+    char chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            int e = errno;
             close(fd);
+            errno = e;
             return Read::Failed;
         }
         if (n == 0) break;
@@ -52,80 +47,23 @@ Read read_file(const std::string& path, std::string* bytes) {
     return Read::Ok;
 }
 
-bool write_all(int fd, const std::string& bytes) {
+int write_all(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return n == 0 ? ENOSPC : errno;
         done += size_t(n);
     }
-    return true;
-}
-
-// Replaces path by bytes through a new file in the same directory.
-bool replace_file(const std::string& path, const std::string& bytes) {
-    std::string target = path;
-    struct stat st {};
-    bool existed = false;
-    if (lstat(path.c_str(), &st) == 0) {
-        existed = true;
-        if (S_ISLNK(st.st_mode)) {
-            // Write where the link points, so the link stays a link.
-            char* real = realpath(path.c_str(), nullptr);
-            if (real) {
-                target = real;
-                std::free(real);
-            }
-            if (stat(target.c_str(), &st) != 0) existed = false;
-        }
-    }
-    size_t cut = target.find_last_of('/');
-    std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : target.substr(0, cut));
-    std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        SetLastError(error_from_errno(errno));
-        return false;
-    }
-    mode_t mode;
-    if (existed) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    int e = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        SetLastError(error_from_errno(e));
-        return false;
-    }
-    // The rename is durable once the directory is.
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    return 0;
 }
 
 // The raw value of a key; false when the file, the section or the key is absent.
 bool lookup(LPCSTR section, LPCSTR key, LPCSTR file, std::string* value) {
     if (section == nullptr || key == nullptr || file == nullptr) return false;
     std::string bytes;
-    if (read_file(native_path(file, true), &bytes) != Read::Ok) return false;
+    const std::string path = native_path(file, true);
+    if (file_fault(FileStep::Read, path) != 0 || read_file(path, &bytes) != Read::Ok) return false;
     IniText ini = parse_ini(bytes);
     int s = find_section(ini, section);
     int k = s < 0 ? -1 : find_key(ini, s, key);
@@ -166,11 +104,14 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string path = native_path(file, true);
+    const std::string path = native_path(file, true);
+    // Where the new file goes (through a link, to the file it names) and
+    // whether this user may replace what is there.
+    FileTarget target;
+    if (!replaceable_target(path, &target)) return FALSE;
     std::string bytes;
-    Read got = read_file(path, &bytes);
-    if (got == Read::Failed) {
-        SetLastError(error_from_errno(errno));
+    if (target.exists && read_file(target.path, &bytes) != Read::Ok) {
+        fail_reading(errno);
         return FALSE;
     }
     IniText ini = parse_ini(bytes);
@@ -181,7 +122,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     } else {
         set_key(ini, section, key, value);
     }
-    if (got == Read::Absent) {
+    if (!target.exists) {
         // The configuration directory is our Windows directory: make it when missing.
         size_t cut = path.find_last_of('/');
         std::string bare = native_path(file, false);
@@ -190,7 +131,14 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
             return FALSE;
         }
     }
-    if (!replace_file(path, join_ini(ini))) return FALSE;
+    mode_t mode = target.st.st_mode;
+    if (!target.exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const std::string text = join_ini(ini);
+    if (!replace_file(target, [&](int fd) { return write_all(fd, text); }, mode)) return FALSE;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
