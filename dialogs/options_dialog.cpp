@@ -126,11 +126,13 @@ void accept_options(HWND dialog)
             // Cancel leaves with nothing changed.
             settings = before;
             // The name is bounded by its field, so the whole text always fits.
-            char text[sizeof settings.file + 300];
+            char shown[sizeof settings.file];
+            settings_file_shown(shown);
+            char text[sizeof shown + 300];
             std::snprintf(text, sizeof text,
                           "Could not save the settings to %.259s.  Check that the folder can be written to and "
                           "the disk is not full, then press OK again, or Cancel to leave without saving.",
-                          settings.file);
+                          shown);
             complain(dialog, text);
             return;
         }

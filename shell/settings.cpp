@@ -1,8 +1,9 @@
 // The settings file: location, start-up load with its margin test, and the
 // save. A save goes to a copy beside the file that replaces the file only
-// once every key is written and read back, so a failure never leaves it half
-// written. Every file step uses the same ANSI names as the profile calls.
-// The bare file name lives in the Windows directory, where its copy goes too.
+// once every key is written and read back, so a failure or a kill never
+// leaves it half written; docs/app.md describes each case. Every file step
+// uses the same ANSI names as the profile calls. The bare file name lives in
+// the Windows directory, where its copy goes too.
 #include "shell/settings.h"
 
 #include "shell/globals.h"
@@ -23,8 +24,13 @@ struct SavedKey {
 };
 
 const char file_name[] = "zumpley.ini";
-const char copy_name[] = "zumpley.new";
-static_assert(sizeof copy_name == sizeof file_name, "the copy is named wherever the file is");
+// The save's own names for its copy: the second where something that is not
+// the save's to delete (a folder with files in it, another user's file)
+// holds the first. A save killed part-way leaves at most these behind, and
+// the next save clears them.
+const char* const copy_names[] = {"zumpley.new", "zumpley.tmp"};
+static_assert(sizeof "zumpley.new" == sizeof file_name && sizeof "zumpley.tmp" == sizeof file_name,
+              "the copy is named wherever the file is");
 
 constexpr std::size_t key_count = 6;
 
@@ -68,32 +74,109 @@ bool save_in_place(const SavedKey (&keys)[key_count])
     return false;
 }
 
-// Writes the keys into copy, which starts as file and then replaces it.
-bool save_by_copy(const SavedKey (&keys)[key_count], const char* file, const char* copy)
+// Takes away whatever holds the copy's name: a file or a link, a read-only
+// file (Windows gives a copy the file's attributes, and will not delete one
+// that is read-only), an empty folder. True once the name is free.
+bool clear_copy(const char* copy)
 {
-    // A copy left by an earlier failure must go, or it would stand in for
-    // the file below.
-    if (!DeleteFileA(copy) && GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    // The copy starts as the current file, so that lines other than ours
-    // stay. Only a file that is plainly not there starts an empty copy.
-    const DWORD attributes = GetFileAttributesA(file);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return false;
-    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !CopyFileA(file, copy, FALSE)) {
-        DeleteFileA(copy);  // a partial copy must not stay behind
-        return false;
-    }
-    if (write_keys(keys, copy) && MoveFileExA(copy, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
     DeleteFileA(copy);
+    const DWORD attributes = GetFileAttributesA(copy);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveDirectoryA(copy);
+    } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(copy);
+    }
+    return GetFileAttributesA(copy) == INVALID_FILE_ATTRIBUTES;
+}
+
+// Writes the keys into copy, which starts as file and then replaces it.
+bool save_by_copy(const SavedKey (&keys)[key_count], const char* file, const char* copy, bool file_exists)
+{
+    // The copy starts as the current file, so that lines other than ours stay.
+    if ((!file_exists || CopyFileA(file, copy, FALSE)) && write_keys(keys, copy) &&
+        MoveFileExA(copy, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    clear_copy(copy);  // a partial copy must not stay behind
     return false;
 }
 
-// The full paths of the bare file and its copy in the Windows directory;
-// false when that directory is unknown or too long for them.
-bool windows_directory_paths(char (&file)[260], char (&copy)[260])
+// Saves file through the first copy name that can be cleared; folder is the
+// part of file up to and with its last separator.
+bool save_through_a_copy(const SavedKey (&keys)[key_count], const char* file, std::size_t folder)
+{
+    // Only a file that is plainly not there starts an empty copy. A folder
+    // in its place, or a file this user may not write (read-only: Windows
+    // refuses to replace one, and Wine run by root would not), is refused
+    // before any copy is made.
+    const DWORD attributes = GetFileAttributesA(file);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return false;
+    for (const char* name : copy_names) {
+        char copy[260];
+        std::memcpy(copy, file, folder);
+        std::strcpy(copy + folder, name);
+        if (clear_copy(copy))
+            return save_by_copy(keys, file, copy, exists);
+    }
+    return false;
+}
+
+// Makes the folders of file that are missing (the per-user folder of an
+// installed copy may not be there yet).
+void make_folders_of(const char* file)
+{
+    char folder[260];
+    std::snprintf(folder, sizeof folder, "%s", file);
+    for (std::size_t i = 1; folder[i] != '\0'; ++i) {
+        if (folder[i] != '\\')
+            continue;
+        folder[i] = '\0';
+        if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES)
+            CreateDirectoryA(folder, nullptr);
+        folder[i] = '\\';
+    }
+}
+
+// The per-user folder for settings on a freedesktop system,
+// $XDG_CONFIG_HOME/zumpley (or ~/.config/zumpley) in the profile calls'
+// form, ending in its separator; false where none is named. A Windows
+// system names none (its paths do not start with '/').
+bool user_settings_folder(char (&folder)[260])
+{
+    char base[260];
+    DWORD n = GetEnvironmentVariableA("XDG_CONFIG_HOME", base, sizeof base);
+    if (n == 0 || n >= sizeof base || base[0] != '/') {
+        n = GetEnvironmentVariableA("HOME", base, sizeof base);
+        if (n == 0 || n >= sizeof base || base[0] != '/')
+            return false;
+        if (std::snprintf(base + n, sizeof base - n, "/.config") >= static_cast<int>(sizeof base - n))
+            return false;
+    }
+    if (std::snprintf(folder, sizeof folder, "%s/zumpley/", base) >= static_cast<int>(sizeof folder))
+        return false;
+    for (char* c = folder; *c != '\0'; ++c)
+        if (*c == '/')
+            *c = '\\';
+    return true;
+}
+
+// Whether the program's own folder takes new files: a portable copy keeps
+// its settings there.
+bool folder_takes_files(const char* folder)
+{
+    const DWORD attributes = GetFileAttributesA(folder);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+// The full path of the bare file in the Windows directory and the length of
+// its folder part; false when that directory is unknown or too long for it.
+bool windows_directory_path(char (&file)[260], std::size_t* folder)
 {
     char dir[260];
     const UINT length = GetWindowsDirectoryA(dir, sizeof dir);
@@ -107,9 +190,8 @@ bool windows_directory_paths(char (&file)[260], char (&copy)[260])
     if (!separated)
         dir[n++] = '\\';
     std::memcpy(file, dir, n);
-    std::memcpy(copy, dir, n);
     std::memcpy(file + n, file_name, sizeof file_name);
-    std::memcpy(copy + n, copy_name, sizeof copy_name);
+    *folder = n;
     return true;
 }
 
@@ -149,11 +231,31 @@ void exe_directory(HINSTANCE instance, char* buffer)
 void settings_path()
 {
     exe_directory(app_instance, settings.file);
+    // An installed copy, in a folder it cannot write, keeps its settings in
+    // the user's own folder for them.
+    char user[260];
+    if (!folder_takes_files(settings.file) && user_settings_folder(user))
+        std::memcpy(settings.file, user, sizeof user);
     std::size_t n = std::strlen(settings.file);
     if (n + 13 >= 260)
         std::strcpy(settings.file, "zumpley.ini");
     else
         std::strcat(settings.file, "zumpley.ini");
+}
+
+void settings_file_shown(char (&name)[260])
+{
+    const char* file = settings.file;
+    char full[260];
+    std::size_t folder = 0;
+    if (std::strpbrk(file, "\\:") == nullptr && windows_directory_path(full, &folder))
+        file = full;
+    std::snprintf(name, sizeof name, "%s", file);
+    // Rooted without a drive or a server: the Linux layer's form of a path.
+    if (name[0] == '\\' && name[1] != '\\')
+        for (char* c = name; *c != '\0'; ++c)
+            if (*c == '\\')
+                *c = '/';
 }
 
 bool margins_fit(int32_t top, int32_t left, int32_t bottom, int32_t right)
@@ -196,20 +298,16 @@ bool settings_save()
         {"Timer", settings.pending_timer},
     };
     if (std::strpbrk(settings.file, "\\:") == nullptr) {
-        char file[260], copy[260];
-        if (!windows_directory_paths(file, copy))
+        char file[260];
+        std::size_t folder = 0;
+        if (!windows_directory_path(file, &folder))
             return save_in_place(keys);
-        return save_by_copy(keys, file, copy);
+        return save_through_a_copy(keys, file, folder);
     }
-
-    // The copy sits beside the file under a name no longer than the file's,
-    // so that every folder short enough for the file holds the copy too.
-    char copy[260];
     const std::size_t length = std::strlen(settings.file);
     const std::size_t name = sizeof file_name - 1;
     if (length < name || std::strcmp(settings.file + length - name, file_name) != 0)
         return false;
-    std::memcpy(copy, settings.file, length - name);
-    std::strcpy(copy + length - name, copy_name);
-    return save_by_copy(keys, settings.file, copy);
+    make_folders_of(settings.file);
+    return save_through_a_copy(keys, settings.file, length - name);
 }

@@ -1,6 +1,9 @@
-// The user's choices, read once at start-up from "zumpley.ini" beside the
-// executable into the active values (what this run uses) and the pending
-// values (what the Options dialog edits and saves for the next run).
+// The user's choices, read once at start-up from "zumpley.ini" into the
+// active values (what this run uses) and the pending values (what the
+// Options dialog edits and saves for the next run). The file lives beside
+// the executable; an installed copy, whose folder the user cannot write,
+// keeps it in the user's folder for settings where the system names one
+// ($XDG_CONFIG_HOME/zumpley, or ~/.config/zumpley).
 #pragma once
 
 #include "engine/engine.h"
@@ -32,4 +35,6 @@ void settings_load();
 // Writes the six pending values; false when the file could not be written, in
 // which case the file on disk is as it was before the call.
 bool settings_save();
+// The settings file's name as the user's system writes paths, for messages.
+void settings_file_shown(char (&name)[260]);
 bool margins_fit(int32_t top, int32_t left, int32_t bottom, int32_t right);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,16 +180,99 @@ TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten)
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
 }
 
-TEST_F(SettingsFile, AFailedSaveKeepsTheOldFileWhole)
+// Names in the folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+enum class Stale { File, ReadOnlyFile, EmptyFolder, FolderWithFiles };
+
+// Whatever an earlier save left at the copy's name (a read-only copy: Windows
+// copies the file's attributes) is cleared or stepped around, and the save
+// goes on; a folder with something in it is not the save's to delete.
+TEST_F(SettingsFile, AStaleCopyNeverBlocksASave)
+{
+    for (const Stale stale : {Stale::File, Stale::ReadOnlyFile, Stale::EmptyFolder, Stale::FolderWithFiles}) {
+        SCOPED_TRACE(static_cast<int>(stale));
+        const std::filesystem::path copy = folder / "zumpley.new";
+        write("[Setup]\r\nTimer=90\r\n");
+        if (stale == Stale::File || stale == Stale::ReadOnlyFile) {
+            std::ofstream(copy, std::ios::binary) << "[Setup]\r\nTimer=5\r\n";
+            if (stale == Stale::ReadOnlyFile) {
+                ASSERT_TRUE(SetFileAttributesA(ansi_name(copy).c_str(), FILE_ATTRIBUTE_READONLY));
+            }
+        } else {
+            std::filesystem::create_directory(copy);
+            if (stale == Stale::FolderWithFiles)
+                std::filesystem::create_directory(copy / "keep");
+        }
+        settings.pending_timer = 500;
+        EXPECT_TRUE(settings_save());
+        EXPECT_EQ(slurp(file), "[Setup]\r\nTimer=500\r\nMode=1\r\nTop Margin=0\r\nBottom Margin=0\r\n"
+                               "Left Margin=0\r\nRight Margin=0\r\n");
+        if (stale == Stale::FolderWithFiles) {
+            EXPECT_TRUE(std::filesystem::exists(copy / "keep"));
+            EXPECT_EQ(names_in(folder), (std::vector<std::string>{"zumpley.ini", "zumpley.new"}));
+            std::filesystem::remove_all(copy);
+        } else {
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+        }
+    }
+}
+
+// A read-only settings file is refused, as Windows refuses to replace it,
+// and kept; once the user makes it writable again the next save goes through.
+TEST_F(SettingsFile, AReadOnlyFileIsRefusedUntilItIsWritableAgain)
 {
     write("[Setup]\r\nTimer=90\r\n");
-    // The copy cannot be made where it goes: a folder holds its name.
-    std::filesystem::create_directory(folder / "zumpley.new");
-    std::filesystem::create_directory(folder / "zumpley.new" / "keep");
+    const std::string name = ansi_name(file);
+    ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     settings.pending_timer = 500;
     EXPECT_FALSE(settings_save());
     EXPECT_EQ(slurp(file), "[Setup]\r\nTimer=90\r\n");
-    EXPECT_TRUE(std::filesystem::exists(folder / "zumpley.new" / "keep"));
+    EXPECT_NE(GetFileAttributesA(name.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+    ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(settings_save());
+    EXPECT_NE(slurp(file).find("Timer=500\r\n"), std::string::npos);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+}
+
+struct MarkCase {
+    const char* what;
+    const char* text;
+};
+
+// A UTF-8 byte-order mark and lines ending in a lone CR read as the profile
+// calls read them, and a save edits the one [Setup] instead of adding another.
+TEST_F(SettingsFile, AByteOrderMarkAndLoneCarriageReturnsReadAsSetup)
+{
+    const MarkCase cases[] = {
+        {"mark", "\xef\xbb\xbf[Setup]\r\nMode=2\r\nTimer=90\r\nTop Margin=7\r\n"},
+        {"lone CR", "[Setup]\rMode=2\rTimer=90\rTop Margin=7\r"},
+        {"mark and lone CR", "\xef\xbb\xbf[Other]\rMode=0\r[Setup]\rMode=2\rTimer=90\rTop Margin=7\r"},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.text);
+        settings_load();
+        EXPECT_EQ(settings.mode, 2);
+        EXPECT_EQ(settings.timer, 90);
+        EXPECT_EQ(stage.margins.top, 7);
+        settings.pending_timer = 250;
+        ASSERT_TRUE(settings_save());
+        const std::string text = slurp(file);
+        EXPECT_EQ(text.find("[Setup]"), text.rfind("[Setup]")) << text;
+        settings_load();
+        EXPECT_EQ(settings.mode, 2);
+        EXPECT_EQ(settings.timer, 250);
+        EXPECT_EQ(stage.margins.top, 7);
+    }
 }
 
 TEST_F(SettingsFile, ACopyLeftByAnEarlierFailureIsNotTakenForTheFile)
