@@ -526,4 +526,73 @@ TEST_F(HostileSettings, FailuresAfterTheCopyExists)
     }
 }
 
+
+struct PlaceCase {
+    const char* what;
+    const char* xdg;   // $XDG_CONFIG_HOME below the scratch folder; null: unset
+    const char* home;  // $HOME below the scratch folder
+    const char* file;  // where the settings go, below the scratch folder
+    bool saved;
+};
+
+// A copy whose folder it cannot write (an installed one: here this test's
+// folder, which belongs to root, run as another user) keeps its settings in
+// the user's folder for them, made on the first save; messages name it as
+// the system writes paths.
+TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as a user who cannot write the program's folder";
+    const PlaceCase cases[] = {
+        {"XDG_CONFIG_HOME", "/config", "/home", "/config/zumpley/zumpley.ini", true},
+        {"HOME", nullptr, "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"a relative XDG_CONFIG_HOME", "relative", "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"a folder that cannot be made", "/blocker/config", "/home", "/blocker/config/zumpley/zumpley.ini", false},
+    };
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_xdg = xdg ? xdg : "";
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        chmod(folder.c_str(), 0777);
+        write(folder + "/blocker", "a file, not a folder");
+        if (c.xdg == nullptr)
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", c.xdg[0] == '/' ? (folder + c.xdg).c_str() : c.xdg, 1);
+        setenv("HOME", (folder + c.home).c_str(), 1);
+        const Seen seen = run_program("", nobody_uid, true);
+        ASSERT_TRUE(seen.ran);
+        const std::string expected = folder + c.file;
+        EXPECT_EQ(std::string(seen.file), windows_form(expected));
+        EXPECT_EQ(seen.dialog_closed, c.saved) << seen.save_message;
+        if (c.saved) {
+            EXPECT_NE(slurp(expected).find("Timer=321\r\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + expected + ".", 0), 0u) << seen.save_message;
+        }
+    }
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    // Root may write the program's folder: a portable copy, the file beside it.
+    const Seen portable = run_program("", 0, true);
+    ASSERT_TRUE(portable.ran);
+    char program[260] = {};
+    exe_directory(nullptr, program);
+    EXPECT_EQ(std::string(portable.file), std::string(program) + "zumpley.ini");
+    std::string beside = std::string(program) + "zumpley.ini";
+    std::replace(beside.begin(), beside.end(), '\\', '/');
+    EXPECT_NE(slurp(beside).find("Timer=321\r\n"), std::string::npos);
+    std::filesystem::remove(beside);
+}
+
 }  // namespace
