@@ -314,3 +314,108 @@ TEST_F(Copy, SourcesThatCannotBeReadSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The read-only attribute on Linux: no write permission for anyone. The
+// calls that would replace or delete such a file refuse, as on Windows, and
+// taking the attribute away makes it writable by its owner again.
+TEST_F(Copy, TheReadOnlyAttributeStopsEveryReplacement) {
+    put("a", "new");
+    put("b", "old");
+    const std::string b = windows("b");
+    ASSERT_TRUE(SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(b.c_str()), DWORD(FILE_ATTRIBUTE_READONLY));
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA(windows("a").c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileExA(windows("a").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileA(b.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(get("b"), "old");
+    EXPECT_EQ(get("a"), "new");
+    // A copy takes its source's permission bits, the attribute with them.
+    ASSERT_TRUE(CopyFileA(b.c_str(), windows("c").c_str(), FALSE));
+    EXPECT_EQ(GetFileAttributesA(windows("c").c_str()), DWORD(FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA(b.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(MoveFileExA(windows("a").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(get("b"), "new");
+    EXPECT_EQ(others({"b", "c"}), 0);
+}
+
+TEST_F(Copy, FoldersAndNamesThatAreTaken) {
+    const std::string folder = windows("folder");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    SetLastError(0);
+    EXPECT_FALSE(CreateDirectoryA(folder.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    put("folder/inside", "x");
+    SetLastError(0);
+    EXPECT_FALSE(RemoveDirectoryA(folder.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DIR_NOT_EMPTY));
+    put("a", "a");
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileExA(windows("a").c_str(), windows("folder/inside").c_str(), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    // A folder is never replaced by a file.
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileExA(windows("a").c_str(), folder.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ASSERT_TRUE(DeleteFileA(windows("folder/inside").c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str()));
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A move onto a link replaces the file the link names, in that file's own
+// folder, also on another file system (/dev/shm is a memory file system):
+// the link stays, the bytes arrive whole, the source goes, nothing is left.
+TEST_F(Copy, AMoveOntoALinkReplacesTheFileItNamesAcrossFileSystems) {
+    char pattern[] = "/dev/shm/zumpley-move-XXXXXX";
+    struct stat here {}, there {};
+    if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no memory file system at /dev/shm";
+    const std::string far = pattern;
+    ASSERT_EQ(stat(scratch.c_str(), &here), 0);
+    ASSERT_EQ(stat(far.c_str(), &there), 0);
+    if (here.st_dev == there.st_dev) {
+        rmdir(far.c_str());
+        GTEST_SKIP() << "/dev/shm is on the same file system as " << scratch;
+    }
+    std::ofstream(far + "/real.ini", std::ios::binary) << "old";
+    ASSERT_EQ(chmod((far + "/real.ini").c_str(), 0640), 0);
+    ASSERT_EQ(symlink((far + "/real.ini").c_str(), native("zumpley.ini").c_str()), 0);
+    put("zumpley.new", std::string(100000, 'n'));
+    ASSERT_TRUE(MoveFileExA(windows("zumpley.new").c_str(), windows("zumpley.ini").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    struct stat link_st {};
+    ASSERT_EQ(lstat(native("zumpley.ini").c_str(), &link_st), 0);
+    EXPECT_TRUE(S_ISLNK(link_st.st_mode));
+    EXPECT_TRUE(get("zumpley.ini") == std::string(100000, 'n'));
+    EXPECT_EQ(others({"zumpley.ini"}), 0);
+    std::string listing = "ls -A '" + far + "'";
+    FILE* p = popen(listing.c_str(), "r");
+    char line[256] = {};
+    std::string names;
+    while (fgets(line, sizeof line, p)) names += line;
+    pclose(p);
+    EXPECT_EQ(names, "real.ini\n");
+    std::string command = "rm -rf '" + far + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(Kernel, EnvironmentVariables) {
+    setenv("ZUMPLEY_TEST_VARIABLE", "value", 1);
+    char buffer[16] = {};
+    EXPECT_EQ(GetEnvironmentVariableA("ZUMPLEY_TEST_VARIABLE", buffer, sizeof buffer), 5u);
+    EXPECT_STREQ(buffer, "value");
+    EXPECT_EQ(GetEnvironmentVariableA("ZUMPLEY_TEST_VARIABLE", buffer, 5), 6u);  // the size it needs
+    unsetenv("ZUMPLEY_TEST_VARIABLE");
+    SetLastError(0);
+    EXPECT_EQ(GetEnvironmentVariableA("ZUMPLEY_TEST_VARIABLE", buffer, sizeof buffer), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ENVVAR_NOT_FOUND));
+}
+
+}  // namespace

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -237,6 +243,234 @@ TEST_F(Profile, WriteReplacesTheFileWholeAndKeepsItsMode) {
     ASSERT_EQ(fscanf(p, "%d", &count), 1);
     pclose(p);
     EXPECT_EQ(count, 1);
+}
+
+struct SectionCase {
+    const char* before;
+    const char* after;  // once Setup's Timer is written
+};
+
+// A lookup in one section never reaches a key of the same name in another,
+// before it or after it: it is not read, and a write adds the key to its
+// own section instead of overwriting the other's.
+TEST_F(Profile, AKeyOfTheSameNameInAnotherSectionIsNeitherReadNorOverwritten) {
+    const SectionCase cases[] = {
+        {"[Setup]\r\nMode=1\r\n[Other]\r\nTimer=5\r\n", "[Setup]\r\nMode=1\r\nTimer=90\r\n[Other]\r\nTimer=5\r\n"},
+        {"[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\n", "[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\nTimer=90\r\n"},
+        {"[Setup]\r\n\r\n[Later]\r\nTimer=5\r\n[Setup2]\r\nTimer=6\r\n",
+         "[Setup]\r\nTimer=90\r\n\r\n[Later]\r\nTimer=5\r\n[Setup2]\r\nTimer=6\r\n"},
+    };
+    for (const SectionCase& c : cases) {
+        write(c.before);
+        EXPECT_EQ(get("Timer", 150), 150) << c.before;
+        ASSERT_TRUE(put("Timer", "90"));
+        EXPECT_EQ(read(), c.after) << c.before;
+        EXPECT_EQ(get("Timer", 150), 90) << c.before;
+    }
+}
+
+struct LineEndCase {
+    const char* what;
+    const char* before;
+    int mode;           // as the Windows build reads it (checked under Wine)
+    const char* after;  // once Timer is written: every other byte kept
+};
+
+// Lines may end in CR LF, LF or a lone CR, and a UTF-8 byte-order mark is
+// read past and kept, as the Windows build reads such files; a write finds
+// the file's [Setup] and adds no second one.
+TEST_F(Profile, LineEndsAndAByteOrderMarkReadAsWindowsReadsThem) {
+    const LineEndCase cases[] = {
+        {"mark", "\xef\xbb\xbf[Setup]\r\nMode=2\r\n", 2, "\xef\xbb\xbf[Setup]\r\nMode=2\r\nTimer=5\r\n"},
+        {"mark, LF", "\xef\xbb\xbf[Setup]\nMode=2\n", 2, "\xef\xbb\xbf[Setup]\nMode=2\nTimer=5\n"},
+        {"lone CR", "[Setup]\rMode=2\r", 2, "[Setup]\rMode=2\rTimer=5\r"},
+        {"lone CR, two sections", "[Other]\rMode=3\r[Setup]\rMode=2\r", 2,
+         "[Other]\rMode=3\r[Setup]\rMode=2\rTimer=5\r"},
+        {"CR then CR LF", "[Setup]\rMode=2\r\n", 2, "[Setup]\rMode=2\r\nTimer=5\r"},
+        {"mark before a key", "\xef\xbb\xbfMode=4\r\n[Setup]\r\n", 123, "\xef\xbb\xbfMode=4\r\n[Setup]\r\nTimer=5\r\n"},
+    };
+    for (const LineEndCase& c : cases) {
+        write(c.before);
+        EXPECT_EQ(get("Mode", 123), c.mode) << c.what;
+        ASSERT_TRUE(put("Timer", "5")) << c.what;
+        EXPECT_EQ(read(), c.after) << c.what;
+    }
+}
+
+// Runs fn in a child process as another user (uid 65534); its result, or
+// -1 when the child could not become that user.
+int as_nobody(const std::function<int()>& fn) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(255);
+        _exit(fn() & 0xff);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
+struct OddCase {
+    const char* what;
+    std::function<void(const std::string&)> make;
+};
+
+// What is not a regular file (a pipe with no writer, a socket, a folder, a
+// device behind a link) reads as absent at once and is never replaced.
+TEST_F(Profile, WhatIsNotARegularFileReadsAsAbsentAndStays) {
+    const OddCase cases[] = {
+        {"pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }},
+        {"socket",
+         [](const std::string& f) {
+             int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", f.c_str());
+             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(s);
+         }},
+        {"folder", [](const std::string& f) { ASSERT_EQ(mkdir(f.c_str(), 0700), 0); }},
+        {"device", [](const std::string& f) { ASSERT_EQ(symlink("/dev/zero", f.c_str()), 0); }},
+    };
+    for (const OddCase& c : cases) {
+        std::string command = "rm -rf '" + file + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(lstat(file.c_str(), &before), 0);
+        alarm(10);  // a read that blocks ends the test instead of hanging it
+        EXPECT_EQ(get("Mode", 7), 7) << c.what;
+        SetLastError(0);
+        EXPECT_FALSE(put("Mode", "2")) << c.what;
+        alarm(0);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << c.what;
+        struct stat after {};
+        ASSERT_EQ(lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    }
+}
+
+// A file no one may write is read-only, for root too (as the attribute binds
+// every user on Windows); another user's file is not this user's to replace,
+// even in a folder this user may write; root replacing it keeps its owner.
+TEST_F(Profile, OnlyAFileThisUserMayWriteIsReplaced) {
+    write("[Setup]\nMode=1\n");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    SetLastError(0);
+    EXPECT_FALSE(put("Mode", "2"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read(), "[Setup]\nMode=1\n");
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    if (geteuid() != 0) GTEST_SKIP() << "the cases of another user's file need root";
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(chown(file.c_str(), 65533, 65533), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    const std::string path = file;
+    EXPECT_EQ(as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
+    EXPECT_EQ(read(), "[Setup]\nMode=1\n");
+    // Writable by that user's group and by others, still not handed over.
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    EXPECT_EQ(as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
+    EXPECT_EQ(read(), "[Setup]\nMode=1\n");
+    ASSERT_TRUE(put("Mode", "3"));
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65533u);
+    EXPECT_EQ(st.st_gid, 65533u);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_EQ(get("Mode", 0), 3);
+}
+
+// Through links the file they name is replaced, in its own folder, and the
+// links stay; a link to a file not yet there makes that file.
+TEST_F(Profile, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+    ASSERT_EQ(mkdir((dir + "/real").c_str(), 0700), 0);
+    std::ofstream(dir + "/real/settings.ini", std::ios::binary) << "[Setup]\nMode=1\n";
+    ASSERT_EQ(symlink("real/settings.ini", (dir + "/middle.ini").c_str()), 0);
+    ASSERT_EQ(symlink("middle.ini", file.c_str()), 0);
+    ASSERT_TRUE(put("Mode", "2"));
+    char target[64] = {};
+    ASSERT_GT(readlink(file.c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "middle.ini");
+    std::ifstream in(dir + "/real/settings.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Setup]\nMode=2\n");
+    std::string listing = "ls -A '" + dir + "/real' | wc -l";
+    FILE* p = popen(listing.c_str(), "r");
+    int count = 0;
+    ASSERT_EQ(fscanf(p, "%d", &count), 1);
+    pclose(p);
+    EXPECT_EQ(count, 1);  // no temporary beside the file
+    // A link that leads nowhere yet: the file it names is made.
+    ASSERT_EQ(unlink((dir + "/real/settings.ini").c_str()), 0);
+    ASSERT_TRUE(put("Timer", "9"));
+    EXPECT_EQ(get("Timer", 0), 9);
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((dir + "/real/settings.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+struct LeftoverCase {
+    const char* what;
+    std::function<void(const std::string& temp, const std::string& victim)> make;
+};
+
+// Whatever a killed write left at the temporary's name is reused or taken
+// away, never written through, and the write goes on.
+TEST_F(Profile, ALeftoverTemporaryIsReusedOrTakenAway) {
+    const std::string temp = dir + "/.zumpley.ini.tmp";
+    const std::string victim = dir + "/victim";
+    const LeftoverCase cases[] = {
+        {"a half-written file", [](const std::string& t, const std::string&) {
+             std::ofstream(t, std::ios::binary) << "[Setup]\nMo";
+         }},
+        {"a read-only file", [](const std::string& t, const std::string&) {
+             std::ofstream(t, std::ios::binary) << "junk";
+             chmod(t.c_str(), 0444);
+         }},
+        {"an empty folder", [](const std::string& t, const std::string&) { mkdir(t.c_str(), 0700); }},
+        {"a pipe", [](const std::string& t, const std::string&) { mkfifo(t.c_str(), 0600); }},
+        {"a link to another file", [](const std::string& t, const std::string& v) {
+             ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0);
+         }},
+        {"a second name of another file", [](const std::string& t, const std::string& v) {
+             ASSERT_EQ(link(v.c_str(), t.c_str()), 0);
+         }},
+    };
+    for (const LeftoverCase& c : cases) {
+        write("[Setup]\nMode=1\n");
+        std::ofstream(victim, std::ios::binary) << "keep me";
+        c.make(temp, victim);
+        ASSERT_TRUE(put("Mode", "2")) << c.what;
+        EXPECT_EQ(read(), "[Setup]\nMode=2\n") << c.what;
+        EXPECT_NE(access(temp.c_str(), F_OK), 0) << c.what;
+        std::ifstream in(victim, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "keep me") << c.what;
+    }
+}
+
+// A temporary another write holds right now is not taken over: the write
+// fails at once and says so, and the file stays as it was.
+TEST_F(Profile, AWriteInProgressIsNotTakenOver) {
+    write("[Setup]\nMode=1\n");
+    const std::string temp = dir + "/.zumpley.ini.tmp";
+    int held = open(temp.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    SetLastError(0);
+    EXPECT_FALSE(put("Mode", "2"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(read(), "[Setup]\nMode=1\n");
+    close(held);
+    ASSERT_TRUE(put("Mode", "2"));
+    EXPECT_EQ(read(), "[Setup]\nMode=2\n");
 }
 
 TEST_F(Profile, BackslashPathsAndBareNames) {

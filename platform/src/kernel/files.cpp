@@ -207,7 +207,18 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR path) {
-    if (path == nullptr || unlink(native_path(path, false).c_str()) != 0) {
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string name = native_path(path, false);
+    // A read-only file is not deleted, as on Windows; a link is, whatever it names.
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (unlink(name.c_str()) != 0) {
         fail_writing(errno);
         return FALSE;
     }
