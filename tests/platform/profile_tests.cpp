@@ -205,6 +205,7 @@ TEST_F(Profile, ReadOnlyDirectoryFailsAndSaysSoKeepingTheFile) {
     std::string fresh = dir + "/fresh.ini";
     outcome = write_without_permission(dir, fresh, 0500, "Mode", "2");
     EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.error, DWORD(ERROR_ACCESS_DENIED));
     EXPECT_NE(access(fresh.c_str(), F_OK), 0);
 }
 

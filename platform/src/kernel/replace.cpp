@@ -66,7 +66,9 @@ int open_temporary(const std::string& temp) {
         }
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if ((errno == EACCES || errno == EPERM || errno == ELOOP) && unlink(temp.c_str()) == 0) continue;
+            const int e = errno;
+            if ((e == EACCES || e == EPERM || e == ELOOP) && unlink(temp.c_str()) == 0) continue;
+            errno = e;  // a folder this user may not add to, say
             return -1;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
