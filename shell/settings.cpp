@@ -145,8 +145,7 @@ void make_folders_of(const char* file)
 
 // The per-user folder for settings on a freedesktop system,
 // $XDG_CONFIG_HOME/zumpley (or ~/.config/zumpley) in the profile calls'
-// form, ending in its separator; false where none is named. A Windows
-// system names none (its paths do not start with '/').
+// form, ending in its separator; false where none is named.
 bool user_settings_folder(char (&folder)[260])
 {
     char base[260];
@@ -164,6 +163,14 @@ bool user_settings_folder(char (&folder)[260])
         if (*c == '/')
             *c = '\\';
     return true;
+}
+
+// A path rooted without a drive or a server ("\home\ann\..."): how the
+// Linux layer names files, on a system whose paths start at '/'. Windows
+// names every file of a program with a drive or a server.
+bool rooted_without_drive(const char* path)
+{
+    return path[0] == '\\' && path[1] != '\\';
 }
 
 // Whether the program's own folder takes new files: a portable copy keeps
@@ -234,7 +241,7 @@ void settings_path()
     // An installed copy, in a folder it cannot write, keeps its settings in
     // the user's own folder for them.
     char user[260];
-    if (!folder_takes_files(settings.file) && user_settings_folder(user))
+    if (rooted_without_drive(settings.file) && !folder_takes_files(settings.file) && user_settings_folder(user))
         std::memcpy(settings.file, user, sizeof user);
     std::size_t n = std::strlen(settings.file);
     if (n + 13 >= 260)
@@ -251,8 +258,7 @@ void settings_file_shown(char (&name)[260])
     if (std::strpbrk(file, "\\:") == nullptr && windows_directory_path(full, &folder))
         file = full;
     std::snprintf(name, sizeof name, "%s", file);
-    // Rooted without a drive or a server: the Linux layer's form of a path.
-    if (name[0] == '\\' && name[1] != '\\')
+    if (rooted_without_drive(name))
         for (char* c = name; *c != '\0'; ++c)
             if (*c == '\\')
                 *c = '/';
