@@ -180,6 +180,9 @@ protected:
     }
 
 public:
+    // The table of things at the settings path: the cases this process runs
+    // itself, or those that run the program as another user.
+    void what_stands(bool other_users);
     void write(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -257,7 +260,7 @@ struct TypeCase {
 // Things at the settings path: anything that is not a regular file reads as
 // absent at once and refuses the save; a link stays a link and its target
 // takes the values; a file the user may not write is refused and kept.
-TEST_F(HostileSettings, WhatStandsAtTheSettingsPath)
+void HostileSettings::what_stands(bool other_users)
 {
     const std::string values = "[Setup]\r\nMode=2\r\nTimer=90\r\n";
     const std::string other = folder + "/other";
@@ -358,13 +361,12 @@ TEST_F(HostileSettings, WhatStandsAtTheSettingsPath)
              EXPECT_EQ(st.st_uid, nobody_uid);
          }},
     };
+    int ran = 0;
     for (const TypeCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.user != 0 && !root) {
-            std::printf("[ SKIPPED  ] %s: needs root, to run the program as a user other than the file's owner\n",
-                        c.what);
+        if ((c.user != 0) != other_users)
             continue;
-        }
+        ++ran;
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder);
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
         chmod(folder.c_str(), 0777);
@@ -386,8 +388,19 @@ TEST_F(HostileSettings, WhatStandsAtTheSettingsPath)
         for (const std::string& name : names)
             EXPECT_TRUE(name == "zumpley.ini" || name == "other") << name;
     }
-    if (!root)
-        GTEST_SKIP() << "the cases of other users need root (they run the program as uid " << nobody_uid << ")";
+    EXPECT_GE(ran, other_users ? 2 : 7);
+}
+
+TEST_F(HostileSettings, WhatStandsAtTheSettingsPath)
+{
+    what_stands(false);
+}
+
+TEST_F(HostileSettings, WhatStandsAtTheSettingsPathForAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as uid " << nobody_uid << " beside another user's file";
+    what_stands(true);
 }
 
 // Six consistent values at a time: the save of generation n.
