@@ -4,6 +4,8 @@
 
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
+#include "x11/x11_palette.h"
+#include "x11/x11_screen_map.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
@@ -23,6 +25,10 @@ std::vector<std::unique_ptr<X11Surface>> owned;
 zbackend::SurfaceId next_id = 1;
 
 bool usable() { return x11().display && !x11().lost; }
+
+// True when a window's image points straight at the caller's pixels; at a
+// scale, or in another pixel layout, it holds a converted copy.
+bool borrows_pixels() { return x11().direct_pixels && x11_screen_map().scale == 1; }
 
 unsigned clamp_size(int value) { return static_cast<unsigned>(std::clamp(value, 1, 32767)); }
 
@@ -65,11 +71,11 @@ void write_title(const X11Surface& s, const char* title) {
 void write_size_hints(const X11Surface& s) {
   XSizeHints* hints = XAllocSizeHints();
   if (!hints) return;
-  const int w = static_cast<int>(clamp_size(s.rect.right - s.rect.left));
-  const int h = static_cast<int>(clamp_size(s.rect.bottom - s.rect.top));
+  const int w = static_cast<int>(clamp_size(x11_to_x(s.rect.right - s.rect.left)));
+  const int h = static_cast<int>(clamp_size(x11_to_x(s.rect.bottom - s.rect.top)));
   hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
-  hints->x = s.rect.left;
-  hints->y = s.rect.top;
+  hints->x = x11_to_root_x(s.rect.left);
+  hints->y = x11_to_root_y(s.rect.top);
   hints->width = hints->min_width = hints->max_width = w;
   hints->height = hints->min_height = hints->max_height = h;
   XSetWMNormalHints(x11().display, s.window, hints);
@@ -171,7 +177,7 @@ void reassert_stacking(X11Surface& moved) {
 
 void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
   X11Connection& c = x11();
-  if (c.direct_pixels) {
+  if (borrows_pixels()) {
     if (!s.image) {
       s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
                              1, 1, 32, 0);
@@ -185,16 +191,17 @@ void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
     return;
   }
   // Other visuals get a converted copy, made again only when the size changes.
-  if (s.image && (s.image->width != pixels.width || s.image->height != pixels.height)) {
+  const int width = x11_to_x(pixels.width), height = x11_to_x(pixels.height);
+  if (s.image && (s.image->width != width || s.image->height != height)) {
     XDestroyImage(s.image);
     s.image = nullptr;
   }
   if (!s.image) {
     s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
-                           static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
+                           static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!s.image) return;
     s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line),
-                                                   static_cast<size_t>(pixels.height)));
+                                                   static_cast<size_t>(height)));
     if (!s.image->data) {
       XDestroyImage(s.image);
       s.image = nullptr;
@@ -204,6 +211,7 @@ void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
 
 unsigned long visual_pixel(uint32_t rgb) {
   const Visual* v = x11().visual;
+  if (v->c_class != TrueColor) return x11_palette_pixel(rgb);
   auto place = [](unsigned long mask, uint32_t value8) -> unsigned long {
     if (!mask) return 0;
     int shift = 0;
@@ -263,9 +271,9 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
     attrs.save_under = True;
     mask |= CWSaveUnder;
   }
-  s.window = XCreateWindow(c.display, c.root, desc.rect.left, desc.rect.top,
-                           clamp_size(desc.rect.right - desc.rect.left),
-                           clamp_size(desc.rect.bottom - desc.rect.top), 0, c.depth, InputOutput,
+  s.window = XCreateWindow(c.display, c.root, x11_to_root_x(desc.rect.left), x11_to_root_y(desc.rect.top),
+                           clamp_size(x11_to_x(desc.rect.right - desc.rect.left)),
+                           clamp_size(x11_to_x(desc.rect.bottom - desc.rect.top)), 0, c.depth, InputOutput,
                            c.visual, mask, &attrs);
   if (!s.window) return 0;
   set_common_properties(s);
@@ -282,7 +290,7 @@ void x11_destroy_surface(zbackend::SurfaceId id) {
   if (!s) return;
   if (usable()) XDestroyWindow(x11().display, s->window);
   if (s->image) {
-    if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
+    if (borrows_pixels()) s->image->data = nullptr;  // the caller's pixels
     XDestroyImage(s->image);
   }
   stack.erase(std::find(stack.begin(), stack.end(), s));
@@ -331,8 +339,8 @@ void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
                        rect.bottom - rect.top != s->rect.bottom - s->rect.top;
   s->rect = rect;
   if (!s->override_redirect && resized) write_size_hints(*s);
-  XMoveResizeWindow(c.display, s->window, rect.left, rect.top, clamp_size(rect.right - rect.left),
-                    clamp_size(rect.bottom - rect.top));
+  XMoveResizeWindow(c.display, s->window, x11_to_root_x(rect.left), x11_to_root_y(rect.top),
+                    clamp_size(x11_to_x(rect.right - rect.left)), clamp_size(x11_to_x(rect.bottom - rect.top)));
   // A topmost window stays above whatever opened since it last moved.
   if (s->visible && s->topmost) reassert_stacking(*s);
   XFlush(c.display);
@@ -375,10 +383,10 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
     for (const zbackend::Rect& r : s->shape) {
       if (r.right <= r.left || r.bottom <= r.top) continue;
       XRectangle x{};
-      x.x = static_cast<short>(std::clamp(r.left, -32768, 32767));
-      x.y = static_cast<short>(std::clamp(r.top, -32768, 32767));
-      x.width = static_cast<unsigned short>(std::min(r.right - r.left, 65535));
-      x.height = static_cast<unsigned short>(std::min(r.bottom - r.top, 65535));
+      x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
+      x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
+      x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
+      x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
       xr.push_back(x);
     }
     // The drawn shape and the input shape are the same: a click where the
@@ -400,15 +408,19 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   if (right <= left || bottom <= top) return;
   fit_image(*s, pixels);
   if (!s->image) return;
-  if (!c.direct_pixels) {
+  if (!borrows_pixels()) {
+    const int k = x11_screen_map().scale;  // each pixel an k x k block
     for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        XPutPixel(s->image, x, y, visual_pixel(pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + static_cast<size_t>(x)]));
+      for (int x = left; x < right; ++x) {
+        const unsigned long p = visual_pixel(pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + static_cast<size_t>(x)]);
+        for (int by = y * k; by < (y + 1) * k; ++by)
+          for (int bx = x * k; bx < (x + 1) * k; ++bx) XPutPixel(s->image, bx, by, p);
+      }
   }
-  XPutImage(c.display, s->window, c.gc, s->image, left, top, left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top));
+  XPutImage(c.display, s->window, c.gc, s->image, x11_to_x(left), x11_to_x(top), x11_to_x(left), x11_to_x(top),
+            static_cast<unsigned>(x11_to_x(right - left)), static_cast<unsigned>(x11_to_x(bottom - top)));
   XFlush(c.display);
-  if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
+  if (borrows_pixels()) s->image->data = nullptr;  // the caller may reuse its pixels
 }
 
 void x11_focus_surface(zbackend::SurfaceId id) {
