@@ -1,0 +1,187 @@
+// Zumpley itself at an integer scale (ZUMPLEY_SCALE) on its own Xvfb: the
+// character's window, its pixels and its shape are the 1x ones made s times
+// larger, a press on the scaled silhouette carries it, and the Options
+// dialog is s times its size at scale 1.
+#include <gtest/gtest.h>
+
+#include "x_clients.h"
+#include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ZumpleyAtAScale : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        // 1440 x 1080 leaves the Options dialog room at scale 3.
+        ASSERT_TRUE(x11test::start_xvfb(server, 1440, 1080)) << "Xvfb did not start";
+        probe = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(probe, nullptr);
+    }
+    void TearDown() override {
+        x11test::kill_child(program);
+        if (probe) XCloseDisplay(probe);
+        x11test::stop_xvfb(server);
+    }
+
+    // Starts the program at the scale (0: the variable unset) and finds its window.
+    void start(int scale) {
+        x11test::kill_child(program);
+        sprite = 0;
+        if (scale) setenv("ZUMPLEY_SCALE", std::to_string(scale).c_str(), 1);
+        const bool started = x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM});
+        unsetenv("ZUMPLEY_SCALE");
+        ASSERT_TRUE(started);
+        for (int i = 0; i < 500 && !sprite; ++i) {
+            for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
+                if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
+            if (!sprite) std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
+    }
+
+    std::vector<XRectangle> shape_of(unsigned long window, int kind) {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
+        std::vector<XRectangle> out(rects, rects + count);
+        if (rects) XFree(rects);
+        return out;
+    }
+    XRectangle largest_piece() {
+        const auto rects = shape_of(sprite, ShapeBounding);
+        XRectangle best{};
+        for (const XRectangle& r : rects)
+            if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+        return best;
+    }
+    int position(const char* field) { return std::stoi(x11test::window_info(server.name, sprite)[field]); }
+
+    // Opens Options from the character's menu and returns its window's size.
+    bool options_size(int& width, int& height) {
+        const XRectangle piece = largest_piece();
+        const std::string x = std::to_string(piece.x + piece.width / 2), y = std::to_string(piece.y + piece.height / 2);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            x11test::run_client(server.name,
+                                {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
+            std::this_thread::sleep_for(150ms);
+            x11test::run_client(server.name, {"xdotool", "key", "o"});
+            for (int i = 0; i < 100; ++i) {
+                for (unsigned long id : x11test::windows_named(server.name, "Zumpley - Option")) {
+                    auto info = x11test::window_info(server.name, id);
+                    if (info["Map State"] != "IsViewable") continue;
+                    width = std::stoi(info["Width"]);
+                    height = std::stoi(info["Height"]);
+                    return true;
+                }
+                std::this_thread::sleep_for(20ms);
+            }
+            x11test::run_client(server.name, {"xdotool", "key", "Escape"});
+        }
+        return false;
+    }
+
+    x11test::XvfbServer server;
+    x11test::ChildProcess program;
+    unsigned long sprite = 0;
+    Display* probe = nullptr;
+};
+
+TEST_P(ZumpleyAtAScale, TheWindowItsPixelsAndItsShapeAreScaled) {
+    const int s = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    auto info = x11test::window_info(server.name, sprite);
+    EXPECT_EQ(info["Width"], std::to_string(60 * s));
+    EXPECT_EQ(info["Height"], std::to_string(100 * s));
+
+    // The silhouette in whole blocks, the same for drawing and for input.
+    const auto bounding = shape_of(sprite, ShapeBounding), input = shape_of(sprite, ShapeInput);
+    ASSERT_GT(bounding.size(), 1u);
+    EXPECT_EQ(bounding.size(), input.size());
+    long area = 0;
+    int unaligned = 0;
+    for (const XRectangle& r : bounding) {
+        area += long{r.width} * r.height;
+        if (r.x % s || r.y % s || r.width % s || r.height % s) ++unaligned;
+    }
+    EXPECT_EQ(unaligned, 0);
+    EXPECT_GT(area, 300L * s * s);
+    EXPECT_LT(area, 6000L * s * s);
+
+    // Every pixel of the character an s x s block of one colour.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int x0 = position("Absolute upper-left X"), y0 = position("Absolute upper-left Y");
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        if (position("Absolute upper-left X") != x0 || position("Absolute upper-left Y") != y0) continue;
+        int drawn = 0, mixed = 0;
+        for (int by = 0; by < 100; ++by)
+            for (int bx = 0; bx < 60; ++bx) {
+                const int x = x0 + bx * s, y = y0 + by * s;
+                if (x < 0 || y < 0 || x + s > shot.width || y + s > shot.height) continue;
+                const uint32_t first = shot.at(x, y);
+                if (first != 0) ++drawn;
+                for (int dy = 0; dy < s; ++dy)
+                    for (int dx = 0; dx < s; ++dx)
+                        if (shot.at(x + dx, y + dy) != first) ++mixed;
+            }
+        EXPECT_GT(drawn, 300) << "the character is not drawn";
+        EXPECT_EQ(mixed, 0) << "pixels inside a block differ: not a whole-pixel scale";
+        return;
+    }
+    FAIL() << "the window never stood still for a screenshot";
+}
+
+TEST_P(ZumpleyAtAScale, APressOnTheScaledSilhouetteCarriesIt) {
+    const int s = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    const XRectangle piece = largest_piece();
+    ASSERT_GT(piece.width, 0);
+    const int gx = piece.x + piece.width / 2, gy = piece.y + piece.height / 2;
+    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), std::to_string(gx),
+                                      std::to_string(gy), "mousedown", "1"});
+    const int x0 = position("Absolute upper-left X"), y0 = position("Absolute upper-left Y");
+    const int px = x0 + gx, py = y0 + gy;
+    // Moves of whole blocks move the window by as much (targets in program
+    // pixels, well inside the screen; the pointer keeps its place in its block).
+    const int targets[][2] = {{200, 150}, {260, 180}, {150, 120}};
+    for (const auto& target : targets) {
+        const int tx = target[0] * s + px % s, ty = target[1] * s + py % s;
+        x11test::run_client(server.name, {"xdotool", "mousemove", std::to_string(tx), std::to_string(ty)});
+        bool followed = false;
+        for (int i = 0; i < 100 && !followed; ++i) {
+            followed = position("Absolute upper-left X") == x0 + tx - px && position("Absolute upper-left Y") == y0 + ty - py;
+            if (!followed) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(followed) << "to " << target[0] << "," << target[1] << " the window stands at "
+                              << position("Absolute upper-left X") << "," << position("Absolute upper-left Y");
+    }
+    x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+}
+
+TEST_P(ZumpleyAtAScale, TheOptionsDialogIsScaleTimesItsSize) {
+    const int s = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    int w1 = 0, h1 = 0;
+    ASSERT_TRUE(options_size(w1, h1)) << "no Options dialog at scale 1";
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    int w = 0, h = 0;
+    ASSERT_TRUE(options_size(w, h)) << "no Options dialog at scale " << s;
+    EXPECT_EQ(w, w1 * s);
+    EXPECT_EQ(h, h1 * s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ZumpleyAtAScale, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+
+}  // namespace
