@@ -15,6 +15,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
@@ -377,6 +378,36 @@ TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
         zx11::close_x11_backend();
         backend = nullptr;
     }
+}
+
+TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    (void)id;
+    std::vector<uint32_t> picture(32 * 32, 0);
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x)
+            picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
+    const zbackend::CursorImage cursor{109, 32, 32, 15, 15, picture.data()};
+    xdotool({"mousemove", "240", "300"});
+    backend->set_cursor(&cursor);
+    sync();
+    XFixesCursorImage* shown = XFixesGetCursorImage(probe);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 64);
+    EXPECT_EQ(shown->height, 64);
+    EXPECT_EQ(shown->xhot, 30);
+    EXPECT_EQ(shown->yhot, 30);
+    auto at = [shown](int x, int y) { return static_cast<uint32_t>(shown->pixels[y * shown->width + x]); };
+    EXPECT_EQ(at(7, 7) >> 24, 0u);
+    EXPECT_EQ(at(8, 8), 0xff000000u);
+    EXPECT_EQ(at(19, 19), 0xff000000u);
+    EXPECT_EQ(at(20, 20), 0xffffffffu);
+    EXPECT_EQ(at(43, 43), 0xffffffffu);
+    EXPECT_EQ(at(44, 44), 0xff000000u);
+    XFree(shown);
 }
 
 TEST_F(ScreenMapOnX11, AScaledScreenOnThePrimaryMonitor) {
