@@ -9,6 +9,8 @@
 #include "x11/x11_display.h"
 #include "x11/x11_screen_map.h"
 #include "x11/x11_surfaces.h"
+#include "ui/canvas.h"
+#include "ui/font.h"
 
 #include "x_clients.h"
 #include "xvfb_server.h"
@@ -378,6 +380,67 @@ TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
         zx11::close_x11_backend();
         backend = nullptr;
     }
+}
+
+// Text drawn by the window layer is drawn again with the larger font: its
+// edges fall inside blocks, where a plain enlargement has none.
+TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    const ui::Font* font = ui::default_font();
+    ASSERT_NE(font, nullptr);
+    constexpr int W = 200, H = 40;
+    constexpr uint32_t kFace = 0xc0c0c0;
+    std::vector<uint32_t> face(W * H, kFace);
+    const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
+    SurfaceId id = backend->create_surface(desc);
+    backend->set_visible(id, true);
+    ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
+    auto present = [&](const Rect& dirty) {
+        backend->present(id, {face.data(), W, H, W}, dirty);
+        sync();
+    };
+    // Blocks whose four pixels differ, and the black pixels, on the screen.
+    auto look = [&](int& mixed, int& black) {
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        mixed = black = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int sx = 20 + 2 * x, sy = 20 + 2 * y;
+                const uint32_t a = shot.at(sx, sy);
+                if (shot.at(sx + 1, sy) != a || shot.at(sx, sy + 1) != a || shot.at(sx + 1, sy + 1) != a) ++mixed;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) black += shot.at(sx + dx, sy + dy) == 0;
+            }
+    };
+    int mixed = 0, black = 0;
+    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_GT(mixed, 20) << "the text is only enlarged";
+    EXPECT_GT(black, 100);
+
+    // Presented again over unchanged pixels (an uncovered window): still sharp.
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_GT(mixed, 20);
+
+    // Painted over without text: the sharp text goes too.
+    std::fill(face.begin(), face.end(), kFace);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_EQ(black, 0) << "a text no longer in the pixels still shows";
+
+    // Something else drawn across an older text: the enlarged pixels show, as they are.
+    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    present({0, 0, W, H});
+    ui::fill_rect(canvas, ui::Rect{0, 0, W, 8}, 0xffffff);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_LT(mixed, 5);
+    EXPECT_GT(black, 0) << "the one-size text is still in the pixels";
 }
 
 TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {

@@ -67,7 +67,7 @@ protected:
     int position(const char* field) { return std::stoi(x11test::window_info(server.name, sprite)[field]); }
 
     // Opens Options from the character's menu and returns its window's size.
-    bool options_size(int& width, int& height) {
+    bool options_size(int& width, int& height, unsigned long* window = nullptr) {
         const XRectangle piece = largest_piece();
         const std::string x = std::to_string(piece.x + piece.width / 2), y = std::to_string(piece.y + piece.height / 2);
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -81,6 +81,7 @@ protected:
                     if (info["Map State"] != "IsViewable") continue;
                     width = std::stoi(info["Width"]);
                     height = std::stoi(info["Height"]);
+                    if (window) *window = id;
                     return true;
                 }
                 std::this_thread::sleep_for(20ms);
@@ -176,9 +177,29 @@ TEST_P(ZumpleyAtAScale, TheOptionsDialogIsScaleTimesItsSize) {
     ASSERT_TRUE(options_size(w1, h1)) << "no Options dialog at scale 1";
     ASSERT_NO_FATAL_FAILURE(start(s));
     int w = 0, h = 0;
-    ASSERT_TRUE(options_size(w, h)) << "no Options dialog at scale " << s;
+    unsigned long dialog = 0;
+    ASSERT_TRUE(options_size(w, h, &dialog)) << "no Options dialog at scale " << s;
     EXPECT_EQ(w, w1 * s);
     EXPECT_EQ(h, h1 * s);
+
+    // Its text is drawn with the larger font: glyph edges fall inside the
+    // s x s blocks, which a plain enlargement never does. The frame and the
+    // controls' edges stay in whole blocks.
+    std::this_thread::sleep_for(200ms);
+    auto info = x11test::window_info(server.name, dialog);
+    const int x0 = std::stoi(info["Absolute upper-left X"]), y0 = std::stoi(info["Absolute upper-left Y"]);
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    int mixed = 0;
+    for (int y = y0; y + s <= y0 + h && y + s <= shot.height; y += s)
+        for (int x = x0; x + s <= x0 + w && x + s <= shot.width; x += s) {
+            const uint32_t first = shot.at(x, y);
+            bool same = true;
+            for (int dy = 0; dy < s && same; ++dy)
+                for (int dx = 0; dx < s && same; ++dx) same = shot.at(x + dx, y + dy) == first;
+            if (!same) ++mixed;
+        }
+    EXPECT_GT(mixed, 1000) << "the dialog's text is not drawn at the scale";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ZumpleyAtAScale, ::testing::Values(2, 3),

@@ -39,6 +39,7 @@ namespace {
 
 FT_Library library = nullptr;
 std::vector<std::unique_ptr<Font>> fonts;
+TextObserver text_observer = nullptr;
 
 // Windows-1252 bytes 0x80..0x9F as Unicode; the rest map to themselves.
 const unsigned short cp1252_high[32] = {
@@ -206,6 +207,7 @@ int text_width(const Font* font, std::string_view text) {
 int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
               uint32_t colour) {
     if (!font) return x;
+    if (text_observer) text_observer(canvas, font, x, top, text, colour);
     int baseline = top + font->metrics.ascent;
     for (char c : text) {
         const Glyph& g = glyph(*font, (unsigned char)c);
@@ -218,6 +220,27 @@ int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view
     }
     return x;
 }
+
+void text_pixels(const Font* font, int x, int top, std::string_view text,
+                 void (*visit)(void* context, int x, int y), void* context) {
+    if (!font) return;
+    int baseline = top + font->metrics.ascent;
+    for (char c : text) {
+        const Glyph& g = glyph(*font, (unsigned char)c);
+        int gx = x + g.left, gy = baseline - g.top;
+        for (int row = 0; row < g.rows; ++row)
+            for (int col = 0; col < g.width; ++col)
+                if (g.bits[size_t(row) * size_t(g.width) + size_t(col)]) visit(context, gx + col, gy + row);
+        x += g.advance;
+    }
+}
+
+const Font* font_at_scale(const Font* font, int scale) {
+    if (!font || scale <= 1) return font;
+    return font_get(font->face, font->points * scale);
+}
+
+void set_text_observer(TextObserver observer) { text_observer = observer; }
 
 Label parse_label(std::string_view text) {
     Label label;

@@ -8,6 +8,7 @@
 #include "x11/x11_display.h"
 #include "x11/x11_keys.h"
 #include "x11/x11_palette.h"
+#include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
 #include "x11/x11_surfaces.h"
 
@@ -253,6 +254,7 @@ const zbackend::Backend* open_x11_backend(const char* display_name, const char**
   XkbSetDetectableAutoRepeat(x11().display, True, nullptr);
   x11_screen_map_init(x11_scale_from(std::getenv("ZUMPLEY_SCALE"), std::getenv("GDK_SCALE"),
                                      XResourceManagerString(x11().display)));
+  x11_scaled_watch_text(x11_screen_map().scale > 1);
   x11_screen_size(screen_w, screen_h);
   lost_reported = false;
   return &backend_table;
@@ -268,6 +270,7 @@ void close_x11_backend() {
   }
   x11_cursor_release();
   x11_palette_reset();
+  x11_scaled_watch_text(false);
   x11_close();
   alarm(0);
 }

@@ -5,6 +5,7 @@
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_palette.h"
+#include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
 
 #include <X11/Xatom.h>
@@ -25,10 +26,6 @@ std::vector<std::unique_ptr<X11Surface>> owned;
 zbackend::SurfaceId next_id = 1;
 
 bool usable() { return x11().display && !x11().lost; }
-
-// True when a window's image points straight at the caller's pixels; at a
-// scale, or in another pixel layout, it holds a converted copy.
-bool borrows_pixels() { return x11().direct_pixels && x11_screen_map().scale == 1; }
 
 unsigned clamp_size(int value) { return static_cast<unsigned>(std::clamp(value, 1, 32767)); }
 
@@ -177,7 +174,7 @@ void reassert_stacking(X11Surface& moved) {
 
 void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
   X11Connection& c = x11();
-  if (borrows_pixels()) {
+  if (c.direct_pixels) {
     if (!s.image) {
       s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
                              1, 1, 32, 0);
@@ -191,7 +188,7 @@ void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
     return;
   }
   // Other visuals get a converted copy, made again only when the size changes.
-  const int width = x11_to_x(pixels.width), height = x11_to_x(pixels.height);
+  const int width = pixels.width, height = pixels.height;
   if (s.image && (s.image->width != width || s.image->height != height)) {
     XDestroyImage(s.image);
     s.image = nullptr;
@@ -290,9 +287,10 @@ void x11_destroy_surface(zbackend::SurfaceId id) {
   if (!s) return;
   if (usable()) XDestroyWindow(x11().display, s->window);
   if (s->image) {
-    if (borrows_pixels()) s->image->data = nullptr;  // the caller's pixels
+    if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
     XDestroyImage(s->image);
   }
+  x11_scaled_forget(s->id);
   stack.erase(std::find(stack.begin(), stack.end(), s));
   owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
@@ -406,21 +404,20 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   const int left = std::max(dirty.left, 0), top = std::max(dirty.top, 0);
   const int right = std::min(dirty.right, pixels.width), bottom = std::min(dirty.bottom, pixels.height);
   if (right <= left || bottom <= top) return;
-  fit_image(*s, pixels);
+  // At a scale the window shows the enlarged picture, made for the dirty part.
+  zbackend::Rect part{left, top, right, bottom};
+  const zbackend::PixelView shown = x11_screen_map().scale > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+  fit_image(*s, shown);
   if (!s->image) return;
-  if (!borrows_pixels()) {
-    const int k = x11_screen_map().scale;  // each pixel an k x k block
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const unsigned long p = visual_pixel(pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + static_cast<size_t>(x)]);
-        for (int by = y * k; by < (y + 1) * k; ++by)
-          for (int bx = x * k; bx < (x + 1) * k; ++bx) XPutPixel(s->image, bx, by, p);
-      }
+  if (!c.direct_pixels) {
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        XPutPixel(s->image, x, y, visual_pixel(shown.pixels[static_cast<size_t>(y) * static_cast<size_t>(shown.stride) + static_cast<size_t>(x)]));
   }
-  XPutImage(c.display, s->window, c.gc, s->image, x11_to_x(left), x11_to_x(top), x11_to_x(left), x11_to_x(top),
-            static_cast<unsigned>(x11_to_x(right - left)), static_cast<unsigned>(x11_to_x(bottom - top)));
+  XPutImage(c.display, s->window, c.gc, s->image, part.left, part.top, part.left, part.top,
+            static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
   XFlush(c.display);
-  if (borrows_pixels()) s->image->data = nullptr;  // the caller may reuse its pixels
+  if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
 }
 
 void x11_focus_surface(zbackend::SurfaceId id) {
