@@ -1,7 +1,8 @@
-// Zumpley itself at an integer scale (ZUMPLEY_SCALE) on its own Xvfb: the
-// character's window, its pixels and its shape are the 1x ones made s times
-// larger, a press on the scaled silhouette carries it, and the Options
-// dialog is s times its size at scale 1.
+// Zumpley itself on screens of other kinds, each on its own Xvfb: at an
+// integer scale (ZUMPLEY_SCALE) the character's window, its pixels and its
+// shape are the 1x ones made s times larger, a press on the scaled
+// silhouette carries it, and the Options dialog is s times its size at
+// scale 1 with sharp text; on an 8-bit screen the character shows its colours.
 #include <gtest/gtest.h>
 
 #include "x_clients.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,5 +206,46 @@ TEST_P(ZumpleyAtAScale, TheOptionsDialogIsScaleTimesItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ZumpleyAtAScale, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+
+// An 8-bit screen has a colour map: the character in its own colours, not black.
+TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
+    x11test::XvfbServer server;
+    ASSERT_TRUE(x11test::start_xvfb(server, 800, 600, 8)) << "Xvfb did not start";
+    x11test::ChildProcess program;
+    ASSERT_TRUE(x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM}));
+    unsigned long sprite = 0;
+    for (int i = 0; i < 500 && !sprite; ++i) {
+        for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
+            if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
+        if (!sprite) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
+    bool looked = false;
+    for (int attempt = 0; attempt < 20 && !looked; ++attempt) {
+        auto before = x11test::window_info(server.name, sprite);
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        auto after = x11test::window_info(server.name, sprite);
+        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+            continue;
+        looked = true;
+        const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+        int drawn = 0;
+        std::set<uint32_t> colours;
+        for (int y = std::max(y0, 0); y < std::min(y0 + 100, shot.height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x0 + 60, shot.width); ++x)
+                if (shot.at(x, y) != 0) {
+                    ++drawn;
+                    colours.insert(shot.at(x, y));
+                }
+        EXPECT_GT(drawn, 300) << "the character is drawn black";
+        EXPECT_GE(colours.size(), 4u) << "the character's colours are missing";
+    }
+    EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    x11test::kill_child(program);
+    x11test::stop_xvfb(server);
+}
 
 }  // namespace
