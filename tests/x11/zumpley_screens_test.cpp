@@ -2,17 +2,23 @@
 // integer scale (ZUMPLEY_SCALE) the character's window, its pixels and its
 // shape are the 1x ones made s times larger, a press on the scaled
 // silhouette carries it, and the Options dialog is s times its size at
-// scale 1 with sharp text; on an 8-bit screen the character shows its colours.
+// scale 1 with sharp text; in display mode 0 on a scaled primary monitor
+// beside another the copied background is the one under the window; on an
+// 8-bit screen the character shows its colours.
 #include <gtest/gtest.h>
 
 #include "x_clients.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -246,6 +252,93 @@ TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
     EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
     x11test::kill_child(program);
     x11test::stop_xvfb(server);
+}
+
+// Display mode 0 at scale 2 on a primary monitor right of another: the
+// background the window copies from the screen is what lies under it there
+// (another program's white window covering just that monitor), not the
+// black of the root at the program's coordinates taken as the root's.
+TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderTheWindow) {
+    x11test::XvfbServer server;
+    // At scale 2 the program's screen is 480 x 540: taken as root coordinates
+    // its reads would fall on the left monitor, where only the root shows.
+    ASSERT_TRUE(x11test::start_xvfb(server, 1920, 1080)) << "Xvfb did not start";
+    Display* probe = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(probe, nullptr);
+    const char* names[] = {"LEFT", "RIGHT"};
+    const int places[][4] = {{0, 0, 960, 1080}, {960, 0, 960, 1080}};
+    for (int i = 0; i < 2; ++i) {
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(probe, 0);
+        ASSERT_NE(monitor, nullptr);
+        monitor->name = XInternAtom(probe, names[i], False);
+        monitor->primary = i == 1 ? True : False;
+        monitor->x = places[i][0];
+        monitor->y = places[i][1];
+        monitor->width = places[i][2];
+        monitor->height = places[i][3];
+        monitor->mwidth = monitor->width / 4;
+        monitor->mheight = monitor->height / 4;
+        XRRSetMonitor(probe, DefaultRootWindow(probe), monitor);
+        XRRFreeMonitors(monitor);
+    }
+    XSync(probe, False);
+    x11test::ChildProcess below;
+    ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "960x1080+960+0", "-event", "button"}));
+    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
+
+    const auto folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-scaled-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=0\n";
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    x11test::ChildProcess program;
+    const bool started = x11test::start_child(program, server.name, {(folder / "zumpley").string()});
+    unsetenv("ZUMPLEY_SCALE");
+    ASSERT_TRUE(started);
+    unsigned long sprite = 0;
+    for (int i = 0; i < 500 && !sprite; ++i) {
+        for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
+            if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
+        if (!sprite) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
+
+    bool looked = false;
+    for (int attempt = 0; attempt < 20 && !looked; ++attempt) {
+        auto before = x11test::window_info(server.name, sprite);
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        auto after = x11test::window_info(server.name, sprite);
+        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+            continue;
+        looked = true;
+        const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+        EXPECT_EQ(after["Width"], "120");
+        EXPECT_EQ(after["Height"], "200");
+        EXPECT_GE(x0, 960) << "the window is not on the primary monitor";
+        int white = 0, black = 0, other = 0;
+        for (int y = std::max(y0, 0); y < std::min(y0 + 200, shot.height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x0 + 120, shot.width); ++x) {
+                const uint32_t p = shot.at(x, y);
+                if (p == 0xffffff) ++white;
+                else if (p == 0) ++black;
+                else ++other;
+            }
+        EXPECT_GT(white, 4000) << "the copied background does not show around the character";
+        EXPECT_GT(other, 1200) << "the character is not drawn";
+        EXPECT_LT(black, 4000) << "the background was read from elsewhere on the root";
+    }
+    EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    x11test::kill_child(program);
+    x11test::kill_child(below);
+    XCloseDisplay(probe);
+    x11test::stop_xvfb(server);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
