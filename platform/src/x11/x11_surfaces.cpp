@@ -188,17 +188,16 @@ void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
     return;
   }
   // Other visuals get a converted copy, made again only when the size changes.
-  const int width = pixels.width, height = pixels.height;
-  if (s.image && (s.image->width != width || s.image->height != height)) {
+  if (s.image && (s.image->width != pixels.width || s.image->height != pixels.height)) {
     XDestroyImage(s.image);
     s.image = nullptr;
   }
   if (!s.image) {
     s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
-                           static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+                           static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
     if (!s.image) return;
     s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line),
-                                                   static_cast<size_t>(height)));
+                                                   static_cast<size_t>(pixels.height)));
     if (!s.image->data) {
       XDestroyImage(s.image);
       s.image = nullptr;
