@@ -29,6 +29,7 @@ struct Glyph {
 struct Font {
     std::string face;
     int points = 0;
+    int scale = 1;  // drawn `scale` times the pixel size of `points`
     std::string file;
     FT_Face ft = nullptr;
     FontMetrics metrics;
@@ -100,6 +101,7 @@ bool open_face(Font& font, const std::string& file, int index) {
     // Win32 sizes fonts by their em height: points at 96 dots per inch.
     int pixels = (font.points * 96 + 36) / 72;
     if (pixels < 1) pixels = 1;
+    pixels *= font.scale;
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) {
         FT_Done_Face(face);
         return false;
@@ -141,9 +143,10 @@ const Glyph& glyph(const Font& font, unsigned char c) {
 
 }  // namespace
 
-const Font* font_get(std::string_view face, int points) {
+// A font of `points` drawn at `scale` times its pixel size (1: as asked).
+static const Font* font_get_scaled(std::string_view face, int points, int scale) {
     for (const auto& font : fonts)
-        if (font->face == face && font->points == points) return font.get();
+        if (font->face == face && font->points == points && font->scale == scale) return font.get();
     if (!library && FT_Init_FreeType(&library) != 0) {
         std::fprintf(stderr, "Zumpley: FreeType could not be started; text cannot be drawn.\n");
         return nullptr;
@@ -155,6 +158,7 @@ const Font* font_get(std::string_view face, int points) {
     auto font = std::make_unique<Font>();
     font->face = std::string(face);
     font->points = points;
+    font->scale = scale;
     // The face asked for when installed, then sans fonts with the classic
     // proportions, then whatever fontconfig calls sans.
     const std::string asked(face);
@@ -190,6 +194,8 @@ const Font* font_get(std::string_view face, int points) {
     fonts.push_back(std::move(font));
     return fonts.back().get();
 }
+
+const Font* font_get(std::string_view face, int points) { return font_get_scaled(face, points, 1); }
 
 const Font* default_font() { return font_get("MS Sans Serif", 8); }
 
@@ -237,7 +243,7 @@ void text_pixels(const Font* font, int x, int top, std::string_view text,
 
 const Font* font_at_scale(const Font* font, int scale) {
     if (!font || scale <= 1) return font;
-    return font_get(font->face, font->points * scale);
+    return font_get_scaled(font->face, font->points, scale);
 }
 
 void set_text_observer(TextObserver observer) { text_observer = observer; }

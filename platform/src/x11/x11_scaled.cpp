@@ -123,16 +123,28 @@ void clear_block(void* context, int x, int y) {
 void draw_sharp(ui::Canvas& canvas, const TextRun& run, int scale) {
     const ui::Font* large = ui::font_at_scale(run.font, scale);
     if (!large) return;
-    // Each word where its one-size glyphs start, its letters at the large
-    // font's own spacing; the baselines on one line.
+    // Each word where its one-size glyphs are and as wide, its letters at
+    // the large font's own spacing fitted to that width; the baselines on
+    // one line.
     const int baseline = (run.top + ui::font_metrics(run.font).ascent) * scale;
     const int top = baseline - ui::font_metrics(large).ascent;
-    int pen = run.x, large_pen = run.x * scale;
-    for (int i = 0; i < run.length; ++i) {
-        const std::string_view c(run.text + i, 1);
-        if (i == 0 || run.text[i - 1] == ' ') large_pen = pen * scale;
-        large_pen = ui::draw_text(canvas, large, large_pen, top, c, run.colour);
-        pen += ui::text_width(run.font, c);
+    const std::string_view text(run.text, static_cast<size_t>(run.length));
+    size_t start = 0;
+    while (start < text.size()) {
+        if (text[start] == ' ') { ++start; continue; }
+        size_t end = start;
+        while (end < text.size() && text[end] != ' ') ++end;
+        const std::string_view word = text.substr(start, end - start);
+        const int left = (run.x + ui::text_width(run.font, text.substr(0, start))) * scale;
+        const int wanted = ui::text_width(run.font, word) * scale;
+        const int own = std::max(1, ui::text_width(large, word));
+        int offset = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const std::string_view c = word.substr(i, 1);
+            ui::draw_text(canvas, large, left + (offset * wanted + own / 2) / own, top, c, run.colour);
+            offset += ui::text_width(large, c);
+        }
+        start = end;
     }
 }
 
