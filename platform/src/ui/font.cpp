@@ -29,6 +29,7 @@ struct Glyph {
 struct Font {
     std::string face;
     int points = 0;
+    int scale = 1;  // drawn `scale` times the pixel size of `points`
     std::string file;
     FT_Face ft = nullptr;
     FontMetrics metrics;
@@ -39,6 +40,7 @@ namespace {
 
 FT_Library library = nullptr;
 std::vector<std::unique_ptr<Font>> fonts;
+TextObserver text_observer = nullptr;
 
 // Windows-1252 bytes 0x80..0x9F as Unicode; the rest map to themselves.
 const unsigned short cp1252_high[32] = {
@@ -99,6 +101,7 @@ bool open_face(Font& font, const std::string& file, int index) {
     // Win32 sizes fonts by their em height: points at 96 dots per inch.
     int pixels = (font.points * 96 + 36) / 72;
     if (pixels < 1) pixels = 1;
+    pixels *= font.scale;
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) {
         FT_Done_Face(face);
         return false;
@@ -140,9 +143,10 @@ const Glyph& glyph(const Font& font, unsigned char c) {
 
 }  // namespace
 
-const Font* font_get(std::string_view face, int points) {
+// A font of `points` drawn at `scale` times its pixel size (1: as asked).
+static const Font* font_get_scaled(std::string_view face, int points, int scale) {
     for (const auto& font : fonts)
-        if (font->face == face && font->points == points) return font.get();
+        if (font->face == face && font->points == points && font->scale == scale) return font.get();
     if (!library && FT_Init_FreeType(&library) != 0) {
         std::fprintf(stderr, "Zumpley: FreeType could not be started; text cannot be drawn.\n");
         return nullptr;
@@ -154,6 +158,7 @@ const Font* font_get(std::string_view face, int points) {
     auto font = std::make_unique<Font>();
     font->face = std::string(face);
     font->points = points;
+    font->scale = scale;
     // The face asked for when installed, then sans fonts with the classic
     // proportions, then whatever fontconfig calls sans.
     const std::string asked(face);
@@ -190,6 +195,8 @@ const Font* font_get(std::string_view face, int points) {
     return fonts.back().get();
 }
 
+const Font* font_get(std::string_view face, int points) { return font_get_scaled(face, points, 1); }
+
 const Font* default_font() { return font_get("MS Sans Serif", 8); }
 
 FontMetrics font_metrics(const Font* font) { return font ? font->metrics : FontMetrics{}; }
@@ -206,6 +213,7 @@ int text_width(const Font* font, std::string_view text) {
 int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
               uint32_t colour) {
     if (!font) return x;
+    if (text_observer) text_observer(canvas, font, x, top, text, colour);
     int baseline = top + font->metrics.ascent;
     for (char c : text) {
         const Glyph& g = glyph(*font, (unsigned char)c);
@@ -218,6 +226,27 @@ int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view
     }
     return x;
 }
+
+void text_pixels(const Font* font, int x, int top, std::string_view text,
+                 void (*visit)(void* context, int x, int y), void* context) {
+    if (!font) return;
+    int baseline = top + font->metrics.ascent;
+    for (char c : text) {
+        const Glyph& g = glyph(*font, (unsigned char)c);
+        int gx = x + g.left, gy = baseline - g.top;
+        for (int row = 0; row < g.rows; ++row)
+            for (int col = 0; col < g.width; ++col)
+                if (g.bits[size_t(row) * size_t(g.width) + size_t(col)]) visit(context, gx + col, gy + row);
+        x += g.advance;
+    }
+}
+
+const Font* font_at_scale(const Font* font, int scale) {
+    if (!font || scale <= 1) return font;
+    return font_get_scaled(font->face, font->points, scale);
+}
+
+void set_text_observer(TextObserver observer) { text_observer = observer; }
 
 Label parse_label(std::string_view text) {
     Label label;

@@ -39,6 +39,20 @@ int text_width(const Font* font, std::string_view text);
 int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
               uint32_t colour);
 
+// Every pixel draw_text would set for `text` (before any clip), one call of
+// `visit` each.
+void text_pixels(const Font* font, int x, int top, std::string_view text,
+                 void (*visit)(void* context, int x, int y), void* context);
+// The same face at `scale` times the size (the font itself at scale 1).
+const Font* font_at_scale(const Font* font, int scale);
+
+// Told of each text before draw_text draws it: a display that shows pixels
+// enlarged draws the text again at its own size, so that it stays sharp.
+// Null: nobody is told.
+using TextObserver = void (*)(const Canvas& canvas, const Font* font, int x, int top,
+                              std::string_view text, uint32_t colour);
+void set_text_observer(TextObserver observer);
+
 // Menu and button labels: "&" marks the next character as the mnemonic
 // (drawn underlined), "&&" is a literal "&".
 struct Label {

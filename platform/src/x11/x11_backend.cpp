@@ -7,6 +7,9 @@
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_keys.h"
+#include "x11/x11_palette.h"
+#include "x11/x11_scaled.h"
+#include "x11/x11_screen_map.h"
 #include "x11/x11_surfaces.h"
 
 #include <X11/XKBlib.h>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
@@ -35,7 +39,7 @@ void screen_size(int* width, int* height) {
 
 bool read_screen(int x, int y, int width, int height, uint32_t* out, int stride) {
   if (x11().lost || !out) return false;
-  x11_read_screen(x, y, width, height, out, stride);
+  x11_read_program_screen(x, y, width, height, out, stride);
   return !x11().lost;
 }
 
@@ -53,12 +57,12 @@ uint8_t modifiers_of(unsigned state) {
 // hit tests use).
 void pointer_position(Window window, int x, int y, int x_root, int y_root, zbackend::Event& e) {
   if (X11Surface* s = x11_surface_of_window(window)) {
-    e.x = s->rect.left + x;
-    e.y = s->rect.top + y;
+    e.x = s->rect.left + x11_from_x(x);
+    e.y = s->rect.top + x11_from_x(y);
     e.surface = x11_surface_contains(*s, e.x, e.y) ? s->id : x11_surface_at(e.x, e.y);
   } else {
-    e.x = x_root;
-    e.y = y_root;
+    e.x = x11_from_root_x(x_root);
+    e.y = x11_from_root_y(y_root);
     e.surface = x11_surface_at(e.x, e.y);
   }
 }
@@ -103,8 +107,8 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     const KeySym base = XLookupKeysym(&ev.xkey, 0);
     e.vkey = static_cast<uint16_t>(virtual_key_of(base));
     e.modifiers = modifiers_of(ev.xkey.state);
-    e.x = ev.xkey.x_root;
-    e.y = ev.xkey.y_root;
+    e.x = x11_from_root_x(ev.xkey.x_root);
+    e.y = x11_from_root_y(ev.xkey.y_root);
     if (ev.type == KeyPress) {
       e.kind = zbackend::EventKind::KeyDown;
       char text[8] = "";
@@ -248,6 +252,9 @@ const zbackend::Backend* open_x11_backend(const char* display_name, const char**
   }
   // Held keys repeat as presses only, the way the window layer expects them.
   XkbSetDetectableAutoRepeat(x11().display, True, nullptr);
+  x11_screen_map_init(x11_scale_from(std::getenv("ZUMPLEY_SCALE"), std::getenv("GDK_SCALE"),
+                                     XResourceManagerString(x11().display)));
+  x11_scaled_watch_text(x11_screen_map().scale > 1);
   x11_screen_size(screen_w, screen_h);
   lost_reported = false;
   return &backend_table;
@@ -262,6 +269,8 @@ void close_x11_backend() {
     x11_capture_release();
   }
   x11_cursor_release();
+  x11_palette_reset();
+  x11_scaled_watch_text(false);
   x11_close();
   alarm(0);
 }

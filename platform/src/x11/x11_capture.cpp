@@ -4,6 +4,7 @@
 #include "x11/x11_capture.h"
 
 #include "x11/x11_display.h"
+#include "x11/x11_screen_map.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zx11 {
 namespace {
@@ -125,11 +127,19 @@ void copy_out(XImage* image, int src_x, int src_y, int width, int height, uint32
     } else if (c.visual->c_class == TrueColor) {
       for (int col = 0; col < width; ++col) dst[col] = rgb_of_true_colour(XGetPixel(image, src_x + col, src_y + row));
     } else {
-      // Palette visuals: one colour look-up per pixel, slow but rare.
+      // Palette visuals: the colour map's entries, looked up once per read.
+      static XColor map[256];
+      const int entries = std::clamp(c.visual->map_entries, 1, 256);
+      if (row == 0) {
+        for (int i = 0; i < entries; ++i) map[i].pixel = static_cast<unsigned long>(i);
+        XQueryColors(c.display, c.colormap, map, entries);
+      }
       for (int col = 0; col < width; ++col) {
+        const unsigned long pixel = XGetPixel(image, src_x + col, src_y + row);
         XColor colour{};
-        colour.pixel = XGetPixel(image, src_x + col, src_y + row);
-        XQueryColor(c.display, c.colormap, &colour);
+        colour.pixel = pixel;
+        if (pixel < static_cast<unsigned long>(entries)) colour = map[pixel];
+        else XQueryColor(c.display, c.colormap, &colour);
         dst[col] = (static_cast<uint32_t>(colour.red >> 8) << 16) |
                    (static_cast<uint32_t>(colour.green >> 8) << 8) | (colour.blue >> 8);
       }
@@ -171,6 +181,27 @@ void x11_read_screen(int x, int y, int width, int height, uint32_t* out, int str
   if (!image) return;
   copy_out(image, 0, 0, w, h, dst, stride);
   XDestroyImage(image);
+}
+
+void x11_read_program_screen(int x, int y, int width, int height, uint32_t* out, int stride) {
+  const int s = x11_screen_map().scale;
+  if (s == 1) {
+    x11_read_screen(x11_to_root_x(x), x11_to_root_y(y), width, height, out, stride);
+    return;
+  }
+  if (width <= 0 || height <= 0) return;
+  // Each program pixel is an s x s block on the screen; its top-left pixel
+  // stands for it. One read of the whole area, into scratch pixels that
+  // grow to the largest read and stay.
+  static std::vector<uint32_t> scaled;
+  const int sw = x11_to_x(width), sh = x11_to_x(height);
+  scaled.resize(std::max(scaled.size(), static_cast<size_t>(sw) * static_cast<size_t>(sh)));
+  x11_read_screen(x11_to_root_x(x), x11_to_root_y(y), sw, sh, scaled.data(), sw);
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* src = scaled.data() + static_cast<size_t>(row) * static_cast<size_t>(s) * static_cast<size_t>(sw);
+    uint32_t* dst = out + static_cast<size_t>(row) * static_cast<size_t>(stride);
+    for (int col = 0; col < width; ++col) dst[col] = src[static_cast<size_t>(col) * static_cast<size_t>(s)];
+  }
 }
 
 void x11_capture_release() { drop_shm(); }

@@ -3,6 +3,7 @@
 #include "x11/x11_cursor.h"
 
 #include "x11/x11_display.h"
+#include "x11/x11_screen_map.h"
 #include "x11/x11_surfaces.h"
 
 #include <X11/cursorfont.h>
@@ -24,12 +25,13 @@ bool grabbed = false;
 
 Cursor make_cursor(const zbackend::CursorImage& image) {
   X11Connection& c = x11();
-  const int w = image.width, h = image.height;
+  const int k = x11_screen_map().scale;  // as large as the windows it shows over
+  const int w = image.width * k, h = image.height * k;
   const int row_bytes = (w + 7) / 8;
   std::vector<char> source(static_cast<size_t>(row_bytes * h), 0), mask(source.size(), 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const uint32_t p = image.argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      const uint32_t p = image.argb[static_cast<size_t>(y / k) * static_cast<size_t>(image.width) + static_cast<size_t>(x / k)];
       if ((p >> 24) < 128) continue;
       const int luminance = (299 * ((p >> 16) & 0xff) + 587 * ((p >> 8) & 0xff) + 114 * (p & 0xff)) / 1000;
       const size_t byte = static_cast<size_t>(y * row_bytes + x / 8);
@@ -46,8 +48,8 @@ Cursor make_cursor(const zbackend::CursorImage& image) {
   dark.red = dark.green = dark.blue = 0;
   light.red = light.green = light.blue = 0xffff;
   dark.flags = light.flags = DoRed | DoGreen | DoBlue;
-  const int hot_x = image.hot_x < 0 || image.hot_x >= w ? 0 : image.hot_x;
-  const int hot_y = image.hot_y < 0 || image.hot_y >= h ? 0 : image.hot_y;
+  const int hot_x = image.hot_x < 0 || image.hot_x >= image.width ? 0 : image.hot_x * k;
+  const int hot_y = image.hot_y < 0 || image.hot_y >= image.height ? 0 : image.hot_y * k;
   Cursor cursor = XCreatePixmapCursor(c.display, source_map, mask_map, &dark, &light,
                                       static_cast<unsigned>(hot_x), static_cast<unsigned>(hot_y));
   XFreePixmap(c.display, source_map);

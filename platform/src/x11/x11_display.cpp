@@ -3,6 +3,8 @@
 // errors about windows that are already gone are expected and stay quiet.
 #include "x11/x11_display.h"
 
+#include "x11/x11_screen_map.h"
+
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -140,21 +142,9 @@ void x11_close() {
 }
 
 void x11_screen_size(int& width, int& height) {
-  X11Connection& c = connection;
-  width = DisplayWidth(c.display, c.screen);
-  height = DisplayHeight(c.display, c.screen);
-  if (!c.has_randr) return;
-  int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(c.display, c.root, True, &count);
-  if (!monitors) return;
-  for (int i = 0; i < count; ++i) {
-    if (monitors[i].primary && monitors[i].width > 0 && monitors[i].height > 0) {
-      width = monitors[i].width;
-      height = monitors[i].height;
-      break;
-    }
-  }
-  XRRFreeMonitors(monitors);
+  x11_screen_map_update();
+  width = x11_screen_map().width;
+  height = x11_screen_map().height;
 }
 
 bool x11_wait(int64_t deadline_ns) {

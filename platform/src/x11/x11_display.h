@@ -49,7 +49,8 @@ X11Connection& x11();
 bool x11_open(const char* name, const char*& why);
 void x11_close();
 
-// Screen size: the primary monitor's when RandR reports one, else the root window's.
+// The program's screen size: the primary monitor's (see x11_screen_map.h)
+// divided by the scale.
 void x11_screen_size(int& width, int& height);
 
 // Waits until an X event is queued or the monotonic clock reaches the

@@ -4,6 +4,9 @@
 
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
+#include "x11/x11_palette.h"
+#include "x11/x11_scaled.h"
+#include "x11/x11_screen_map.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
@@ -65,11 +68,11 @@ void write_title(const X11Surface& s, const char* title) {
 void write_size_hints(const X11Surface& s) {
   XSizeHints* hints = XAllocSizeHints();
   if (!hints) return;
-  const int w = static_cast<int>(clamp_size(s.rect.right - s.rect.left));
-  const int h = static_cast<int>(clamp_size(s.rect.bottom - s.rect.top));
+  const int w = static_cast<int>(clamp_size(x11_to_x(s.rect.right - s.rect.left)));
+  const int h = static_cast<int>(clamp_size(x11_to_x(s.rect.bottom - s.rect.top)));
   hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
-  hints->x = s.rect.left;
-  hints->y = s.rect.top;
+  hints->x = x11_to_root_x(s.rect.left);
+  hints->y = x11_to_root_y(s.rect.top);
   hints->width = hints->min_width = hints->max_width = w;
   hints->height = hints->min_height = hints->max_height = h;
   XSetWMNormalHints(x11().display, s.window, hints);
@@ -204,6 +207,7 @@ void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
 
 unsigned long visual_pixel(uint32_t rgb) {
   const Visual* v = x11().visual;
+  if (v->c_class != TrueColor) return x11_palette_pixel(rgb);
   auto place = [](unsigned long mask, uint32_t value8) -> unsigned long {
     if (!mask) return 0;
     int shift = 0;
@@ -263,9 +267,9 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
     attrs.save_under = True;
     mask |= CWSaveUnder;
   }
-  s.window = XCreateWindow(c.display, c.root, desc.rect.left, desc.rect.top,
-                           clamp_size(desc.rect.right - desc.rect.left),
-                           clamp_size(desc.rect.bottom - desc.rect.top), 0, c.depth, InputOutput,
+  s.window = XCreateWindow(c.display, c.root, x11_to_root_x(desc.rect.left), x11_to_root_y(desc.rect.top),
+                           clamp_size(x11_to_x(desc.rect.right - desc.rect.left)),
+                           clamp_size(x11_to_x(desc.rect.bottom - desc.rect.top)), 0, c.depth, InputOutput,
                            c.visual, mask, &attrs);
   if (!s.window) return 0;
   set_common_properties(s);
@@ -285,6 +289,7 @@ void x11_destroy_surface(zbackend::SurfaceId id) {
     if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
     XDestroyImage(s->image);
   }
+  x11_scaled_forget(s->id);
   stack.erase(std::find(stack.begin(), stack.end(), s));
   owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
@@ -331,8 +336,8 @@ void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
                        rect.bottom - rect.top != s->rect.bottom - s->rect.top;
   s->rect = rect;
   if (!s->override_redirect && resized) write_size_hints(*s);
-  XMoveResizeWindow(c.display, s->window, rect.left, rect.top, clamp_size(rect.right - rect.left),
-                    clamp_size(rect.bottom - rect.top));
+  XMoveResizeWindow(c.display, s->window, x11_to_root_x(rect.left), x11_to_root_y(rect.top),
+                    clamp_size(x11_to_x(rect.right - rect.left)), clamp_size(x11_to_x(rect.bottom - rect.top)));
   // A topmost window stays above whatever opened since it last moved.
   if (s->visible && s->topmost) reassert_stacking(*s);
   XFlush(c.display);
@@ -375,10 +380,10 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
     for (const zbackend::Rect& r : s->shape) {
       if (r.right <= r.left || r.bottom <= r.top) continue;
       XRectangle x{};
-      x.x = static_cast<short>(std::clamp(r.left, -32768, 32767));
-      x.y = static_cast<short>(std::clamp(r.top, -32768, 32767));
-      x.width = static_cast<unsigned short>(std::min(r.right - r.left, 65535));
-      x.height = static_cast<unsigned short>(std::min(r.bottom - r.top, 65535));
+      x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
+      x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
+      x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
+      x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
       xr.push_back(x);
     }
     // The drawn shape and the input shape are the same: a click where the
@@ -398,15 +403,18 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   const int left = std::max(dirty.left, 0), top = std::max(dirty.top, 0);
   const int right = std::min(dirty.right, pixels.width), bottom = std::min(dirty.bottom, pixels.height);
   if (right <= left || bottom <= top) return;
-  fit_image(*s, pixels);
+  // At a scale the window shows the enlarged picture, made for the dirty part.
+  zbackend::Rect part{left, top, right, bottom};
+  const zbackend::PixelView shown = x11_screen_map().scale > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+  fit_image(*s, shown);
   if (!s->image) return;
   if (!c.direct_pixels) {
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        XPutPixel(s->image, x, y, visual_pixel(pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + static_cast<size_t>(x)]));
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        XPutPixel(s->image, x, y, visual_pixel(shown.pixels[static_cast<size_t>(y) * static_cast<size_t>(shown.stride) + static_cast<size_t>(x)]));
   }
-  XPutImage(c.display, s->window, c.gc, s->image, left, top, left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top));
+  XPutImage(c.display, s->window, c.gc, s->image, part.left, part.top, part.left, part.top,
+            static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
   XFlush(c.display);
   if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
 }

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zx11 {
@@ -25,6 +26,10 @@ struct X11Surface {
   std::vector<zbackend::Rect> shape;      // input/drawn shape; empty with has_shape false: whole
   bool has_shape = false;
   XImage* image = nullptr;                // header reused for every present
+  // At a scale: the enlarged picture (x11_scaled.h) and the pixels it was made from.
+  std::vector<uint32_t> scaled;
+  std::vector<uint32_t> synced;
+  int scaled_width = 0;
 };
 
 // Every surface, bottom to top as we last stacked them.

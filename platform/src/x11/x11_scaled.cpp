@@ -1,0 +1,236 @@
+// Scaled pictures of surfaces, with sharp text. A text is noted when it is
+// drawn (where, in which font and colours, under which clip); when its
+// surface is presented it is laid over the enlarged blocks again as long as
+// its pixels still show it: its own glyph pixels in its colour and, for a
+// text of an earlier present, nothing changed under it since. The blocks of
+// its one-size glyphs are filled with the colour that was under the text,
+// then the glyphs of the larger font are drawn where the one-size glyphs
+// start. Everything is held in fixed tables: a present allocates nothing.
+#include "x11/x11_scaled.h"
+
+#include "x11/x11_screen_map.h"
+#include "x11/x11_surfaces.h"
+#include "ui/canvas.h"
+#include "ui/font.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zx11 {
+namespace {
+
+constexpr int kRuns = 256;
+constexpr int kTextMax = 127;
+
+struct TextRun {
+    bool used = false;
+    bool fresh = false;                    // drawn since its surface's last present
+    const uint32_t* base = nullptr;        // the pixels it was drawn into
+    zbackend::SurfaceId surface = 0;       // known from the first present of `base`
+    unsigned long order = 0;               // drawing order
+    const ui::Font* font = nullptr;
+    int x = 0, top = 0;                    // pen and top, in surface pixels
+    ui::Rect clip;                         // in surface pixels
+    ui::Rect box;                          // the text's cell, cut by the clip
+    uint32_t colour = 0, background = 0;
+    int length = 0;
+    char text[kTextMax + 1] = {};
+};
+
+TextRun runs[kRuns];
+unsigned long next_order = 1;
+
+ui::Rect rect_of(const zbackend::Rect& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
+
+void note_text(const ui::Canvas& canvas, const ui::Font* font, int x, int top, std::string_view text,
+               uint32_t colour) {
+    if (!font || text.empty() || text.size() > static_cast<size_t>(kTextMax)) return;
+    const int sx = canvas.origin_x + x, sy = canvas.origin_y + top;
+    const ui::Rect clip = ui::intersect(canvas.clip, ui::Rect{0, 0, canvas.width, canvas.height});
+    const ui::Rect cell{sx, sy, sx + ui::text_width(font, text), sy + ui::font_metrics(font).height};
+    const ui::Rect box = ui::intersect(cell, clip);
+    if (box.empty()) return;
+    // A free slot, else the one drawn longest ago.
+    TextRun* slot = &runs[0];
+    for (TextRun& r : runs) {
+        if (!r.used) { slot = &r; break; }
+        if (r.order < slot->order) slot = &r;
+    }
+    TextRun& r = *slot;
+    r.used = true;
+    r.fresh = true;
+    r.base = canvas.pixels;
+    r.surface = 0;
+    r.order = next_order++;
+    r.font = font;
+    r.x = sx;
+    r.top = sy;
+    r.clip = clip;
+    r.box = box;
+    r.colour = colour;
+    // What the text is drawn over: the corner of its cell, above the glyphs.
+    r.background = canvas.pixels[static_cast<size_t>(box.top) * static_cast<size_t>(canvas.stride) + static_cast<size_t>(box.left)];
+    r.length = static_cast<int>(text.size());
+    std::memcpy(r.text, text.data(), text.size());
+    r.text[r.length] = 0;
+}
+
+struct GlyphCheck {
+    const zbackend::PixelView* pixels;
+    const TextRun* run;
+    bool intact;
+};
+
+// True while every glyph pixel of the run inside its clip has its colour.
+void check_pixel(void* context, int x, int y) {
+    auto& c = *static_cast<GlyphCheck*>(context);
+    if (!c.intact || !c.run->clip.contains(x, y)) return;
+    const uint32_t p = c.pixels->pixels[static_cast<size_t>(y) * static_cast<size_t>(c.pixels->stride) + static_cast<size_t>(x)];
+    if ((p & 0xffffffu) != (c.run->colour & 0xffffffu)) c.intact = false;
+}
+
+bool glyphs_intact(const TextRun& run, const zbackend::PixelView& pixels) {
+    GlyphCheck check{&pixels, &run, true};
+    ui::text_pixels(run.font, run.x, run.top, std::string_view(run.text, static_cast<size_t>(run.length)),
+                    check_pixel, &check);
+    return check.intact;
+}
+
+bool unchanged_since_last_present(const TextRun& run, const X11Surface& s, const zbackend::PixelView& pixels) {
+    for (int y = run.box.top; y < run.box.bottom; ++y) {
+        const uint32_t* now = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
+        const uint32_t* then = s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width);
+        if (std::memcmp(now + run.box.left, then + run.box.left, static_cast<size_t>(run.box.width()) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+struct BlockFill {
+    ui::Canvas* canvas;  // the scaled picture, clipped to the area redrawn
+    const TextRun* run;
+    int scale;
+};
+
+// Fills the block of one glyph pixel with what was under the text.
+void clear_block(void* context, int x, int y) {
+    auto& f = *static_cast<BlockFill*>(context);
+    if (!f.run->clip.contains(x, y)) return;
+    ui::fill_rect(*f.canvas, ui::Rect{x * f.scale, y * f.scale, (x + 1) * f.scale, (y + 1) * f.scale},
+                  f.run->background);
+}
+
+void draw_sharp(ui::Canvas& canvas, const TextRun& run, int scale) {
+    const ui::Font* large = ui::font_at_scale(run.font, scale);
+    if (!large) return;
+    // Each word where its one-size glyphs are and as wide, its letters at
+    // the large font's own spacing fitted to that width; the baselines on
+    // one line.
+    const int baseline = (run.top + ui::font_metrics(run.font).ascent) * scale;
+    const int top = baseline - ui::font_metrics(large).ascent;
+    const std::string_view text(run.text, static_cast<size_t>(run.length));
+    size_t start = 0;
+    while (start < text.size()) {
+        if (text[start] == ' ') { ++start; continue; }
+        size_t end = start;
+        while (end < text.size() && text[end] != ' ') ++end;
+        const std::string_view word = text.substr(start, end - start);
+        const int left = (run.x + ui::text_width(run.font, text.substr(0, start))) * scale;
+        const int wanted = ui::text_width(run.font, word) * scale;
+        const int own = std::max(1, ui::text_width(large, word));
+        int offset = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const std::string_view c = word.substr(i, 1);
+            ui::draw_text(canvas, large, left + (offset * wanted + own / 2) / own, top, c, run.colour);
+            offset += ui::text_width(large, c);
+        }
+        start = end;
+    }
+}
+
+void upscale(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::Rect& d, int k) {
+    const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
+    for (int y = d.top; y < d.bottom; ++y) {
+        const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
+        uint32_t* first = s.scaled.data() + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
+        for (int x = d.left; x < d.right; ++x) std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
+        for (int r = 1; r < k; ++r)
+            std::copy_n(first + static_cast<size_t>(d.left) * static_cast<size_t>(k), static_cast<size_t>(d.right - d.left) * static_cast<size_t>(k),
+                        first + static_cast<size_t>(r) * line + static_cast<size_t>(d.left) * static_cast<size_t>(k));
+    }
+}
+
+}  // namespace
+
+void x11_scaled_watch_text(bool on) {
+    ui::set_text_observer(on ? note_text : nullptr);
+    if (!on)
+        for (TextRun& r : runs) r = TextRun{};
+}
+
+void x11_scaled_forget(zbackend::SurfaceId id) {
+    for (TextRun& r : runs)
+        if (r.used && r.surface == id) r = TextRun{};
+}
+
+zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView& pixels, zbackend::Rect& dirty) {
+    const int k = x11_screen_map().scale;
+    const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
+    if (s.synced.size() != count || s.scaled_width != pixels.width) {
+        // A new size: made once per size, everything drawn afresh.
+        s.synced.assign(count, 0xff000000u);  // no pixel matches: the top byte is never set
+        s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
+        s.scaled_width = pixels.width;
+        x11_scaled_forget(s.id);
+    }
+    const ui::Rect d = rect_of(dirty);
+
+    // Which texts show on the pixels now, in the order they were drawn.
+    for (TextRun& r : runs)
+        if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = s.id;
+    bool show[kRuns] = {};
+    for (int i = 0; i < kRuns; ++i) {
+        TextRun& r = runs[i];
+        if (!r.used || r.surface != s.id || ui::intersect(r.box, d).empty()) continue;
+        bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
+        // An older text under a newer one was drawn over.
+        for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
+            keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
+                     !ui::intersect(runs[j].box, r.box).empty());
+        if (keep) show[i] = true;
+        else r = TextRun{};
+    }
+    upscale(s, pixels, dirty, k);
+    ui::Canvas canvas = ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
+    canvas.clip = ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+    int order[kRuns];
+    int shown = 0;
+    for (int i = 0; i < kRuns; ++i)
+        if (show[i]) order[shown++] = i;
+    std::sort(order, order + shown, [](int a, int b) { return runs[a].order < runs[b].order; });
+    // The one-size glyphs away first, for every text, then the sharp ones:
+    // a text drawn twice a pixel apart (a bold caption) keeps both.
+    for (int n = 0; n < shown; ++n) {
+        BlockFill fill{&canvas, &runs[order[n]], k};
+        const TextRun& r = runs[order[n]];
+        ui::text_pixels(r.font, r.x, r.top, std::string_view(r.text, static_cast<size_t>(r.length)), clear_block, &fill);
+    }
+    ui::set_text_observer(nullptr);  // the sharp texts are not texts to note
+    for (int n = 0; n < shown; ++n) {
+        const TextRun& r = runs[order[n]];
+        ui::Canvas clipped = canvas;
+        clipped.clip = ui::intersect(canvas.clip, ui::Rect{r.clip.left * k, r.clip.top * k, r.clip.right * k, r.clip.bottom * k});
+        draw_sharp(clipped, r, k);
+    }
+    ui::set_text_observer(note_text);
+    for (TextRun& r : runs)
+        if (r.used && r.surface == s.id) r.fresh = false;
+
+    for (int y = d.top; y < d.bottom; ++y)
+        std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
+                    d.right - d.left, s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
+    dirty = zbackend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+    return zbackend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k};
+}
+
+}  // namespace zx11

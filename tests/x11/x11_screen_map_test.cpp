@@ -1,0 +1,500 @@
+// Where the program's screen lands on the X screen, against real Xvfb
+// servers: the primary monitor as the program's (0,0) and screen size, the
+// integer scale (ZUMPLEY_SCALE, GDK_SCALE, Xft.dpi) with every surface drawn,
+// shaped, clicked and read back at s x s pixels, and each colour depth
+// showing the colours it is given.
+#include <gtest/gtest.h>
+
+#include "x11/x11_backend.h"
+#include "x11/x11_display.h"
+#include "x11/x11_screen_map.h"
+#include "x11/x11_surfaces.h"
+#include "ui/canvas.h"
+#include "ui/font.h"
+
+#include "x_clients.h"
+#include "xvfb_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using zbackend::Event;
+using zbackend::EventKind;
+using zbackend::Rect;
+using zbackend::SurfaceDesc;
+using zbackend::SurfaceId;
+
+constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff;
+const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"};
+
+// A picture in which neighbouring pixels differ, so that any shift or blur shows.
+uint32_t picture_at(int x, int y) {
+    return (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 2) << 8) | ((x + y) % 2 ? 0xff : 0x20);
+}
+
+TEST(X11ScreenMapChoice, PrimaryElseTheOneAtTheOriginElseTheFirst) {
+    using zx11::MonitorBox;
+    struct Case {
+        const char* what;
+        std::vector<MonitorBox> monitors;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"none", {}, -1},
+        {"one", {{0, 0, 1024, 768, false}}, 0},
+        {"the primary, wherever it is", {{0, 0, 1280, 1024, false}, {1280, 0, 1920, 1080, true}}, 1},
+        {"no primary: the one at the origin", {{1920, 0, 1280, 1024, false}, {0, 0, 1920, 1080, false}}, 1},
+        {"no primary, none at the origin: the first", {{100, 50, 800, 600, false}, {900, 0, 800, 600, false}}, 0},
+        {"a primary without area does not count", {{0, 0, 0, 0, true}, {0, 0, 800, 600, false}}, 1},
+        {"nothing with area", {{0, 0, 0, 600, false}, {10, 10, 800, 0, true}}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zx11::x11_choose_monitor(c.monitors.data(), static_cast<int>(c.monitors.size())), c.chosen) << c.what;
+}
+
+TEST(X11ScreenMapScale, FromTheVariablesElseXftDpi) {
+    struct Case {
+        const char *zumpley, *gdk, *resources;
+        int scale;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, 1},
+        {nullptr, nullptr, "Xft.antialias:\t1\nXft.dpi:\t192\n", 2},
+        {nullptr, nullptr, "Xft.dpi: 96\n", 1},
+        {nullptr, nullptr, "Xft.dpi:\t144\n", 2},  // 1.5 steps round up
+        {nullptr, nullptr, "Xft.dpi:\t120\n", 1},
+        {nullptr, nullptr, "Xft.dpi:\t288\n", 3},
+        {nullptr, nullptr, "Xft.dpi:\t48\n", 1},   // never below 1
+        {nullptr, "2", "Xft.dpi:\t288\n", 2},       // GDK_SCALE over Xft.dpi
+        {"3", "2", "Xft.dpi:\t96\n", 3},            // ZUMPLEY_SCALE over both
+        {"", "2", nullptr, 2},                      // empty: not set
+        {"0", "x", "Xft.dpi:\t192\n", 2},           // not a whole number from 1: ignored
+        {"1.5", nullptr, nullptr, 1},
+        {"1000", nullptr, nullptr, 8},              // at most 8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zx11::x11_scale_from(c.zumpley, c.gdk, c.resources), c.scale)
+            << (c.zumpley ? c.zumpley : "-") << " " << (c.gdk ? c.gdk : "-") << " " << (c.resources ? c.resources : "-");
+}
+
+// A backend on its own Xvfb; what the server holds before the backend opens
+// (monitors, X resources, the scale variables) is set by the test first.
+class ScreenMapOnX11 : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("ZUMPLEY_SCALE");
+        unsetenv("GDK_SCALE");
+        if (backend) zx11::close_x11_backend();
+        if (probe && server.pid > 0) XCloseDisplay(probe);
+        x11test::stop_xvfb(server);
+    }
+
+    void start_server(int width, int height, int depth = 24) {
+        ASSERT_TRUE(x11test::start_xvfb(server, width, height, depth)) << "Xvfb did not start";
+        probe = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(probe, nullptr);
+    }
+    void open_backend() {
+        const char* why = "";
+        backend = zx11::open_x11_backend(server.name.c_str(), &why);
+        ASSERT_NE(backend, nullptr) << why;
+    }
+    void add_monitor(const char* name, int x, int y, int w, int h, bool primary) {
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(probe, 0);
+        ASSERT_NE(monitor, nullptr);
+        monitor->name = XInternAtom(probe, name, False);
+        monitor->primary = primary ? True : False;
+        monitor->x = x;
+        monitor->y = y;
+        monitor->width = w;
+        monitor->height = h;
+        monitor->mwidth = w / 4;
+        monitor->mheight = h / 4;
+        XRRSetMonitor(probe, DefaultRootWindow(probe), monitor);
+        XSync(probe, False);
+        XRRFreeMonitors(monitor);
+    }
+    void set_resources(const std::string& text) {
+        XChangeProperty(probe, DefaultRootWindow(probe), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(probe, False);
+    }
+
+    void sync() { XSync(zx11::x11().display, False); }
+    Window window_of(SurfaceId id) { return zx11::x11_surface(id)->window; }
+    void xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        x11test::run_client(server.name, argv);
+    }
+    Event next_event(EventKind kind, std::chrono::milliseconds timeout = 3s) {
+        const uint64_t deadline = backend->now_ms() + static_cast<uint64_t>(timeout.count());
+        Event e;
+        while (backend->wait_event(deadline, &e))
+            if (e.kind == kind) return e;
+        return Event{};
+    }
+    SurfaceId show(const SurfaceDesc& desc, const std::vector<uint32_t>& frame) {
+        SurfaceId id = backend->create_surface(desc);
+        const int w = desc.rect.right - desc.rect.left, h = desc.rect.bottom - desc.rect.top;
+        backend->set_visible(id, true);
+        backend->present(id, {frame.data(), w, h, w}, {0, 0, w, h});
+        sync();
+        return id;
+    }
+
+    x11test::XvfbServer server;
+    Display* probe = nullptr;
+    const zbackend::Backend* backend = nullptr;
+};
+
+TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
+    start_server(1024, 768);
+    // Two monitors side by side; the primary one is on the right, lower down.
+    add_monitor("LEFT", 0, 0, 640, 768, false);
+    add_monitor("RIGHT", 640, 100, 384, 600, true);
+    open_backend();
+    int w = 0, h = 0;
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 384);
+    EXPECT_EQ(h, 600);
+
+    // Windows are placed from the primary monitor's corner.
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], "740");
+    EXPECT_EQ(info["Absolute upper-left Y"], "220");
+    EXPECT_EQ(info["Width"], "60");
+    EXPECT_EQ(info["Height"], "100");
+    backend->set_rect(id, {0, 0, 60, 100});
+    sync();
+    info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], "640");
+    EXPECT_EQ(info["Absolute upper-left Y"], "100");
+    backend->set_rect(id, kSprite.rect);
+    sync();
+
+    // The pointer in the same coordinates, on the window and, carried, beyond it.
+    xdotool({"mousemove", "745", "230", "mousedown", "1"});
+    Event down = next_event(EventKind::ButtonDown);
+    ASSERT_EQ(down.kind, EventKind::ButtonDown);
+    EXPECT_EQ(down.surface, id);
+    EXPECT_EQ(down.x, 105);
+    EXPECT_EQ(down.y, 130);
+    backend->grab_pointer(id);
+    xdotool({"mousemove", "650", "150"});
+    Event move = next_event(EventKind::MouseMove);
+    EXPECT_EQ(move.x, 10);
+    EXPECT_EQ(move.y, 50);
+    xdotool({"mousemove", "600", "50"});  // on the other monitor: left of and above the screen
+    move = next_event(EventKind::MouseMove);
+    EXPECT_EQ(move.x, -40);
+    EXPECT_EQ(move.y, -50);
+    xdotool({"mouseup", "1"});
+    backend->ungrab_pointer();
+
+    // The screen reads agree: the window where the program put it.
+    std::vector<uint32_t> out(80 * 120, 0x123456);
+    ASSERT_TRUE(backend->read_screen(90, 110, 80, 120, out.data(), 80));
+    EXPECT_EQ(out[static_cast<size_t>(10 * 80 + 10)], kRed);
+    EXPECT_EQ(out[static_cast<size_t>(109 * 80 + 69)], kRed);
+    EXPECT_EQ(out[0], 0u);
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    EXPECT_EQ(shot.at(740, 220), kRed);
+    EXPECT_NE(shot.at(100, 120), kRed);
+}
+
+TEST_F(ScreenMapOnX11, WithoutAPrimaryTheMonitorAtTheOriginIsTheScreen) {
+    start_server(1024, 768);
+    // A monitor away from the origin; the server's own one still covers the root from (0,0).
+    add_monitor("RIGHT", 640, 100, 384, 600, false);
+    open_backend();
+    int w = 0, h = 0;
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], "100");
+    EXPECT_EQ(info["Absolute upper-left Y"], "120");
+}
+
+// Each colour depth Xvfb offers as its root: the colours come out as given
+// (within the depth's precision), on the screen and read back. An 8-bit
+// screen has a colour map, where each colour is allocated.
+class DepthOnX11 : public ScreenMapOnX11, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DepthOnX11, TheColoursShowAsGiven) {
+    const int depth = GetParam();
+    start_server(640, 480, depth);
+    open_backend();
+    const uint32_t colours[] = {kRed, kBlue, 0xffffff, 0xc0c0c0, 0x808080, 0xf0c090, 0x204060, 0x000080};
+    std::vector<uint32_t> frame(60 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = colours[(y / 13) % 8];
+    SurfaceId id = show(kSprite, frame);
+    (void)id;
+    const int tolerance = depth >= 24 ? 0 : 8;  // 5 bits of a channel at 15 and 16
+    auto near = [tolerance](uint32_t got, uint32_t want) {
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((got >> shift) & 0xff), b = static_cast<int>((want >> shift) & 0xff);
+            if (std::abs(a - b) > tolerance) return false;
+        }
+        return true;
+    };
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    std::vector<uint32_t> out(60 * 100, 0x123456);
+    ASSERT_TRUE(backend->read_screen(100, 120, 60, 100, out.data(), 60));
+    for (int band = 0; band < 7; ++band) {
+        const int y = band * 13 + 6;
+        const uint32_t want = colours[band];
+        EXPECT_TRUE(near(shot.at(130, 120 + y), want))
+            << "depth " << depth << " band " << band << ": screen shows " << std::hex << shot.at(130, 120 + y)
+            << " for " << want;
+        EXPECT_TRUE(near(out[static_cast<size_t>(y * 60 + 30)], want))
+            << "depth " << depth << " band " << band << ": read back " << std::hex << out[static_cast<size_t>(y * 60 + 30)]
+            << " for " << want;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DepthOnX11, ::testing::Values(8, 15, 16, 24),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bits"; });
+
+// At a scale s every program pixel is an s x s block of X pixels.
+class ScaleOnX11 : public ScreenMapOnX11, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
+    const int s = GetParam();
+    setenv("ZUMPLEY_SCALE", std::to_string(s).c_str(), 1);
+    start_server(960, 720);
+    open_backend();
+    int w = 0, h = 0;
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 960 / s);
+    EXPECT_EQ(h, 720 / s);
+
+    std::vector<uint32_t> frame(60 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = picture_at(x, y);
+    SurfaceId id = backend->create_surface(kSprite);
+    const Rect body[] = {{10, 0, 30, 40}, {0, 40, 60, 100}};
+    backend->set_shape(id, body, 2);
+    backend->set_visible(id, true);
+    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+    sync();
+
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], std::to_string(100 * s));
+    EXPECT_EQ(info["Absolute upper-left Y"], std::to_string(120 * s));
+    EXPECT_EQ(info["Width"], std::to_string(60 * s));
+    EXPECT_EQ(info["Height"], std::to_string(100 * s));
+
+    // The shape is the scaled one, for drawing and for input.
+    for (int kind : {ShapeBounding, ShapeInput}) {
+        int count = 0, ordering = 0;
+        XRectangle* got = XShapeGetRectangles(probe, window_of(id), kind, &count, &ordering);
+        long area = 0;
+        for (int i = 0; i < count; ++i) area += long{got[i].width} * got[i].height;
+        if (got) XFree(got);
+        EXPECT_EQ(area, (20L * 40 + 60L * 60) * s * s) << "shape kind " << kind;
+    }
+
+    // Every pixel an s x s block of the picture, inside the shape; the desktop outside it.
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    int wrong = 0;
+    for (int y = 0; y < 100 * s; ++y)
+        for (int x = 0; x < 60 * s; ++x) {
+            const int px = x / s, py = y / s;
+            const bool inside = (px >= 10 && px < 30 && py < 40) || py >= 40;
+            const uint32_t want = inside ? picture_at(px, py) : 0u;
+            if (shot.at(100 * s + x, 120 * s + y) != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // A partial present redraws just its blocks.
+    std::vector<uint32_t> red(60 * 100, kRed);
+    backend->present(id, {red.data(), 60, 100, 60}, {0, 40, 5, 45});
+    sync();
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    EXPECT_EQ(shot.at(100 * s, 160 * s), kRed);
+    EXPECT_EQ(shot.at(105 * s - 1, 165 * s - 1), kRed);
+    EXPECT_EQ(shot.at(105 * s, 160 * s), picture_at(5, 40));
+    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+
+    // A press on the scaled silhouette is ours, in program pixels; the last
+    // X pixel of a block still belongs to it.
+    xdotool({"mousemove", std::to_string(115 * s + s - 1), std::to_string(125 * s + s - 1), "click", "1"});
+    Event down = next_event(EventKind::ButtonDown);
+    ASSERT_EQ(down.kind, EventKind::ButtonDown);
+    EXPECT_EQ(down.surface, id);
+    EXPECT_EQ(down.x, 115);
+    EXPECT_EQ(down.y, 125);
+    // Beside the silhouette, inside the window: not ours.
+    xdotool({"mousemove", std::to_string(105 * s), std::to_string(125 * s), "click", "1"});
+    EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown);
+
+    // The screen read gives one pixel per program pixel.
+    std::vector<uint32_t> out(60 * 40, 0x123456);
+    ASSERT_TRUE(backend->read_screen(100, 160, 60, 40, out.data(), 60));
+    int misread = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (out[static_cast<size_t>(y * 60 + x)] != picture_at(x, 40 + y)) ++misread;
+    EXPECT_EQ(misread, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnX11, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+
+TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
+    start_server(960, 720);
+    set_resources("Xft.dpi:\t192\n");
+    struct Case {
+        const char *zumpley, *gdk;
+        int scale;
+    };
+    const Case cases[] = {{nullptr, nullptr, 2}, {nullptr, "3", 3}, {"1", "3", 1}};
+    for (const Case& c : cases) {
+        if (c.zumpley) setenv("ZUMPLEY_SCALE", c.zumpley, 1); else unsetenv("ZUMPLEY_SCALE");
+        if (c.gdk) setenv("GDK_SCALE", c.gdk, 1); else unsetenv("GDK_SCALE");
+        open_backend();
+        int w = 0, h = 0;
+        backend->screen_size(&w, &h);
+        EXPECT_EQ(w, 960 / c.scale);
+        EXPECT_EQ(h, 720 / c.scale);
+        zx11::close_x11_backend();
+        backend = nullptr;
+    }
+}
+
+// Text drawn by the window layer is drawn again with the larger font: its
+// edges fall inside blocks, where a plain enlargement has none.
+TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    const ui::Font* font = ui::default_font();
+    ASSERT_NE(font, nullptr);
+    constexpr int W = 200, H = 40;
+    constexpr uint32_t kFace = 0xc0c0c0;
+    std::vector<uint32_t> face(W * H, kFace);
+    const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
+    SurfaceId id = backend->create_surface(desc);
+    backend->set_visible(id, true);
+    ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
+    auto present = [&](const Rect& dirty) {
+        backend->present(id, {face.data(), W, H, W}, dirty);
+        sync();
+    };
+    // Blocks whose four pixels differ, and the black pixels, on the screen.
+    auto look = [&](int& mixed, int& black) {
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        mixed = black = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int sx = 20 + 2 * x, sy = 20 + 2 * y;
+                const uint32_t a = shot.at(sx, sy);
+                if (shot.at(sx + 1, sy) != a || shot.at(sx, sy + 1) != a || shot.at(sx + 1, sy + 1) != a) ++mixed;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) black += shot.at(sx + dx, sy + dy) == 0;
+            }
+    };
+    int mixed = 0, black = 0;
+    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_GT(mixed, 20) << "the text is only enlarged";
+    EXPECT_GT(black, 100);
+
+    // Presented again over unchanged pixels (an uncovered window): still sharp.
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_GT(mixed, 20);
+
+    // Painted over without text: the sharp text goes too.
+    std::fill(face.begin(), face.end(), kFace);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_EQ(black, 0) << "a text no longer in the pixels still shows";
+
+    // Something else drawn across an older text: the enlarged pixels show, as they are.
+    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    present({0, 0, W, H});
+    ui::fill_rect(canvas, ui::Rect{0, 0, W, 8}, 0xffffff);
+    present({0, 0, W, H});
+    look(mixed, black);
+    EXPECT_LT(mixed, 5);
+    EXPECT_GT(black, 0) << "the one-size text is still in the pixels";
+}
+
+TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    (void)id;
+    std::vector<uint32_t> picture(32 * 32, 0);
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x)
+            picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
+    const zbackend::CursorImage cursor{109, 32, 32, 15, 15, picture.data()};
+    xdotool({"mousemove", "240", "300"});
+    backend->set_cursor(&cursor);
+    sync();
+    XFixesCursorImage* shown = XFixesGetCursorImage(probe);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 64);
+    EXPECT_EQ(shown->height, 64);
+    EXPECT_EQ(shown->xhot, 30);
+    EXPECT_EQ(shown->yhot, 30);
+    auto at = [shown](int x, int y) { return static_cast<uint32_t>(shown->pixels[y * shown->width + x]); };
+    EXPECT_EQ(at(7, 7) >> 24, 0u);
+    EXPECT_EQ(at(8, 8), 0xff000000u);
+    EXPECT_EQ(at(19, 19), 0xff000000u);
+    EXPECT_EQ(at(20, 20), 0xffffffffu);
+    EXPECT_EQ(at(43, 43), 0xffffffffu);
+    EXPECT_EQ(at(44, 44), 0xff000000u);
+    XFree(shown);
+}
+
+TEST_F(ScreenMapOnX11, AScaledScreenOnThePrimaryMonitor) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(1280, 720);
+    add_monitor("RIGHT", 640, 0, 640, 720, true);
+    open_backend();
+    int w = 0, h = 0;
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 360);
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], std::to_string(640 + 200));
+    EXPECT_EQ(info["Absolute upper-left Y"], "240");
+    xdotool({"mousemove", "861", "251", "click", "1"});
+    Event down = next_event(EventKind::ButtonDown);
+    EXPECT_EQ(down.surface, id);
+    EXPECT_EQ(down.x, 110);
+    EXPECT_EQ(down.y, 125);
+    std::vector<uint32_t> out(4, 0x123456);
+    ASSERT_TRUE(backend->read_screen(159, 219, 2, 2, out.data(), 2));
+    EXPECT_EQ(out[0], kRed);
+    EXPECT_EQ(out[3], 0u);
+}
+
+}  // namespace
