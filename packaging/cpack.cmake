@@ -10,7 +10,6 @@ window that walks, looks around, waves, dances and rides its skateboard
 over your desktop. You can pick it up with the mouse, carry it and drop
 it; its menu opens an Options dialog and an About dialog.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 
 if(ZUMPLEY_WINDOWS)
   set(CPACK_GENERATOR ZIP)
