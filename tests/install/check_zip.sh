@@ -40,6 +40,12 @@ done
 [ -n "$window" ] && echo "zumpley.exe from the zip shows its window ($(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' '))"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+# Nothing of it stays behind for the tests that follow on this display.
+for _ in $(seq 1 50); do
+  [ -z "$(xdotool search --name '^Zumpley$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --name '^Zumpley$' 2>/dev/null)" ] || fail "zumpley.exe from the zip did not stop"
 rm -rf "$scratch"
 [ $status -eq 0 ] && echo "the Windows zip runs under Wine"
 exit $status
