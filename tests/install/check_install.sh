@@ -30,6 +30,11 @@ check_prefix() {
     grep -qxF -- "$line" "$entry" || fail "the desktop entry lacks the line '$line':
 $(cat "$entry")"
   done
+  # A launcher runs the Exec line without the prefix's bin/ on PATH.
+  local started
+  started=$(cd / && eval "env -i PATH=/usr/bin:/bin $exec_value --version" 2>&1) ||
+    fail "the entry's Exec line does not start the program: $started"
+  [ "${started#Zumpley }" != "$started" ] || fail "the entry's Exec line started something else: $started"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
   fi
