@@ -185,6 +185,17 @@ protected:
         ASSERT_EQ(int(found_by_class().size()), count) << "the character windows did not appear";
     }
 
+    // A right press on the character opens its menu: a second window of
+    // the class, without a title.
+    void open_menu() {
+        const std::string id = found_by_class().at(0);
+        for (int attempt = 0; attempt < 50 && found_by_class().size() < 2; ++attempt) {
+            x11test::run_client(server.name, {"xdotool", "mousemove", "--window", id, "30", "60", "click", "3"});
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_GE(found_by_class().size(), 2u) << "the menu did not open";
+    }
+
     Outcome quit() { return run_program("--quit", "DISPLAY=" + server.name); }
 
     x11test::XvfbServer server;
@@ -219,18 +230,25 @@ TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
 
 TEST_F(QuitOnX11, EndsACopyWhoseMenuIsOpen) {
     start_copies(1);
-    // A right press on the character opens its menu: a second window of
-    // the class, without a title.
-    const std::string id = found_by_class().at(0);
-    for (int attempt = 0; attempt < 50 && found_by_class().size() < 2; ++attempt) {
-        x11test::run_client(server.name, {"xdotool", "mousemove", "--window", id, "30", "60", "click", "3"});
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_GE(found_by_class().size(), 2u) << "the menu did not open";
+    ASSERT_NO_FATAL_FAILURE(open_menu());
     const Outcome r = quit();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos) << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+}
+
+// The modal Options dialog, owned by the character's window, goes first.
+TEST_F(QuitOnX11, EndsACopyWhoseOptionsDialogIsOpen) {
+    start_copies(1);
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    x11test::run_client(server.name, {"xdotool", "key", "o"});
+    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Zumpley - Option").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty()) << "the Options dialog did not open";
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
 }
 
 }  // namespace
