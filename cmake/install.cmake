@@ -1,71 +1,60 @@
 # Installing the Linux program the way desktops expect it: the program in
-# bin/, a desktop entry in share/applications/ and the icon, at the sizes
-# the resource icon holds, in the hicolor theme (share/icons/hicolor/NxN/apps).
-#   cmake --install build/native --prefix ~/.local     (or /usr/local as root)
+# bin/, a desktop entry in share/applications/ that starts it by its full
+# path, the icons in the hicolor theme, a manual page and the notes.
+#   cmake --install build --prefix ~/.local --strip     (or /usr/local as root)
+# The Windows build installs the exe and a short text, for its zip.
 include(GNUInstallDirs)
 
 if(NOT TARGET zumpley)
   return()
 endif()
 
+if(ZUMPLEY_WINDOWS)
+  install(TARGETS zumpley RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt DESTINATION . RENAME README.txt)
+  include(${PROJECT_SOURCE_DIR}/packaging/cpack.cmake)
+  return()
+endif()
+
 install(TARGETS zumpley RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Read-only relocations once loaded: what Debian's hardened builds link with.
+target_link_options(zumpley PRIVATE -Wl,-z,relro -Wl,-z,now)
 
-# The entry starts the installed program by name: bin/ of the prefix is
-# expected on PATH, as for any other installed program.
-set(zumpley_desktop_file ${CMAKE_BINARY_DIR}/zumpley.desktop)
-file(WRITE ${zumpley_desktop_file}
-"[Desktop Entry]
-Type=Application
-Name=Zumpley
-GenericName=Desktop companion
-Comment=A small cartoon character that wanders over your desktop
-Exec=zumpley
-Icon=zumpley
-Terminal=false
-Categories=Amusement;Game;
-StartupNotify=false
-")
-install(FILES ${zumpley_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The entry names the program by the prefix given at install time (which may
+# differ from the configured one: cmake --install --prefix), so launchers
+# start it whether or not that bin/ is on PATH.
+install(CODE "set(zumpley_bindir \"${CMAKE_INSTALL_BINDIR}\")
+set(zumpley_applications \"${CMAKE_INSTALL_DATADIR}/applications\")
+set(zumpley_desktop_template \"${PROJECT_SOURCE_DIR}/packaging/zumpley.desktop.in\")
+set(zumpley_desktop_out \"${CMAKE_BINARY_DIR}/packaging/zumpley.desktop\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/packaging/desktop_entry.cmake)
 
-# Icon themes take PNG files; the program's icon is an .ico with 16, 32 and
-# 48 pixel images. ImageMagick copies each size out of it at build time; of
-# the images of one size the last is taken (the one with the most colours).
-set(zumpley_icon ${PROJECT_SOURCE_DIR}/resources/zumpley.ico)
-find_program(ZUMPLEY_IMAGEMAGICK NAMES convert-im6.q16 magick convert)
-find_program(ZUMPLEY_IDENTIFY NAMES identify-im6.q16 identify)
-set(zumpley_icon_widths "")
-if(EXISTS ${zumpley_icon} AND ZUMPLEY_IMAGEMAGICK AND ZUMPLEY_IDENTIFY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zumpley_icon})
-  execute_process(COMMAND ${ZUMPLEY_IDENTIFY} -format "%w;" ${zumpley_icon}
-                  OUTPUT_VARIABLE zumpley_icon_widths ERROR_QUIET)
-endif()
-if(zumpley_icon_widths)
-  set(zumpley_icon_pngs "")
-  foreach(size 16 32 48)
-    set(index -1)
-    set(i 0)
-    foreach(width ${zumpley_icon_widths})
-      if(width EQUAL size)
-        set(index ${i})
-      endif()
-      math(EXPR i "${i} + 1")
-    endforeach()
-    if(index LESS 0)
-      continue()
-    endif()
-    set(png ${CMAKE_BINARY_DIR}/icons/zumpley-${size}.png)
-    add_custom_command(
-      OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
-      COMMAND ${ZUMPLEY_IMAGEMAGICK} "${zumpley_icon}[${index}]" ${png}
-      DEPENDS ${zumpley_icon}
-      COMMENT "Desktop icon, ${size} x ${size}"
-      VERBATIM)
-    list(APPEND zumpley_icon_pngs ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME zumpley.png)
-  endforeach()
-  add_custom_target(zumpley_desktop_icons ALL DEPENDS ${zumpley_icon_pngs})
-else()
-  message(STATUS "ImageMagick or the icon is missing: the desktop icon is not installed (apt-get install imagemagick).")
-endif()
+# One PNG a size, drawn at that size by tools/art (resources/icons).
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/zumpley-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zumpley.png)
+endforeach()
+
+# The manual page and the change log are installed compressed, without a
+# time stamp, so the same sources give the same files.
+find_program(ZUMPLEY_GZIP gzip REQUIRED)
+set(zumpley_gzipped "")
+foreach(name zumpley.6 changelog)
+  set(out ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${ZUMPLEY_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/${name} > ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${name}
+    COMMENT "Compressing ${name}")
+  list(APPEND zumpley_gzipped ${out})
+endforeach()
+add_custom_target(zumpley_packaging_files ALL DEPENDS ${zumpley_gzipped})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zumpley.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The notes go under the package's name, as Debian's tools expect.
+set(zumpley_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/zumpley)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${zumpley_docdir})
+
+include(${PROJECT_SOURCE_DIR}/packaging/cpack.cmake)

@@ -21,6 +21,9 @@ check picture.bmp '100 140 8 None;'
 check zumpley.ico '16 16 8 Undefined;16 16 8 Undefined;32 32 8 Undefined;32 32 8 Undefined;48 48 8 Undefined;48 48 8 Undefined;' 6
 check pointer.cur '32 32 1 Undefined;'
 check grab.cur '32 32 1 Undefined;'
+for size in 16 24 32 48 64 128 256; do
+  check icons/zumpley-$size.png "$size $size 8 Zip;"
+done
 # Pixels as identify reads them: key colour round the character, the belly
 # inside it, and the mask black and white at the same places.
 check_pixels() {
@@ -30,5 +33,6 @@ check_pixels() {
 check_pixels sprite-sheet.bmp '%[pixel:p{0,0}] %[pixel:p{30,70}] %[pixel:p{539,499}]' 'srgb(0,255,0) srgb(255,228,178) srgb(0,255,0)'
 check_pixels mask-sheet.bmp '%[pixel:p{0,0}] %[pixel:p{30,70}]' 'srgb(0,0,0) srgb(255,255,255)'
 check_pixels film-panel.bmp '%[pixel:p{0,0}] %[pixel:p{40,60}] %[pixel:p{40,5}]' 'srgb(0,0,0) srgb(255,255,255) srgb(0,0,0)'
+check_pixels icons/zumpley-256.png '%[pixel:p{0,0}] %[pixel:p{128,150}]' 'srgba(0,0,0,0) srgba(255,146,72,1)'
 [ $status -eq 0 ] && echo "identify agrees on every picture"
 exit $status

@@ -1,6 +1,6 @@
 // Controls of a template of the tests' own: mnemonics, check boxes,
 // disabled controls, an edit without automatic scrolling, mouse selection,
-// and a dialog without a default button.
+// Ctrl+A, and a dialog without a default button.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,7 +150,46 @@ TEST_F(Controls, DraggingSelectsAndADoubleClickSelectsAWord) {
     pump(dialog);
     SendMessageA(item(300), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 2u);
+    EXPECT_EQ(end, 3u) << "the word and the blank after it, as Windows edit controls select";
+    zh_advance(2000);
+    RECT client;
+    GetClientRect(item(300), &client);
+    POINT second = in_edit(300, client.right - 3);  // past the end of the text: the last word
+    zh_click(second.x, second.y);
+    zh_click(second.x, second.y);
+    pump(dialog);
+    SendMessageA(item(300), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 3u);
+    EXPECT_EQ(end, 5u);
+}
+
+TEST_F(Controls, CtrlASelectsTheWholeTextAndAPlainAIsTyped) {
+    SetDlgItemTextA(dialog, 300, "ab cd");
+    SendMessageA(item(300), EM_SETSEL, 1, 2);
+    zh_key_down(VK_CONTROL);
+    key('A');
+    zh_key_up(VK_CONTROL);
+    pump(dialog);
+    DWORD start = 9, end = 9;
+    SendMessageA(item(300), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+    EXPECT_EQ(text(300), "ab cd") << "Ctrl+A types nothing";
+    type("x");
+    EXPECT_EQ(text(300), "x") << "typing replaces the whole selection";
+    type("a");
+    EXPECT_EQ(text(300), "xa") << "without Ctrl the key is a letter";
+    // Ctrl+Alt+A is no select-all.
+    SendMessageA(item(300), EM_SETSEL, 1, 1);
+    zh_key_down(VK_CONTROL);
+    zh_key_down(VK_MENU);
+    key('A');
+    zh_key_up(VK_MENU);
+    zh_key_up(VK_CONTROL);
+    pump(dialog);
+    SendMessageA(item(300), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 1u);
 }
 
 }  // namespace

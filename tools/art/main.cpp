@@ -1,17 +1,21 @@
 // zumpley-art: draws every picture of the resources, and the review renders.
-//   zumpley-art <resources folder>                 writes the resource files and POSES.md
+//   zumpley-art <resources folder>                 writes the resource files, POSES.md and
+//                                                  the desktop icons (icons/zumpley-N.png)
 //   zumpley-art <resources folder> --docs <folder> also writes the review renders
 #include "outputs.h"
 #include "review.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
 bool write_file(const std::string& path, const art::Bytes& bytes) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     for (const art::OutputFile& f : art::resource_files())
+        if (!write_file(dir + "/" + f.name, f.bytes)) return 1;
+    for (const art::OutputFile& f : art::desktop_icon_files())
         if (!write_file(dir + "/" + f.name, f.bytes)) return 1;
     const art::OutputFile notes = art::pose_notes();
     if (!write_file(dir + "/" + notes.name, notes.bytes)) return 1;

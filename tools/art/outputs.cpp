@@ -3,6 +3,7 @@
 #include "icon_write.h"
 #include "lettering.h"
 #include "palette.h"
+#include "png_write.h"
 #include "poses.h"
 
 #include <algorithm>
@@ -104,11 +105,9 @@ IndexedImage about_picture(Palette& palette) {
     return img;
 }
 
-IconEntry icon_entry(int size, int bits) {
-    IconEntry e;
-    e.size = size;
-    e.bits = bits;
-    e.palette = black_keyed_palette();
+// The icon drawn at its own size: the face alone where the antenna would not
+// read, the head with its antenna above that.
+IndexedImage icon_picture(int size) {
     IndexedImage img(size, size, Key);
     Transform t;
     t.min_outline = 1.0;
@@ -126,6 +125,15 @@ IconEntry icon_entry(int size, int bits) {
         t.origin = {size / 2.0 - 30 * t.scale, size / 2.0 - 42 * t.scale};
         draw_head(img, face, t, Rect{0, 0, size, size});
     }
+    return img;
+}
+
+IconEntry icon_entry(int size, int bits) {
+    IconEntry e;
+    e.size = size;
+    e.bits = bits;
+    e.palette = black_keyed_palette();
+    const IndexedImage img = icon_picture(size);
     e.indexed = img;
     e.transparent.resize(std::size_t(size) * size);
     e.rgb.resize(std::size_t(size) * size);
@@ -196,6 +204,22 @@ IndexedImage mask_sheet(const IndexedImage& sheet) {
     IndexedImage mask(sheet.width, sheet.height, 0);
     for (std::size_t i = 0; i < sheet.pixels.size(); ++i) mask.pixels[i] = sheet.pixels[i] == Key ? 0 : 1;
     return mask;
+}
+
+IndexedImage desktop_icon(int size) { return icon_picture(size); }
+
+Palette desktop_icon_palette() {
+    Palette p = black_keyed_palette();
+    p.count = InkCount;  // the character's inks are all an icon uses
+    return p;
+}
+
+std::vector<OutputFile> desktop_icon_files() {
+    std::vector<OutputFile> files;
+    for (int size : desktop_icon_sizes)
+        files.push_back({"icons/zumpley-" + std::to_string(size) + ".png",
+                         encode_png(desktop_icon(size), desktop_icon_palette())});
+    return files;
 }
 
 std::vector<OutputFile> resource_files() {

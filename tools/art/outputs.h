@@ -29,4 +29,11 @@ struct OutputFile {
 // All resource files, named as zumpley.rc names them.
 std::vector<OutputFile> resource_files();
 
+// The desktop icon sizes of the hicolor theme, and the icons drawn at each of
+// them, named icons/zumpley-N.png.
+inline constexpr int desktop_icon_sizes[] = {16, 24, 32, 48, 64, 128, 256};
+IndexedImage desktop_icon(int size);  // palette desktop_icon_palette(), 0 transparent
+Palette desktop_icon_palette();
+std::vector<OutputFile> desktop_icon_files();
+
 } // namespace art

@@ -1,8 +1,10 @@
-// The Linux entry point: connect to the X display, hand the window layer
-// the X11 backend, and run the program's WinMain as Windows would.
+// The Linux entry point: handle the program's own options, or connect to
+// the X display, hand the window layer the X11 backend, and run the
+// program's WinMain as Windows would.
 #include <windows.h>
 
 #include "backend.h"
+#include "entry/command_line.h"
 #include "x11/x11_backend.h"
 
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
+  const zentry::ParsedCommandLine parsed = zentry::parse_command_line(argc, argv);
+  if (parsed.command != zentry::Command::Run) return zentry::run_command(parsed);
+
   const char* why = "";
   const zbackend::Backend* backend = zx11::open_x11_backend(nullptr, &why);
   if (!backend) {

@@ -1,6 +1,6 @@
 // The Edit class, single line: typing, Backspace, Delete, arrows, Home and
-// End, Shift and mouse selection, a steady caret while focused, and
-// horizontal scrolling that follows the caret.
+// End, Shift and mouse selection, Ctrl+A and the double click's word, a
+// steady caret while focused, and horizontal scrolling that follows the caret.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -91,15 +91,41 @@ bool fits(HWND window, const EditState& s, const EditText& after) {
     return text_width(control_font(window), after.text) < text_area(window, s).width();
 }
 
-void select_word(EditText& e, int at) {
-    auto blank = [&](int i) { return e.text[size_t(i)] == ' '; };
-    int start = at, end = at;
-    int n = int(e.text.size());
-    if (at < n && !blank(at)) {
-        while (start > 0 && !blank(start - 1)) --start;
-        while (end < n && !blank(end)) ++end;
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the word starting at `start` ends: its characters up to a blank or
+// just past a hyphen, then the blanks after it. Blanks before the first word
+// are a word of their own.
+int word_end(const std::string& text, int start) {
+    const int n = int(text.size());
+    int i = start;
+    if (i < n && blank(text[size_t(i)])) {
+        while (i < n && blank(text[size_t(i)])) ++i;
+        return i;
     }
-    edit_select(e, start, end);
+    while (i < n && !blank(text[size_t(i)])) {
+        ++i;
+        if (text[size_t(i - 1)] == '-') break;
+    }
+    while (i < n && blank(text[size_t(i)])) ++i;
+    return i;
+}
+
+// A double click selects the word of the character left of the caret (the
+// first word at the start), with the blanks that follow it.
+void select_word(EditText& e, int caret) {
+    const int n = int(e.text.size());
+    const int target = std::clamp(caret - 1, 0, std::max(0, n - 1));
+    int start = 0;
+    while (start < n) {
+        const int end = word_end(e.text, start);
+        if (target < end) {
+            edit_select(e, start, end);
+            return;
+        }
+        start = end;
+    }
+    edit_select(e, caret, caret);
 }
 
 }  // namespace
@@ -113,158 +139,187 @@ void edit_set_border(HWND edit, bool border) {
     }
 }
 
+namespace {
+
+LRESULT on_create(HWND window, LPARAM lparam) {
+    auto state = std::make_unique<EditState>();
+    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    if (create && create->lpszName) edit_set_text(state->edit, create->lpszName);
+    edits[window] = std::move(state);
+    return 0;
+}
+
+LRESULT on_paint(HWND window, EditState* s) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    if (s) paint(window, *s);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+LRESULT on_set_text(HWND window, EditState& s, LPARAM lparam) {
+    edit_set_text(s.edit, lparam ? reinterpret_cast<const char*>(lparam) : "");
+    DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.edit.text.c_str()));
+    changed_view(window, s);
+    return TRUE;
+}
+
+LRESULT on_get_text(const EditState& s, WPARAM size, LPARAM lparam) {
+    char* buffer = reinterpret_cast<char*>(lparam);
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min(s.edit.text.size(), size_t(size) - 1);
+    std::memcpy(buffer, s.edit.text.data(), n);
+    buffer[n] = 0;
+    return LRESULT(n);
+}
+
+LRESULT on_char(HWND window, EditState* s, WPARAM ch) {
+    if (!s || (style_of(window) & ES_READONLY)) return 0;
+    EditText after = s->edit;
+    bool did = ch == VK_BACK ? edit_backspace(after) : edit_type(after, char(ch));
+    if (did && fits(window, *s, after)) {
+        s->edit = after;
+        changed_text(window, *s);
+    }
+    return 0;
+}
+
+// Arrows, Home and End move the caret (Shift extends the selection), Delete
+// deletes, and Ctrl+A selects the whole text as current edit controls do.
+LRESULT on_key_down(HWND window, EditState* s, WPARAM key) {
+    if (!s) return 0;
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    switch (key) {
+    case VK_LEFT: edit_move(s->edit, EditLeft, shift); break;
+    case VK_RIGHT: edit_move(s->edit, EditRight, shift); break;
+    case VK_HOME: edit_move(s->edit, EditHome, shift); break;
+    case VK_END: edit_move(s->edit, EditEnd, shift); break;
+    case 'A':
+        if (!control) return 0;
+        edit_select(s->edit, 0, int(s->edit.text.size()));
+        break;
+    case VK_DELETE:
+        if (!(style_of(window) & ES_READONLY) && edit_delete(s->edit)) changed_text(window, *s);
+        return 0;
+    default:
+        return 0;
+    }
+    changed_view(window, *s);
+    return 0;
+}
+
+int hit_index(HWND window, const EditState& s, LPARAM lparam) {
+    return edit_hit(s.edit, control_font(window), GET_X_LPARAM(lparam) - text_area(window, s).left);
+}
+
+LRESULT on_button_down(HWND window, WPARAM flags, LPARAM lparam) {
+    if (!state_of(window)) return 0;
+    if (GetFocus() != window) SetFocus(window);
+    EditState* s = state_of(window);  // focus handlers may have run
+    if (!s) return 0;
+    int at = hit_index(window, *s, lparam);
+    edit_select(s->edit, (flags & MK_SHIFT) ? s->edit.anchor : at, at);
+    s->tracking = true;
+    SetCapture(window);
+    changed_view(window, *s);
+    return 0;
+}
+
+LRESULT on_double_click(HWND window, EditState* s, LPARAM lparam) {
+    if (!s) return 0;
+    select_word(s->edit, hit_index(window, *s, lparam));
+    changed_view(window, *s);
+    return 0;
+}
+
+LRESULT on_mouse_move(HWND window, EditState* s, LPARAM lparam) {
+    if (!s || !s->tracking) return 0;
+    int at = hit_index(window, *s, lparam);
+    if (at != s->edit.caret) {
+        edit_select(s->edit, s->edit.anchor, at);
+        changed_view(window, *s);
+    }
+    return 0;
+}
+
+LRESULT on_button_up(EditState* s) {
+    if (s && s->tracking) {
+        s->tracking = false;
+        ReleaseCapture();
+    }
+    return 0;
+}
+
+LRESULT on_focus(HWND window, bool gained) {
+    if (gained) dialog_focus_changed(window);
+    InvalidateRect(window, nullptr, FALSE);
+    notify_parent(window, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT on_set_selection(HWND window, EditState* s, WPARAM wparam, LPARAM lparam) {
+    if (!s) return 0;
+    int start = int(static_cast<INT_PTR>(wparam)), end = int(lparam);
+    int n = int(s->edit.text.size());
+    if (start == -1) {
+        edit_select(s->edit, s->edit.caret, s->edit.caret);  // no selection, caret kept
+    } else {
+        if (end < 0 || end > n) end = n;
+        if (start < 0 || start > n) start = n;
+        edit_select(s->edit, start, end);
+    }
+    changed_view(window, *s);
+    return 0;
+}
+
+LRESULT on_get_selection(const EditState* s, WPARAM wparam, LPARAM lparam) {
+    if (!s) return 0;
+    DWORD start = DWORD(edit_selection_start(s->edit)), end = DWORD(edit_selection_end(s->edit));
+    if (wparam) *reinterpret_cast<DWORD*>(wparam) = start;
+    if (lparam) *reinterpret_cast<DWORD*>(lparam) = end;
+    return LRESULT(MAKELONG(start, end));
+}
+
+LRESULT on_limit_text(EditState* s, WPARAM limit) {
+    if (s) s->edit.limit = limit ? int(std::min<WPARAM>(limit, 0x7FFFFFFE)) : 0x7FFFFFFE;
+    return 0;
+}
+
+LRESULT on_replace_selection(HWND window, EditState* s, LPARAM lparam) {
+    if (s && lparam && edit_replace_selection(s->edit, reinterpret_cast<const char*>(lparam)))
+        changed_text(window, *s);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     EditState* s = state_of(window);
     switch (message) {
-    case WM_CREATE: {
-        auto state = std::make_unique<EditState>();
-        const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        if (create && create->lpszName) edit_set_text(state->edit, create->lpszName);
-        edits[window] = std::move(state);
-        return 0;
-    }
-    case WM_DESTROY:
-        edits.erase(window);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(window, &ps);
-        if (s) paint(window, *s);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT:
-        if (!s) break;
-        edit_set_text(s->edit, lparam ? reinterpret_cast<const char*>(lparam) : "");
-        DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->edit.text.c_str()));
-        changed_view(window, *s);
-        return TRUE;
-    case WM_GETTEXT: {
-        if (!s) break;
-        char* buffer = reinterpret_cast<char*>(lparam);
-        if (!buffer || wparam == 0) return 0;
-        size_t n = std::min(s->edit.text.size(), size_t(wparam) - 1);
-        std::memcpy(buffer, s->edit.text.data(), n);
-        buffer[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        if (!s) break;
-        return LRESULT(s->edit.text.size());
-    case WM_CHAR: {
-        if (!s) return 0;
-        if (style_of(window) & ES_READONLY) return 0;
-        EditText after = s->edit;
-        bool did = wparam == VK_BACK ? edit_backspace(after) : edit_type(after, char(wparam));
-        if (did && fits(window, *s, after)) {
-            s->edit = after;
-            changed_text(window, *s);
-        }
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        if (!s) return 0;
-        bool shift = GetKeyState(VK_SHIFT) < 0;
-        switch (wparam) {
-        case VK_LEFT: edit_move(s->edit, EditLeft, shift); break;
-        case VK_RIGHT: edit_move(s->edit, EditRight, shift); break;
-        case VK_HOME: edit_move(s->edit, EditHome, shift); break;
-        case VK_END: edit_move(s->edit, EditEnd, shift); break;
-        case VK_DELETE:
-            if (!(style_of(window) & ES_READONLY) && edit_delete(s->edit)) changed_text(window, *s);
-            return 0;
-        default:
-            return 0;
-        }
-        changed_view(window, *s);
-        return 0;
-    }
-    case WM_LBUTTONDOWN: {
-        if (!s) return 0;
-        if (GetFocus() != window) SetFocus(window);
-        s = state_of(window);
-        if (!s) return 0;
-        int at = edit_hit(s->edit, control_font(window),
-                          GET_X_LPARAM(lparam) - text_area(window, *s).left);
-        edit_select(s->edit, (wparam & MK_SHIFT) ? s->edit.anchor : at, at);
-        s->tracking = true;
-        SetCapture(window);
-        changed_view(window, *s);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        if (!s) return 0;
-        int at = edit_hit(s->edit, control_font(window),
-                          GET_X_LPARAM(lparam) - text_area(window, *s).left);
-        select_word(s->edit, at);
-        changed_view(window, *s);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (s && s->tracking) {
-            int at = edit_hit(s->edit, control_font(window),
-                              GET_X_LPARAM(lparam) - text_area(window, *s).left);
-            if (at != s->edit.caret) {
-                edit_select(s->edit, s->edit.anchor, at);
-                changed_view(window, *s);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (s && s->tracking) {
-            s->tracking = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (s) s->tracking = false;
-        return 0;
-    case WM_SETFOCUS:
-        dialog_focus_changed(window);
-        InvalidateRect(window, nullptr, FALSE);
-        notify_parent(window, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, FALSE);
-        notify_parent(window, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case EM_SETSEL: {
-        if (!s) return 0;
-        int start = int(static_cast<INT_PTR>(wparam)), end = int(lparam);
-        int n = int(s->edit.text.size());
-        if (start == -1) {
-            edit_select(s->edit, s->edit.caret, s->edit.caret);  // no selection, caret kept
-        } else {
-            if (end < 0 || end > n) end = n;
-            if (start < 0 || start > n) start = n;
-            edit_select(s->edit, start, end);
-        }
-        changed_view(window, *s);
-        return 0;
-    }
-    case EM_GETSEL: {
-        if (!s) return 0;
-        DWORD start = DWORD(edit_selection_start(s->edit)), end = DWORD(edit_selection_end(s->edit));
-        if (wparam) *reinterpret_cast<DWORD*>(wparam) = start;
-        if (lparam) *reinterpret_cast<DWORD*>(lparam) = end;
-        return LRESULT(MAKELONG(start, end));
-    }
-    case EM_LIMITTEXT:
-        if (s) s->edit.limit = wparam ? int(std::min<WPARAM>(wparam, 0x7FFFFFFE)) : 0x7FFFFFFE;
-        return 0;
-    case EM_REPLACESEL:
-        if (s && lparam && edit_replace_selection(s->edit, reinterpret_cast<const char*>(lparam)))
-            changed_text(window, *s);
-        return 0;
-    default:
-        break;
+    case WM_CREATE:         return on_create(window, lparam);
+    case WM_DESTROY:        edits.erase(window); return 0;
+    case WM_ERASEBKGND:     return 1;
+    case WM_PAINT:          return on_paint(window, s);
+    case WM_GETDLGCODE:     return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETTEXT:        if (s) return on_set_text(window, *s, lparam); break;
+    case WM_GETTEXT:        if (s) return on_get_text(*s, wparam, lparam); break;
+    case WM_GETTEXTLENGTH:  if (s) return LRESULT(s->edit.text.size()); break;
+    case WM_CHAR:           return on_char(window, s, wparam);
+    case WM_KEYDOWN:        return on_key_down(window, s, wparam);
+    case WM_LBUTTONDOWN:    return on_button_down(window, wparam, lparam);
+    case WM_LBUTTONDBLCLK:  return on_double_click(window, s, lparam);
+    case WM_MOUSEMOVE:      return on_mouse_move(window, s, lparam);
+    case WM_LBUTTONUP:      return on_button_up(s);
+    case WM_CAPTURECHANGED: if (s) s->tracking = false; return 0;
+    case WM_SETFOCUS:       return on_focus(window, true);
+    case WM_KILLFOCUS:      return on_focus(window, false);
+    case WM_ENABLE:         InvalidateRect(window, nullptr, FALSE); return 0;
+    case EM_SETSEL:         return on_set_selection(window, s, wparam, lparam);
+    case EM_GETSEL:         return on_get_selection(s, wparam, lparam);
+    case EM_LIMITTEXT:      return on_limit_text(s, wparam);
+    case EM_REPLACESEL:     return on_replace_selection(window, s, lparam);
+    default:                break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }

@@ -115,6 +115,14 @@ void set_common_properties(const X11Surface& s) {
                   reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+// The override-redirect windows (the character's) take WM_DELETE_WINDOW as
+// the managed ones do: that is how `zumpley --quit` and other tools ask
+// a running copy to close.
+void accept_close_requests(const X11Surface& s) {
+  Atom protocols[] = {x11().atoms.wm_delete_window};
+  XSetWMProtocols(x11().display, s.window, protocols, 1);
+}
+
 void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& desc) {
   X11Connection& c = x11();
   XWMHints* wm_hints = XAllocWMHints();
@@ -274,6 +282,7 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   if (!s.window) return 0;
   set_common_properties(s);
   write_title(s, desc.title ? desc.title : "");
+  if (s.override_redirect) accept_close_requests(s);
   if (!s.override_redirect) set_managed_properties(s, desc);
 
   stack.push_back(&s);

@@ -1,0 +1,254 @@
+// The real program's options: what they print, their exit codes, the
+// autostart entry they write, and --quit ending copies running on a private
+// X server through their own Exit.
+#include <gtest/gtest.h>
+
+#include "x_clients.h"
+#include "xvfb_server.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string program = ZUMPLEY_PROGRAM;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs `zumpley ARGS` through the shell with `env` settings in front.
+Outcome run_program(const std::string& args, const std::string& env = "") {
+    const std::string command = "env " + env + " '" + program + "' " + args + " 2>&1";
+    Outcome r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char pattern[] = "/tmp/zumpley-cli-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+struct PrintCase {
+    const char* args;
+    const char* expected[2];
+};
+
+TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
+    const PrintCase cases[] = {
+        {"--help", {"Usage: zumpley", "Settings: zumpley.ini beside the program when its folder is writable, "
+                                      "otherwise $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/)."}},
+        {"-h", {"--autostart on", "--quit"}},
+        {"--version", {"Zumpley " ZUMPLEY_VERSION "\n", "Zumpley"}},
+    };
+    for (const PrintCase& c : cases) {
+        const Outcome r = run_program(c.args, "-u DISPLAY");
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.output;
+        for (const char* text : c.expected) EXPECT_NE(r.output.find(text), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
+    for (const char* args : {"--bogus", "-x", "--autostart", "--autostart maybe", "--autostart=", "--version extra",
+                             "--quit now", "--autostart on off"}) {
+        const Outcome r = run_program(args, "-u DISPLAY");
+        EXPECT_EQ(r.status, 2) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("unknown option"), std::string::npos) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("Usage: zumpley"), std::string::npos) << args;
+    }
+}
+
+// The autostart entry, read as a session reads it: its Exec starts this program.
+void expect_entry_starts_this_program(const fs::path& entry) {
+    ASSERT_TRUE(fs::exists(entry)) << entry;
+    const std::string text = read_text(entry);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
+    for (const char* line : {"\nType=Application\n", "\nName=Zumpley\n", "\nTerminal=false\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
+    const std::size_t at = text.find("\nExec=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string exec = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
+    EXPECT_EQ(fs::path(exec), fs::canonical(program)) << "the entry starts the program by its full path";
+    EXPECT_EQ(access(exec.c_str(), X_OK), 0);
+}
+
+TEST(CommandLine, AutostartOnWritesTheEntryAndOffRemovesIt) {
+    TempDir config;
+    const std::string env = "XDG_CONFIG_HOME='" + config.path.string() + "'";
+    const fs::path entry = config.path / "autostart" / "zumpley.desktop";
+
+    Outcome on = run_program("--autostart on", env);
+    EXPECT_EQ(on.status, 0) << on.output;
+    EXPECT_NE(on.output.find(entry.string()), std::string::npos) << "it says where the entry is: " << on.output;
+    expect_entry_starts_this_program(entry);
+    const std::string first = read_text(entry);
+    on = run_program("--autostart=on", env);
+    EXPECT_EQ(on.status, 0) << on.output;
+    EXPECT_EQ(read_text(entry), first) << "a second on keeps the one entry";
+    EXPECT_FALSE(fs::exists(entry.string() + ".new"));
+
+    Outcome off = run_program("--autostart off", env);
+    EXPECT_EQ(off.status, 0) << off.output;
+    EXPECT_FALSE(fs::exists(entry));
+    off = run_program("--autostart off", env);
+    EXPECT_EQ(off.status, 0) << off.output;
+    EXPECT_NE(off.output.find("was not set"), std::string::npos) << off.output;
+}
+
+TEST(CommandLine, AutostartUsesHomeConfigWithoutAnAbsoluteXdgConfigHome) {
+    for (const char* xdg : {"-u XDG_CONFIG_HOME", "XDG_CONFIG_HOME=relative/config", "XDG_CONFIG_HOME="}) {
+        TempDir home;
+        const std::string env = std::string(xdg) + " HOME='" + home.path.string() + "'";
+        const Outcome on = run_program("--autostart on", env);
+        EXPECT_EQ(on.status, 0) << xdg << ": " << on.output;
+        expect_entry_starts_this_program(home.path / ".config" / "autostart" / "zumpley.desktop");
+        EXPECT_EQ(fs::status(home.path / ".config").permissions() & fs::perms::all, fs::perms::owner_all)
+            << "a new configuration folder is the user's own";
+    }
+}
+
+TEST(CommandLine, AutostartSaysWhyWhenTheFolderCannotBeMade) {
+    TempDir config;
+    std::ofstream(config.path / "autostart") << "a file where the folder should be\n";
+    const Outcome on = run_program("--autostart on", "XDG_CONFIG_HOME='" + config.path.string() + "'");
+    EXPECT_EQ(on.status, 1) << on.output;
+    EXPECT_NE(on.output.find("cannot make the folder " + (config.path / "autostart").string()), std::string::npos)
+        << on.output;
+    const Outcome without = run_program("--autostart on", "-u XDG_CONFIG_HOME -u HOME");
+    EXPECT_EQ(without.status, 1) << without.output;
+    EXPECT_NE(without.output.find("HOME"), std::string::npos) << without.output;
+}
+
+TEST(CommandLine, QuitWithoutADisplaySaysWhichDisplayFailed) {
+    const Outcome r = run_program("--quit", "DISPLAY=:59");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open display :59"), std::string::npos) << r.output;
+}
+
+class QuitOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start"; }
+    void TearDown() override {
+        for (x11test::ChildProcess& c : copies) x11test::kill_child(c);
+        x11test::stop_xvfb(server);
+    }
+
+    // The windows `xdotool search --class zumpley` finds, as other tools would.
+    std::vector<std::string> found_by_class() {
+        const x11test::CommandResult r = x11test::run_client(server.name, {"xdotool", "search", "--class", "zumpley"});
+        std::vector<std::string> ids;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) ids.push_back(line);
+        return ids;
+    }
+
+    void start_copies(int count) {
+        copies.resize(std::size_t(count));
+        for (x11test::ChildProcess& c : copies) ASSERT_TRUE(x11test::start_child(c, server.name, {program}));
+        for (int i = 0; i < 500 && int(found_by_class().size()) < count; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(int(found_by_class().size()), count) << "the character windows did not appear";
+    }
+
+    // A right press on the character opens its menu: a second window of
+    // the class, without a title.
+    void open_menu() {
+        const std::string id = found_by_class().at(0);
+        for (int attempt = 0; attempt < 50 && found_by_class().size() < 2; ++attempt) {
+            x11test::run_client(server.name, {"xdotool", "mousemove", "--window", id, "30", "60", "click", "3"});
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_GE(found_by_class().size(), 2u) << "the menu did not open";
+    }
+
+    Outcome quit() { return run_program("--quit", "DISPLAY=" + server.name); }
+
+    x11test::XvfbServer server;
+    std::vector<x11test::ChildProcess> copies;
+};
+
+TEST_F(QuitOnX11, NoneRunningIsSaid) {
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("No Zumpley is running on display " + server.name), std::string::npos) << r.output;
+}
+
+TEST_F(QuitOnX11, TheCharactersWindowNamesItsClassAndProcess) {
+    start_copies(1);
+    const std::string props = x11test::window_properties(server.name, std::stoul(found_by_class().at(0)));
+    EXPECT_NE(props.find("WM_CLASS(STRING) = \"zumpley\", \"Zumpley\""), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(copies[0].pid)), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"), std::string::npos) << props;
+}
+
+TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
+    start_copies(2);
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Ended the 2 copies of Zumpley"), std::string::npos) << r.output;
+    for (x11test::ChildProcess& c : copies)
+        EXPECT_EQ(x11test::wait_child(c, 5s), 0) << "each copy ends with code 0; " << x11test::child_errors(c);
+    EXPECT_TRUE(found_by_class().empty()) << "the windows are destroyed";
+    const Outcome again = quit();
+    EXPECT_EQ(again.status, 1) << again.output;
+}
+
+TEST_F(QuitOnX11, EndsACopyWhoseMenuIsOpen) {
+    start_copies(1);
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos) << r.output;
+    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+}
+
+// The modal Options dialog, owned by the character's window, goes first.
+TEST_F(QuitOnX11, EndsACopyWhoseOptionsDialogIsOpen) {
+    start_copies(1);
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    x11test::run_client(server.name, {"xdotool", "key", "o"});
+    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Zumpley - Option").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty()) << "the Options dialog did not open";
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build, lists it, unpacks it into a
+# scratch root with dpkg -x, runs its program there, and has lintian check
+# it (errors and warnings fail).
+#   check_deb.sh <build dir> <scratch dir>
+set -u
+build=$1
+scratch=$2
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
+deb=$(ls "$scratch"/zumpley_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { echo "FAIL: no package made"; exit 1; }
+
+echo "== contents of $(basename "$deb")"
+dpkg-deb -c "$deb" | tee "$scratch/contents" | awk '{ print $6 }'
+for path in ./usr/bin/zumpley ./usr/share/applications/zumpley.desktop ./usr/share/man/man6/zumpley.6.gz \
+            ./usr/share/doc/zumpley/copyright ./usr/share/doc/zumpley/README.md ./usr/share/doc/zumpley/changelog.gz \
+            ./usr/share/icons/hicolor/16x16/apps/zumpley.png ./usr/share/icons/hicolor/24x24/apps/zumpley.png \
+            ./usr/share/icons/hicolor/32x32/apps/zumpley.png ./usr/share/icons/hicolor/48x48/apps/zumpley.png \
+            ./usr/share/icons/hicolor/64x64/apps/zumpley.png ./usr/share/icons/hicolor/128x128/apps/zumpley.png \
+            ./usr/share/icons/hicolor/256x256/apps/zumpley.png; do
+  awk '{ print $6 }' "$scratch/contents" | grep -qxF "$path" || fail "the package lacks $path"
+done
+dpkg-deb -f "$deb" Package Version Section Depends | sed 's/^/  /'
+
+root="$scratch/root"
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+version=$("$root/usr/bin/zumpley" --version) || fail "the unpacked program does not run"
+[ "$version" = "Zumpley $(dpkg-deb -f "$deb" Version)" ] || fail "the unpacked program says '$version'"
+grep -qxF "Exec=/usr/bin/zumpley" "$root/usr/share/applications/zumpley.desktop" ||
+  fail "the packaged entry does not start /usr/bin/zumpley"
+readelf -S "$root/usr/bin/zumpley" | grep -qE '\.symtab|\.debug_' && fail "the packaged program is not stripped"
+
+if command -v lintian >/dev/null; then
+  echo "== lintian"
+  lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+else
+  fail "lintian is not installed (scripts/deps.sh installs it)"
+fi
+rm -rf "$scratch"
+[ $status -eq 0 ] && echo "the Debian package installs and runs"
+exit $status
