@@ -1,0 +1,83 @@
+// The sprite window's own timer and carry as a user meets them: the
+// character walks on after the dialogs, whose timers share its id, close;
+// a mouse move without the left button held carries nothing.
+#include "app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class SpriteWindow : public ::testing::Test {
+protected:
+    void SetUp() override { driver_open(); }
+    void TearDown() override { driver_close(); }
+
+    void start(const std::string& ini)
+    {
+        ASSERT_TRUE(driver_start(ini));
+        ASSERT_TRUE(driver_until(sprite_shown, 10000)) << "the sprite window never showed";
+    }
+
+    // The places the character stands at over so many ticks.
+    size_t places_over(int ticks)
+    {
+        std::set<std::pair<int, int>> places;
+        for (int i = 0; i < ticks; ++i) {
+            const RECT r = sprite().rect;
+            places.insert({static_cast<int>(r.left), static_cast<int>(r.top)});
+            driver_run(driver_tick_ms());
+        }
+        return places.size();
+    }
+};
+
+// Both dialogs run a timer of id 1 of their own; stopping theirs leaves the
+// sprite window's alone.
+TEST_F(SpriteWindow, TheCharacterWandersOnAfterAboutAndOptionsClose)
+{
+    // The character keeps to the top, the dialogs go to the bottom.
+    start(ini_with("Mode=1\r\nBottom Margin=380\r\n"));
+    auto about = open_dialog(2, "About Zumpley");
+    ASSERT_TRUE(about.has_value());
+    driver_run(driver_tick_ms() * 5);
+    driver_press(about->window, IDOK);
+    ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "About Zumpley").has_value(); }, 5000));
+    EXPECT_GT(places_over(250), 3u) << "the character stopped when About closed";
+
+    auto options = open_dialog(1, "Zumpley - Option");
+    ASSERT_TRUE(options.has_value());
+    driver_run(driver_tick_ms() * 5);
+    driver_press(options->window, IDCANCEL);
+    ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "Zumpley - Option").has_value(); }, 5000));
+    EXPECT_GT(places_over(250), 3u) << "the character stopped when Options closed";
+}
+
+// A move message whose key state lacks the left button: the carry lost its
+// release somewhere, and the character must not follow the pointer.
+TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs)
+{
+    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    POINT grab = {};
+    ASSERT_TRUE(grab_character(&grab));
+    const HWND window = sprite().window;
+    const RECT held = sprite().rect;
+    // 60 pixels right and down of the grab, in client coordinates.
+    const int x = grab.x - held.left + 60;
+    const int y = grab.y - held.top + 60;
+    const LPARAM to = static_cast<LPARAM>((static_cast<unsigned>(y) << 16) | (static_cast<unsigned>(x) & 0xFFFF));
+    ASSERT_TRUE(PostMessageA(window, WM_MOUSEMOVE, 0, to));
+    driver_run(driver_tick_ms() * 3);
+    EXPECT_EQ(sprite().rect.left, held.left);
+    EXPECT_EQ(sprite().rect.top, held.top);
+    // The carry goes on: the pointer itself moved there takes the character along.
+    driver_mouse_move(grab.x + 60, grab.y + 60);
+    EXPECT_TRUE(driver_until(
+        [&] { return sprite().rect.left == held.left + 60 && sprite().rect.top == held.top + 60; }, 3000))
+        << "window at " << sprite().rect.left << "," << sprite().rect.top << ", held at " << held.left << ","
+        << held.top;
+    driver_mouse_up(true);
+}
+
+}  // namespace
