@@ -33,8 +33,8 @@ protected:
     }
 };
 
-// Both dialogs run a timer of id 1 of their own; stopping theirs leaves the
-// sprite window's alone.
+// The About dialog runs a timer of id 1 of its own, as the sprite window
+// does: stopping the dialog's leaves the window's alone.
 TEST_F(SpriteWindow, TheCharacterWandersOnAfterAboutAndOptionsClose)
 {
     // The character keeps to the top, the dialogs go to the bottom.
