@@ -54,6 +54,26 @@ TEST_F(SpriteWindow, TheCharacterWandersOnAfterAboutAndOptionsClose)
     EXPECT_GT(places_over(250), 3u) << "the character stopped when Options closed";
 }
 
+// Four margins no two alike that leave the character a 20-pixel square in
+// the bottom right of the screen: taken in any other order they no longer
+// fit (and are refused with a box) or keep it elsewhere.
+TEST_F(SpriteWindow, FourDifferentMarginsKeepTheCharacterInTheirCorner)
+{
+    const int left = driver_screen_width() - 60 - 64 - 20;
+    const int top = driver_screen_height() - 100 - 68 - 20;
+    start(ini_with("Mode=1\r\nTop Margin=" + std::to_string(top) + "\r\nBottom Margin=68\r\nLeft Margin=" +
+                   std::to_string(left) + "\r\nRight Margin=64\r\n"));
+    EXPECT_TRUE(driver_open_boxes().empty());
+    for (int i = 0; i < 100; ++i) {
+        const RECT r = sprite().rect;
+        ASSERT_GE(r.left, left);
+        ASSERT_GE(r.top, top);
+        ASSERT_LE(r.right, driver_screen_width() - 64);
+        ASSERT_LE(r.bottom, driver_screen_height() - 68);
+        driver_run(driver_tick_ms());
+    }
+}
+
 // A move message whose key state lacks the left button: the carry lost its
 // release somewhere, and the character must not follow the pointer.
 TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs)
