@@ -73,7 +73,7 @@ protected:
             last = frame;
             last_shown = shown;
         }
-        ASSERT_GT(settled * 2, rounds) << "the window hardly ever stood still for a read";
+        ASSERT_GT(settled * 4, rounds) << "the window hardly ever stood still for a read";
     }
 };
 

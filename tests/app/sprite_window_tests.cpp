@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 class SpriteWindow : public ::testing::Test {
@@ -20,22 +18,25 @@ protected:
         ASSERT_TRUE(driver_until(sprite_shown, 10000)) << "the sprite window never showed";
     }
 
-    // The places the character stands at over so many ticks.
-    size_t places_over(int ticks)
+    // How many of so many ticks showed something new: a move or another
+    // picture. A window whose timer stopped shows nothing new at all.
+    int changes_over(int ticks)
     {
-        std::set<std::pair<int, int>> places;
+        int changes = 0;
+        Frame last = read_frame();
         for (int i = 0; i < ticks; ++i) {
-            const RECT r = sprite().rect;
-            places.insert({static_cast<int>(r.left), static_cast<int>(r.top)});
             driver_run(driver_tick_ms());
+            const Frame now = read_frame();
+            changes += now.rect.left != last.rect.left || now.rect.top != last.rect.top || now.pixels != last.pixels;
+            last = now;
         }
-        return places.size();
+        return changes;
     }
 };
 
 // The About dialog runs a timer of id 1 of its own, as the sprite window
 // does: stopping the dialog's leaves the window's alone.
-TEST_F(SpriteWindow, TheCharacterWandersOnAfterAboutAndOptionsClose)
+TEST_F(SpriteWindow, TheCharacterGoesOnAfterAboutAndOptionsClose)
 {
     // The character keeps to the top, the dialogs go to the bottom.
     start(ini_with("Mode=1\r\nBottom Margin=380\r\n"));
@@ -44,14 +45,14 @@ TEST_F(SpriteWindow, TheCharacterWandersOnAfterAboutAndOptionsClose)
     driver_run(driver_tick_ms() * 5);
     driver_press(about->window, IDOK);
     ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "About Zumpley").has_value(); }, 5000));
-    EXPECT_GT(places_over(250), 3u) << "the character stopped when About closed";
+    EXPECT_GT(changes_over(50), 10) << "the character stopped when About closed";
 
     auto options = open_dialog(1, "Zumpley - Option");
     ASSERT_TRUE(options.has_value());
     driver_run(driver_tick_ms() * 5);
     driver_press(options->window, IDCANCEL);
     ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "Zumpley - Option").has_value(); }, 5000));
-    EXPECT_GT(places_over(250), 3u) << "the character stopped when Options closed";
+    EXPECT_GT(changes_over(50), 10) << "the character stopped when Options closed";
 }
 
 // Four margins no two alike that leave the character a 20-pixel square in
