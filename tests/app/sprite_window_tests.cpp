@@ -84,18 +84,21 @@ TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs
     ASSERT_TRUE(grab_character(&grab));
     const HWND window = sprite().window;
     const RECT held = sprite().rect;
-    // 60 pixels right and down of the grab, in client coordinates.
-    const int x = grab.x - held.left + 60;
-    const int y = grab.y - held.top + 60;
-    const LPARAM to = static_cast<LPARAM>((static_cast<unsigned>(y) << 16) | (static_cast<unsigned>(x) & 0xFFFF));
+    // 60 pixels towards the middle of the screen, well inside the stage.
+    const int dx = grab.x > driver_screen_width() / 2 ? -60 : 60;
+    const int dy = grab.y > driver_screen_height() / 2 ? -60 : 60;
+    // In client coordinates, each half a signed 16-bit value.
+    const int x = grab.x - held.left + dx;
+    const int y = grab.y - held.top + dy;
+    const LPARAM to = static_cast<LPARAM>((static_cast<unsigned>(y & 0xFFFF) << 16) | static_cast<unsigned>(x & 0xFFFF));
     ASSERT_TRUE(PostMessageA(window, WM_MOUSEMOVE, 0, to));
     driver_run(driver_tick_ms() * 3);
     EXPECT_EQ(sprite().rect.left, held.left);
     EXPECT_EQ(sprite().rect.top, held.top);
     // The carry goes on: the pointer itself moved there takes the character along.
-    driver_mouse_move(grab.x + 60, grab.y + 60);
+    driver_mouse_move(grab.x + dx, grab.y + dy);
     EXPECT_TRUE(driver_until(
-        [&] { return sprite().rect.left == held.left + 60 && sprite().rect.top == held.top + 60; }, 3000))
+        [&] { return sprite().rect.left == held.left + dx && sprite().rect.top == held.top + dy; }, 3000))
         << "window at " << sprite().rect.left << "," << sprite().rect.top << ", held at " << held.left << ","
         << held.top;
     driver_mouse_up(true);
