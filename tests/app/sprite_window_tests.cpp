@@ -18,19 +18,21 @@ protected:
         ASSERT_TRUE(driver_until(sprite_shown, 10000)) << "the sprite window never showed";
     }
 
-    // How many of so many ticks showed something new: a move or another
-    // picture. A window whose timer stopped shows nothing new at all.
-    int changes_over(int ticks)
+    // Whether the window shows something new (a move or another picture)
+    // again and again within so many ticks. A window whose timer stopped
+    // shows nothing new at all; one that ticks may still stand a while
+    // against the stage's edge.
+    bool goes_on(int ticks)
     {
         int changes = 0;
         Frame last = read_frame();
-        for (int i = 0; i < ticks; ++i) {
+        for (int i = 0; i < ticks && changes < 5; ++i) {
             driver_run(driver_tick_ms());
             const Frame now = read_frame();
             changes += now.rect.left != last.rect.left || now.rect.top != last.rect.top || now.pixels != last.pixels;
             last = now;
         }
-        return changes;
+        return changes >= 5;
     }
 };
 
@@ -45,14 +47,14 @@ TEST_F(SpriteWindow, TheCharacterGoesOnAfterAboutAndOptionsClose)
     driver_run(driver_tick_ms() * 5);
     driver_press(about->window, IDOK);
     ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "About Zumpley").has_value(); }, 5000));
-    EXPECT_GT(changes_over(50), 10) << "the character stopped when About closed";
+    EXPECT_TRUE(goes_on(400)) << "the character stopped when About closed";
 
     auto options = open_dialog(1, "Zumpley - Option");
     ASSERT_TRUE(options.has_value());
     driver_run(driver_tick_ms() * 5);
     driver_press(options->window, IDCANCEL);
     ASSERT_TRUE(driver_until([] { return !driver_find("#32770", "Zumpley - Option").has_value(); }, 5000));
-    EXPECT_GT(changes_over(50), 10) << "the character stopped when Options closed";
+    EXPECT_TRUE(goes_on(400)) << "the character stopped when Options closed";
 }
 
 // Four margins no two alike that leave the character a 20-pixel square in
