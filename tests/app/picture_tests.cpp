@@ -87,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(EachDisplayMode, StillPicture, ::testing::Values(0, 1, 
                          [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 // The character looks round where it stands (the same cell turned the
-// other way): the rarest of its pictures, so watched for long, and in a
-// region mode only, where both the shape and the picture must turn.
+// other way): the rarest of its pictures, seen after hundreds to thousands
+// of ticks, so watched where time is virtual: in the normal mode and in a
+// region mode, where both the shape and the picture must turn.
+#if ZUMPLEY_APP_VIRTUAL_TIME
 class StillTurn : public StillPicture {};
 
 TEST_P(StillTurn, ATurnOnTheSpotShows)
@@ -97,7 +99,8 @@ TEST_P(StillTurn, ATurnOnTheSpotShows)
     EXPECT_GE(turned_in_place, 1) << "no turn on the spot showed in " << rounds << " rounds";
 }
 
-INSTANTIATE_TEST_SUITE_P(RegionLive, StillTurn, ::testing::Values(2),
+INSTANTIATE_TEST_SUITE_P(NormalAndRegion, StillTurn, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+#endif
 
 }  // namespace
