@@ -188,7 +188,7 @@ std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, boo
     std::vector<Shown> out;
     if (frame.rect.right - frame.rect.left != 60 || frame.rect.bottom - frame.rect.top != 100)
         return out;
-    static bool inside[100][60];
+    bool inside[100][60];
     for (auto& row : inside)
         for (bool& b : row)
             b = !region_mode;
