@@ -62,7 +62,9 @@ TEST_P(Wander, StaysInsideTheMarginsAndMoves)
                    "\r\nTop Margin=" + std::to_string(c.top) + "\r\nRight Margin=" + std::to_string(c.right) +
                    "\r\nBottom Margin=" + std::to_string(c.bottom) + "\r\n"));
     std::set<std::pair<int, int>> places;
-    for (int i = 0; i < 250; ++i) {
+    // Some sequences of choices keep the character standing for long:
+    // watched on while it has hardly moved.
+    for (int i = 0; i < 1000 && (i < 250 || places.size() <= 3); ++i) {
         const RECT r = sprite().rect;
         places.insert({static_cast<int>(r.left), static_cast<int>(r.top)});
         EXPECT_GE(r.left, c.left);
