@@ -1,6 +1,7 @@
-// The sprite window's own timer and carry as a user meets them: the
-// character walks on after the dialogs, whose timers share its id, close;
-// a mouse move without the left button held carries nothing.
+// The sprite window's own timer, stage and carry as a user meets them: the
+// character goes on after the dialogs close (About's timer shares its id),
+// keeps to four different margins, and a mouse move without the left
+// button held carries nothing.
 #include "app_test_support.h"
 
 #include <gtest/gtest.h>
