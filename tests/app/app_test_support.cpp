@@ -144,3 +144,82 @@ std::optional<SeenWindow> open_dialog(int command_place, const char* title)
     }
     return dialog;
 }
+
+Frame read_frame()
+{
+    Frame f;
+    const SeenWindow w = sprite();
+    f.rect = w.rect;
+    f.shape = driver_shape(w.window);
+    f.pixels = driver_pixels(w.rect);
+    return f;
+}
+
+namespace {
+
+bool same_rect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool same_frame(const Frame& a, const Frame& b)
+{
+    if (!same_rect(a.rect, b.rect) || a.pixels != b.pixels || a.shape.has_value() != b.shape.has_value())
+        return false;
+    if (!a.shape)
+        return true;
+    return std::equal(a.shape->begin(), a.shape->end(), b.shape->begin(), b.shape->end(), same_rect);
+}
+
+}  // namespace
+
+std::optional<Frame> settled_frame(int gap_ms)
+{
+    Frame first = read_frame();
+    driver_run(gap_ms);
+    Frame second = read_frame();
+    if (!same_frame(first, second))
+        return std::nullopt;
+    return second;
+}
+
+std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode, const Frame& frame)
+{
+    std::vector<Shown> out;
+    if (frame.rect.right - frame.rect.left != 60 || frame.rect.bottom - frame.rect.top != 100)
+        return out;
+    bool inside[100][60];
+    for (auto& row : inside)
+        for (bool& b : row)
+            b = !region_mode;
+    if (region_mode) {
+        if (!frame.shape)
+            return out;
+        for (const RECT& r : *frame.shape)
+            for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(100, static_cast<int>(r.bottom)); ++y)
+                for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(60, static_cast<int>(r.right)); ++x)
+                    inside[y][x] = true;
+    }
+    for (int cell = 0; cell < 43; ++cell)
+        for (int m = 0; m < 2; ++m) {
+            const Picture p = cell_of(sheet, cell, m == 1);
+            const Picture s = cell_of(mask, cell, m == 1);
+            bool fits = true;
+            for (int y = 0; y < 100 && fits; ++y)
+                for (int x = 0; x < 60 && fits; ++x) {
+                    const COLORREF on_screen = frame.pixels[static_cast<size_t>(y * 60 + x)];
+                    if (region_mode) {
+                        const bool silhouette = s.at(x, y) == RGB(255, 255, 255);
+                        fits = silhouette == inside[y][x] && (!silhouette || on_screen == p.at(x, y));
+                    } else {
+                        const COLORREF drawn = p.at(x, y);
+                        fits = on_screen == (drawn == RGB(0, 255, 0)
+                                                 ? driver_wallpaper(frame.rect.left + x, frame.rect.top + y)
+                                                 : drawn);
+                    }
+                }
+            if (fits)
+                out.push_back({cell, m == 1});
+        }
+    return out;
+}

@@ -38,3 +38,26 @@ bool grab_character(POINT* at);
 // 1: Option, 2: About, 3: Exit).
 void choose_menu_entry(int command_place);
 std::optional<SeenWindow> open_dialog(int command_place, const char* title);
+
+// One read of the sprite window: its place, its shape (nullopt: a plain
+// rectangle) and its pixels.
+struct Frame {
+    RECT rect = {};
+    std::optional<std::vector<RECT>> shape;
+    std::vector<COLORREF> pixels;
+};
+Frame read_frame();
+// A frame read twice gap_ms apart with nothing changed between: in real
+// time a read can fall between a tick's shape, move and paint.
+std::optional<Frame> settled_frame(int gap_ms);
+// Every picture (cell, mirrored) the frame can be showing: in the region
+// modes the shape is the cell's silhouette and the pixels inside it are the
+// cell's; in the normal mode the window is the cell over the wallpaper.
+// Empty when the screen shows no picture of the sheet. A cell that looks
+// the same mirrored is both.
+struct Shown {
+    int cell;
+    bool mirrored;
+    bool operator==(const Shown&) const = default;
+};
+std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode, const Frame& frame);

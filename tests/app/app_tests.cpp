@@ -62,7 +62,9 @@ TEST_P(Wander, StaysInsideTheMarginsAndMoves)
                    "\r\nTop Margin=" + std::to_string(c.top) + "\r\nRight Margin=" + std::to_string(c.right) +
                    "\r\nBottom Margin=" + std::to_string(c.bottom) + "\r\n"));
     std::set<std::pair<int, int>> places;
-    for (int i = 0; i < 250; ++i) {
+    // Some sequences of choices keep the character standing for long:
+    // watched on while it has hardly moved.
+    for (int i = 0; i < 1000 && (i < 250 || places.size() <= 3); ++i) {
         const RECT r = sprite().rect;
         places.insert({static_cast<int>(r.left), static_cast<int>(r.top)});
         EXPECT_GE(r.left, c.left);
@@ -91,29 +93,27 @@ TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown)
     ASSERT_GT(mask.width, 0);
     int checked = 0;
     std::set<bool> mirrors;
-    for (int i = 0; i < 200 && checked < 20; ++i) {
+    for (int i = 0; i < 200 && (checked < 20 || mirrors.size() < 2); ++i) {
         ticks(1);
         const SeenWindow w = sprite();
         auto shape = driver_shape(w.window);
         ASSERT_TRUE(shape.has_value());
         const Match m = match_shape(mask, *shape);
         ASSERT_EQ(m.wrong, 0) << "no cell has this silhouette";
-        // The pixels inside the shape are the cell, drawn mirrored with the shape.
-        const std::vector<COLORREF> screen = driver_pixels(w.rect);
-        if (sprite().rect.left != w.rect.left || sprite().rect.top != w.rect.top)
-            continue;  // moved while being read
-        const Picture cell = cell_of(sheet, m.cell, m.mirrored);
-        int wrong = 0;
-        for (const RECT& r : *shape)
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x)
-                    wrong += screen[static_cast<size_t>(y * 60 + x)] != cell.at(x, y) ? 1 : 0;
-        if (wrong == 0) {
-            ++checked;
-            mirrors.insert(m.mirrored);
-        }
+        // The pixels inside the shape are the cell, drawn mirrored with the
+        // shape: judged on reads the window stood still around.
+        const std::optional<Frame> frame = settled_frame(driver_tick_ms() / 4);
+        if (!frame)
+            continue;
+        const std::vector<Shown> shown = pictures_shown(sheet, mask, true, *frame);
+        ASSERT_FALSE(shown.empty()) << "tick " << i << ": the pixels inside the shape are no cell of that silhouette";
+        ++checked;
+        // A cell that looks the same either way tells no mirroring.
+        if (std::all_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.mirrored == shown[0].mirrored; }))
+            mirrors.insert(shown[0].mirrored);
     }
     EXPECT_GE(checked, 10);
+    EXPECT_EQ(mirrors.size(), 2u) << "the frames checked were all " << (mirrors.count(true) ? "mirrored" : "plain");
 }
 
 INSTANTIATE_TEST_SUITE_P(CacheAndLive, RegionMode, ::testing::Values(1, 2),

@@ -22,7 +22,7 @@ struct SeenWindow {
 struct SeenBox {
     std::string text;
     std::string caption;
-    UINT icon;  // MB_ICON* when the platform tells, else 0
+    UINT icon;  // the MB_ICON* of the icon shown, 0 for none
 };
 
 // The desktop the program runs on, with a wallpaper the tests know.

@@ -4,10 +4,12 @@
 // the desktop: presses, moves and keys at screen coordinates.
 #include "driver.h"
 
+#include "engine/engine.h"
 #include "shell/app_main.h"
 
 #include <zumpley_headless.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,20 @@ constexpr int screen_h = 768;
 constexpr int tick_ms = 40;
 
 bool running = false;
+
+// The engine seeds its choices from the wall clock; here every run makes
+// the same choices, so a case passes or fails the same way each time.
+// ZUMPLEY_TEST_SEED picks another sequence, to try the cases on many.
+Random15Generator choices = {};
+
+int32_t next_choice(void*) { return random15_next(choices); }
+
+void replay_choices()
+{
+    const char* seed = std::getenv("ZUMPLEY_TEST_SEED");
+    choices.state = seed != nullptr ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u;
+    random15_set_source(next_choice, nullptr);
+}
 
 COLORREF wallpaper_at(int x, int y)
 {
@@ -98,6 +114,7 @@ bool driver_start(const std::optional<std::string>& ini)
         std::ofstream file(settings_file(), std::ios::binary);
         file << *ini;
     }
+    replay_choices();
     running = zh_launch(program, nullptr);
     return running;
 }

@@ -4,6 +4,8 @@
 // A full-screen window of this process behind it is the wallpaper.
 #include "driver.h"
 
+#include "box_icon_windows.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -165,7 +167,13 @@ SeenBox box_of(HWND box)
     SeenBox seen;
     seen.caption = window_text(box);
     EnumChildWindows(box, longest_static, reinterpret_cast<LPARAM>(&seen.text));
+    // Told by its look, so only once the box has painted it.
     seen.icon = 0;
+    for (int tries = 0; tries < 20 && seen.icon == 0; ++tries) {
+        seen.icon = box_icon_seen(box);
+        if (seen.icon == 0)
+            sleep_ms(10);
+    }
     return seen;
 }
 

@@ -14,3 +14,5 @@ void close_test_display();
 // the texts of those answered, oldest first.
 void answer_boxes();
 std::vector<std::string> boxes_answered();
+// The icon (MB_ICON*, 0 for none) each of those boxes showed, in the same order.
+std::vector<UINT> box_icons_answered();

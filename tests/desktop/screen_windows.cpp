@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "box_icon_windows.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -9,6 +11,7 @@ namespace {
 
 std::mutex lock;
 std::vector<std::string> answered;
+std::vector<UINT> icons;
 std::atomic<bool> answering{false};
 std::thread answerer;
 
@@ -55,6 +58,7 @@ void open_test_display()
 {
     std::lock_guard<std::mutex> hold(lock);
     answered.clear();
+    icons.clear();
 }
 
 void close_test_display()
@@ -73,9 +77,16 @@ void answer_boxes()
             if (HWND box = find_own_box()) {
                 std::string text;
                 EnumChildWindows(box, longest_static, reinterpret_cast<LPARAM>(&text));
+                UINT icon = 0;
+                for (int tries = 0; tries < 20 && icon == 0; ++tries) {
+                    icon = box_icon_seen(box);
+                    if (icon == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
                 {
                     std::lock_guard<std::mutex> hold(lock);
                     answered.push_back(text);
+                    icons.push_back(icon);
                 }
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
                 while (answering && IsWindow(box))
@@ -90,4 +101,10 @@ std::vector<std::string> boxes_answered()
 {
     std::lock_guard<std::mutex> hold(lock);
     return answered;
+}
+
+std::vector<UINT> box_icons_answered()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return icons;
 }

@@ -123,6 +123,23 @@ TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults)
     }
 }
 
+// Four margins no two alike that fill the 1024 x 768 screen exactly: read
+// into the wrong places, or tested in the wrong order, they no longer fit
+// (left and top exchanged) or keep the character elsewhere.
+TEST_F(SettingsFile, LoadKeepsEachMarginInItsPlace)
+{
+    write("[Setup]\r\nTop Margin=600\r\nBottom Margin=68\r\nLeft Margin=900\r\nRight Margin=64\r\n");
+    settings_load();
+    EXPECT_EQ(stage.margins.top, 600);
+    EXPECT_EQ(stage.margins.bottom, 68);
+    EXPECT_EQ(stage.margins.left, 900);
+    EXPECT_EQ(stage.margins.right, 64);
+    EXPECT_EQ(settings.pending_margins.top, 600);
+    EXPECT_EQ(settings.pending_margins.bottom, 68);
+    EXPECT_EQ(settings.pending_margins.left, 900);
+    EXPECT_EQ(settings.pending_margins.right, 64);
+}
+
 TEST_F(SettingsFile, LoadWithoutAFileCreatesNone)
 {
     settings_load();
