@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,11 +163,17 @@ public:
     open_backend();
     if (with_wm) {
       ASSERT_TRUE(eventually([&] { return root_has("_NET_SUPPORTING_WM_CHECK"); })) << "openbox did not start";
-      // Managing windows by now: a window of the probe's gets its frame.
+      // openbox names itself before it has finished starting, and loses a
+      // window mapped meanwhile: map one of the probe's until it is framed.
       Window test = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 10, 10, 0, 0, 0);
-      XMapWindow(probe, test);
-      XSync(probe, False);
-      ASSERT_TRUE(eventually([&] { return top_level_of(test) != test; })) << "openbox manages no window";
+      bool framed = false;
+      for (int attempt = 0; attempt < 20 && !framed; ++attempt) {
+        XUnmapWindow(probe, test);
+        XMapWindow(probe, test);
+        XSync(probe, False);
+        framed = eventually([&] { return top_level_of(test) != test; }, 300ms);
+      }
+      ASSERT_TRUE(framed) << "openbox manages no window";
       XDestroyWindow(probe, test);
       XSync(probe, False);
     }
@@ -206,7 +213,7 @@ public:
 };
 
 TEST_P(X11Stacking, OwnedWindowsStayAboveTheWalkingCharacterAndItAboveOthers) { run(); }
-INSTANTIATE_TEST_SUITE_P(WindowManager, X11Stacking, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(WindowManager, X11Stacking, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("UnderOpenbox") : std::string("WithoutOne");
                          });
@@ -233,6 +240,8 @@ struct Compositor {
   std::vector<std::string> argv;
 };
 
+void PrintTo(const Compositor& c, std::ostream* os) { *os << c.label; }
+
 class X11Compositor : public X11Manners, public ::testing::WithParamInterface<Compositor> {};
 
 // A shaped character over a wallpaper: the screen shows the silhouette and,
@@ -256,15 +265,26 @@ TEST_P(X11Compositor, NoPixelOutsideTheSilhouetteDiffersFromTheWallpaper) {
       if (x >= 100 + r.left && x < 100 + r.right && y >= 120 + r.top && y < 120 + r.bottom) return true;
     return false;
   };
+  // Another program's window, with no hints: once its shadow shows, the
+  // compositor is painting, shadows and all.
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0xffffff;
+  Window marker = XCreateWindow(probe, DefaultRootWindow(probe), 520, 400, 40, 40, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(probe, marker);
+  XSync(probe, False);
+  auto near_marker = [](int x, int y) { return x >= 460 && y >= 340; };
   x11test::Screenshot shot;
   ASSERT_TRUE(eventually([&] {
     pump(10ms);
-    return x11test::take_screenshot(server.name, shot) && shot.at(130, 170) == kRed && shot.at(5, 5) == kWallpaper;
-  })) << "the compositor never showed the character over the wallpaper";
+    return x11test::take_screenshot(server.name, shot) && shot.at(130, 170) == kRed && shot.at(5, 5) == kWallpaper &&
+           shot.at(512, 392) != kWallpaper;
+  })) << "the compositor never showed the character and another window's shadow over the wallpaper";
   int differing = 0, first_x = -1, first_y = -1;
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x)
-      if (!inside(x, y) && shot.at(x, y) != kWallpaper && differing++ == 0) {
+      if (!inside(x, y) && !near_marker(x, y) && shot.at(x, y) != kWallpaper && differing++ == 0) {
         first_x = x;
         first_y = y;
       }
