@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -418,6 +420,171 @@ TEST_F(X11Manners, SurfacesAreFreedAfterTheConnectionIsLost) {
   zx11::close_x11_backend();
   backend = nullptr;
   EXPECT_TRUE(zx11::x11_stack().empty()) << "surfaces (and their images) left after the loss";
+}
+
+// A Wayland session: weston's headless backend with XWayland, started on a
+// runtime folder of its own; its X display is the one it announces.
+class X11OnXWayland : public X11Manners {
+protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zumpley-weston-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    runtime_dir = folder;
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    const std::string socket = "zumpley-" + std::to_string(getpid());
+    ASSERT_TRUE(x11test::start_child(helper, "", {"/usr/bin/weston", "--backend=headless-backend.so", "--xwayland",
+                                                  "--socket=" + socket, "--idle-time=0"}));
+    std::string log;
+    ASSERT_TRUE(eventually([&] {
+      log += x11test::child_errors(helper);
+      const size_t at = log.find("xserver listening on display ");
+      if (at == std::string::npos) return false;
+      const size_t colon = log.find(':', at), end = log.find_first_not_of("0123456789", colon + 1);
+      if (end == std::string::npos) return false;
+      x_display = log.substr(colon, end - colon);
+      return true;
+    }, 10s)) << "weston announced no X display: " << log;
+  }
+  void TearDown() override {
+    // Our connections end before weston takes XWayland down with it.
+    x11test::kill_child(other);
+    if (backend) zx11::close_x11_backend();
+    backend = nullptr;
+    if (probe) XCloseDisplay(probe);
+    probe = nullptr;
+    X11Manners::TearDown();
+    unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_dir, ignored);
+  }
+  std::string display() override { return x_display; }
+
+  std::string runtime_dir, x_display;
+};
+
+// Shaped and moving, the character takes a click only on its silhouette;
+// elsewhere in its cell the click goes to the window beneath. (XWayland
+// here does not move its pointer for XTEST, so the pointer stays where it
+// is and the window moves under it.)
+TEST_F(X11OnXWayland, TheShapedCharacterTakesClicksOnlyOnItsSilhouette) {
+  open_backend();
+  EXPECT_TRUE(zx11::x11().xwayland) << "XWayland was not recognised";
+  Window below = start_other_window(0, 0, 1000, 600);
+  ASSERT_NE(below, 0ul);
+  Window root = 0, child = 0;
+  int px = 0, py = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  ASSERT_TRUE(XQueryPointer(probe, DefaultRootWindow(probe), &root, &child, &px, &py, &wx, &wy, &mask));
+
+  std::vector<uint32_t> red(60 * 100, kRed);
+  SurfaceId id = backend->create_surface(kSprite);
+  const Rect left_strip[] = {{0, 0, 20, 100}};
+  backend->set_shape(id, left_strip, 1);
+  backend->set_visible(id, true);
+  backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
+  // The pointer inside the cell, outside the shape.
+  backend->set_rect(id, {px - 40, py - 50, px + 20, py + 50});
+  sync();
+  EXPECT_EQ(x11test::window_info(display(), window_of(id))["Absolute upper-left X"], std::to_string(px - 40));
+  pump();
+  run_client(display(), {"xdotool", "click", "1"});
+  EXPECT_NE(x11test::wait_for_line(other, "ButtonPress", 3s), "") << "the click did not reach the window below";
+  Event e{};
+  bool ours = false;
+  uint64_t until = backend->now_ms() + 300;
+  while (!ours && backend->wait_event(until, &e)) ours = e.kind == EventKind::ButtonDown;
+  EXPECT_FALSE(ours) << "a click outside the silhouette came to us";
+
+  // Moved so that the pointer is on the silhouette: ours.
+  backend->set_rect(id, {px - 10, py - 50, px + 50, py + 50});
+  sync();
+  pump();
+  run_client(display(), {"xdotool", "click", "1"});
+  ours = false;
+  until = backend->now_ms() + 3000;
+  while (!ours && backend->wait_event(until, &e)) ours = e.kind == EventKind::ButtonDown && e.surface == id;
+  EXPECT_TRUE(ours) << "a click on the silhouette did not come to us";
+  EXPECT_EQ(e.x, px);
+  EXPECT_EQ(e.y, py);
+  EXPECT_EQ(x11test::wait_for_line(other, "ButtonPress", 300ms), "");
+}
+
+// The screen read sees no Wayland desktop: said once on standard error,
+// with the display mode that needs no screen read.
+TEST_F(X11OnXWayland, AScreenReadSaysOnceThatItCannotSeeTheDesktop) {
+  open_backend();
+  std::vector<uint32_t> out(60 * 100);
+  ::testing::internal::CaptureStderr();
+  backend->read_screen(0, 0, 60, 100, out.data(), 60);
+  backend->read_screen(10, 10, 60, 100, out.data(), 60);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const size_t first = said.find("Wayland session");
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find("display mode 1"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Wayland session", first + 1), std::string::npos) << "said more than once: " << said;
+}
+
+#ifdef ZUMPLEY_PROGRAM
+// Zumpley itself on XWayland, in each region mode: its window cut to the
+// character's outline, walking, with no X error and, in these modes, no
+// word about the screen read.
+class ZumpleyOnXWayland : public X11OnXWayland, public ::testing::WithParamInterface<int> {
+protected:
+  void TearDown() override {
+    x11test::kill_child(program);
+    X11OnXWayland::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  x11test::ChildProcess program;
+  std::filesystem::path folder;
+};
+
+TEST_P(ZumpleyOnXWayland, TheCharacterIsShapedAndWalks) {
+  folder = std::filesystem::path(runtime_dir + "-program");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=" << GetParam() << "\n";
+  ASSERT_TRUE(x11test::start_child(program, display(), {(folder / "zumpley").string()}));
+  unsigned long sprite = 0;
+  ASSERT_TRUE(eventually([&] {
+    for (unsigned long id : x11test::windows_named(display(), "Zumpley"))
+      if (x11test::window_info(display(), id)["Map State"] == "IsViewable") sprite = id;
+    return sprite != 0;
+  })) << "no Zumpley window appeared; " << x11test::child_errors(program);
+  probe = XOpenDisplay(display().c_str());
+  ASSERT_NE(probe, nullptr);
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(probe, sprite, ShapeBounding, &count, &ordering);
+  long area = 0;
+  for (int i = 0; i < count; ++i) area += long{rects[i].width} * rects[i].height;
+  if (rects) XFree(rects);
+  EXPECT_GT(count, 1);
+  EXPECT_GT(area, 300);
+  EXPECT_LT(area, 60 * 100);
+  auto where = [&] {
+    auto info = x11test::window_info(display(), sprite);
+    return info["Absolute upper-left X"] + "," + info["Absolute upper-left Y"];
+  };
+  const std::string first = where();
+  EXPECT_TRUE(eventually([&] { return where() != first; }, 10s)) << "the character did not move from " << first;
+  const std::string errors = x11test::child_errors(program);
+  EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Wayland session"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(RegionModes, ZumpleyOnXWayland, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+#endif
+
+// On a plain X server nothing is said.
+TEST_F(X11Manners, AScreenReadOnAnXServerSaysNothing) {
+  open_backend();
+  EXPECT_FALSE(zx11::x11().xwayland);
+  std::vector<uint32_t> out(60 * 100);
+  ::testing::internal::CaptureStderr();
+  backend->read_screen(0, 0, 60, 100, out.data(), 60);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

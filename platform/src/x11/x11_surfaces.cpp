@@ -375,22 +375,15 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
     attrs.save_under = True;
     mask |= CWSaveUnder;
   }
-  // A compositor reads a window's type as it learns of the window: the
-  // window and its hints appear to it together.
-  XGrabServer(c.display);
   s.window = XCreateWindow(c.display, c.root, desc.rect.left, desc.rect.top,
                            clamp_size(desc.rect.right - desc.rect.left),
                            clamp_size(desc.rect.bottom - desc.rect.top), 0, c.depth, InputOutput,
                            c.visual, mask, &attrs);
-  if (!s.window) {
-    XUngrabServer(c.display);
-    return 0;
-  }
+  if (!s.window) return 0;
   set_common_properties(s);
   write_title(s, desc.title ? desc.title : "");
   if (!s.override_redirect) set_managed_properties(s, desc);
   else set_compositor_hints(s, desc);
-  XUngrabServer(c.display);
 
   stack.push_back(&s);
   owned.push_back(std::move(surface));
