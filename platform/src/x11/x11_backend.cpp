@@ -136,7 +136,8 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     return true;
   }
   case Expose:
-    x11_note_exposed(ev.xexpose.window);
+    x11_note_exposed(ev.xexpose.window, ev.xexpose.serial, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
+                     ev.xexpose.height);
     if (ev.xexpose.count != 0) return false;  // the last of a series stands for all
     if (X11Surface* s = x11_surface_of_window(ev.xexpose.window)) {
       e.kind = zbackend::EventKind::Exposed;

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -202,18 +203,24 @@ bool x11_wait(int64_t deadline_ns) {
   Display* display = connection.display;
   for (;;) {
     if (connection.lost) return false;
-    // Events already read need no wait; what we asked for goes out first.
+    // Events already read need no wait.
     if (XEventsQueued(display, QueuedAlready) > 0) return true;
-    x11_flush_requests();
-    if (connection.lost) return false;
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    const int64_t left = deadline_ns < 0 ? 1 : deadline_ns - x11_now_ns();
+    // Before a real wait what we asked for goes out, once. A look (the
+    // deadline already passed, as the window layer asks several times a
+    // tick) only polls the socket: no write, and a read only when data is
+    // there. Whatever a write meanwhile read along is taken at the flush.
+    if (left > 0) {
+      x11_flush_requests();
+      if (connection.lost) return false;
+      if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    }
     timespec timeout{};
     timespec* timeout_ptr = nullptr;
     if (deadline_ns >= 0) {
-      const int64_t left = deadline_ns - x11_now_ns();
-      if (left <= 0) return false;
-      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
-      timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      const int64_t wait_ns = std::max<int64_t>(deadline_ns - x11_now_ns(), 0);
+      timeout.tv_sec = static_cast<time_t>(wait_ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(wait_ns % 1000000000);
       timeout_ptr = &timeout;
     }
     pollfd p{ConnectionNumber(display), POLLIN, 0};

@@ -277,14 +277,23 @@ bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, in
     s.shown_valid = false;
   }
   const size_t count = static_cast<size_t>(right - left);
+  // Rows the server lost (exposed, or newly inside the shape) go again.
+  const bool meets_stale = left < s.stale.right && right > s.stale.left;
   int first = bottom, last = top - 1;
   for (int y = top; y < bottom; ++y) {
     const uint32_t* row = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
     uint32_t* kept = s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + left;
-    if (s.shown_valid && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
+    const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
+    if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
     std::memcpy(kept, row, count * sizeof(uint32_t));
     first = std::min(first, y);
     last = y;
+  }
+  if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
+    s.stale = zbackend::Rect{};
+  if (s.shape_uncovered) {
+    s.shape_uncovered = false;
+    s.covered_after_shape = zbackend::Rect{left, top, right, bottom};
   }
   if (!s.shown_valid) {
     // Only this part is known now; the rest stays unknown until presented.
@@ -479,6 +488,9 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
     s->shape.assign(rects, rects + count);
   }
   if (!c.has_shape) return;
+  s->shape_serial = NextRequest(c.display);
+  s->shape_uncovered = true;
+  s->covered_after_shape = zbackend::Rect{};
   // Only the bounding shape is set: the server takes no input outside it,
   // so a click where the character is not goes to the window beneath, and
   // the input shape (never set) needs no request of its own.
@@ -536,8 +548,23 @@ void x11_note_reparent(Window window, Window parent) {
     if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);
 }
 
-void x11_note_exposed(Window window) {
-  if (X11Surface* s = x11_surface_of_window(window)) s->shown_valid = false;
+void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height) {
+  X11Surface* s = x11_surface_of_window(window);
+  if (!s || width <= 0 || height <= 0) return;
+  // Shown by our new shape, inside what the present after it sent whole.
+  const zbackend::Rect& sent = s->covered_after_shape;
+  if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
+      y + height <= sent.bottom)
+    return;
+  zbackend::Rect& r = s->stale;
+  if (r.right <= r.left || r.bottom <= r.top) {
+    r = zbackend::Rect{x, y, x + width, y + height};
+  } else {
+    r.left = std::min(r.left, x);
+    r.top = std::min(r.top, y);
+    r.right = std::max(r.right, x + width);
+    r.bottom = std::max(r.bottom, y + height);
+  }
 }
 
 void x11_release_surfaces() {
