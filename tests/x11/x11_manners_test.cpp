@@ -355,6 +355,39 @@ TEST_F(X11Manners, UnchangedPixelsAreNotSentAgain) {
   XFreeGC(probe, gc);
 }
 
+// A shape that grows shows pixels the server never kept: the present after
+// it sends them, though they did not change; a part the present leaves out
+// comes back through the exposure.
+TEST_F(X11Manners, AGrownShapeShowsThePixelsBehindIt) {
+  open_backend();
+  std::vector<uint32_t> red(60 * 100, kRed);
+  SurfaceId id = backend->create_surface(kSprite);
+  const Rect strip[] = {{0, 0, 20, 100}};
+  backend->set_shape(id, strip, 1);
+  backend->set_visible(id, true);
+  backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
+  sync();
+  pump();  // the first showing's exposure, answered as the window layer would
+  backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
+  const Rect whole[] = {{0, 0, 60, 100}};
+  backend->set_shape(id, whole, 1);
+  backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 50});
+  sync();
+  x11test::Screenshot shot;
+  ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+  EXPECT_EQ(shot.at(140, 130), kRed) << "the newly shown pixels were not sent";
+  // The lower half, left out of that present, is asked for again.
+  Event e{};
+  bool exposed = false;
+  const uint64_t until = backend->now_ms() + 3000;
+  while (!exposed && backend->wait_event(until, &e)) exposed = e.kind == EventKind::Exposed && e.surface == id;
+  ASSERT_TRUE(exposed);
+  backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
+  sync();
+  ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+  EXPECT_EQ(shot.at(140, 200), kRed) << "the exposed pixels were not sent";
+}
+
 // A repaint of part of a surface (the About dialog's film) sends that part
 // from the same place in the picture, on a 24- and a 16-bit screen.
 class X11PartialPresent : public X11Manners, public ::testing::WithParamInterface<int> {
