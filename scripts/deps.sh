@@ -7,6 +7,7 @@ ZUMPLEY_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils xdotool imagemagick valgrind
   lintian desktop-file-utils dpkg-dev unzip
+  openbox picom xcompmgr weston xwayland x11-xserver-utils strace
 )
 
 zumpley_install_missing() {

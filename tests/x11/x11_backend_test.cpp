@@ -190,15 +190,15 @@ TEST_F(X11Backend, MovingTheSpriteKeepsAnOpenMenuAboveIt) {
   EXPECT_EQ(order[1], window_of(sprite)) << "the sprite is not over the other program's window";
 }
 
-TEST_F(X11Backend, ShapeRectanglesAreTheBoundingAndInputShapes) {
+TEST_F(X11Backend, ShapeRectanglesAreTheBoundingShapeAndInputFollowsIt) {
   SurfaceId id = show_surface(kSprite, kRed);
   const Rect rects[] = {{10, 0, 30, 40}, {0, 40, 60, 100}};
   backend->set_shape(id, rects, 2);
   sync();
-  for (int kind : {ShapeBounding, ShapeInput}) {
+  {
     int count = 0, ordering = 0;
-    XRectangle* got = XShapeGetRectangles(probe, window_of(id), kind, &count, &ordering);
-    ASSERT_EQ(count, 2) << "shape kind " << kind;
+    XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeBounding, &count, &ordering);
+    ASSERT_EQ(count, 2);
     long area = 0;
     int min_x = 1000, max_x = 0, min_y = 1000, max_y = 0;
     for (int i = 0; i < count; ++i) {
@@ -214,6 +214,17 @@ TEST_F(X11Backend, ShapeRectanglesAreTheBoundingAndInputShapes) {
     EXPECT_EQ(min_y, 0);
     EXPECT_EQ(max_x, 60);
     EXPECT_EQ(max_y, 100);
+  }
+  // The input shape is never set of its own: the server's default (the
+  // whole window), so input is taken only inside the bounding shape (the
+  // clicks through it are tested below).
+  {
+    int count = 0, ordering = 0;
+    XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeInput, &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(got[0].width, 60);
+    EXPECT_EQ(got[0].height, 100);
+    XFree(got);
   }
   // xwininfo sees the window as shaped, with the shape's extents.
   const std::string shaped =

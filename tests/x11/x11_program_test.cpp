@@ -81,17 +81,24 @@ TEST_F(X11Program, SpriteWindowIsOverrideRedirectAtItsPositionWithItsShape) {
 
   Display* probe = XOpenDisplay(server.name.c_str());
   ASSERT_NE(probe, nullptr);
-  for (int kind : {ShapeBounding, ShapeInput}) {
-    int count = 0, ordering = 0;
-    XRectangle* rects = XShapeGetRectangles(probe, sprite, kind, &count, &ordering);
-    long area = 0;
-    for (int i = 0; i < count; ++i) {
-      EXPECT_LE(rects[i].x + rects[i].width, 30) << "shape kind " << kind;
-      area += long{rects[i].width} * rects[i].height;
-    }
-    if (rects) XFree(rects);
-    EXPECT_EQ(area, 30 * 100) << "shape kind " << kind;
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(probe, sprite, ShapeBounding, &count, &ordering);
+  long area = 0;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_LE(rects[i].x + rects[i].width, 30);
+    area += long{rects[i].width} * rects[i].height;
   }
+  if (rects) XFree(rects);
+  EXPECT_EQ(area, 30 * 100);
+  // The input shape is not set of its own (the server's default, the whole
+  // window): input is taken only inside the bounding shape.
+  rects = XShapeGetRectangles(probe, sprite, ShapeInput, &count, &ordering);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(rects[0].x, 0);
+  EXPECT_EQ(rects[0].y, 0);
+  EXPECT_EQ(rects[0].width, 60);
+  EXPECT_EQ(rects[0].height, 100);
+  XFree(rects);
   XCloseDisplay(probe);
 
   // The timer ticks.

@@ -75,7 +75,11 @@ TEST_F(ZumpleyOnX11, TheCharactersWindowIsAShapedOverrideRedirectCell) {
   const Shape bounding = shape_of(sprite, ShapeBounding);
   const Shape input = shape_of(sprite, ShapeInput);
   EXPECT_GT(bounding.rects.size(), 1u);
-  EXPECT_EQ(bounding.rects.size(), input.rects.size());
+  // Input follows the bounding shape: the input shape is the server's
+  // default, the whole window, never set of its own.
+  ASSERT_EQ(input.rects.size(), 1u);
+  EXPECT_EQ(input.rects[0].width, 60);
+  EXPECT_EQ(input.rects[0].height, 100);
   long area = 0;
   for (const XRectangle& r : bounding.rects) area += long{r.width} * r.height;
   EXPECT_GT(area, 300);

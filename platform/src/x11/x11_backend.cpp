@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace zx11 {
@@ -37,8 +38,23 @@ void screen_size(int* width, int* height) {
   *height = screen_h;
 }
 
+// Under XWayland the root window holds the X windows only, not the desktop
+// behind them: a picture copied from the screen shows black there. Said
+// once, with the display mode that needs no screen read.
+void note_blind_screen_read() {
+  static bool said = false;
+  if (said || !x11().xwayland) return;
+  said = true;
+  std::fputs("Zumpley: this is a Wayland session (XWayland), where the screen read shows only X windows, "
+             "not the desktop behind them, so the character's background shows black. Choose display "
+             "mode 1 (\"Better, require more memory\") in Options for a window cut to the character's "
+             "outline.\n",
+             stderr);
+}
+
 bool read_screen(int x, int y, int width, int height, uint32_t* out, int stride) {
   if (x11().lost || !out) return false;
+  note_blind_screen_read();
   x11_read_program_screen(x, y, width, height, out, stride);
   return !x11().lost;
 }
@@ -124,6 +140,8 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     return true;
   }
   case Expose:
+    x11_note_exposed(ev.xexpose.window, ev.xexpose.serial, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
+                     ev.xexpose.height);
     if (ev.xexpose.count != 0) return false;  // the last of a series stands for all
     if (X11Surface* s = x11_surface_of_window(ev.xexpose.window)) {
       e.kind = zbackend::EventKind::Exposed;
@@ -143,6 +161,9 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     return false;
   case MappingNotify:
     XRefreshKeyboardMapping(&ev.xmapping);
+    return false;
+  case ReparentNotify:
+    x11_note_reparent(ev.xreparent.window, ev.xreparent.parent);
     return false;
   default:
     return false;
@@ -177,15 +198,15 @@ bool wait_event(uint64_t deadline_ms, zbackend::Event* out) {
           : static_cast<int64_t>(deadline_ms) * 1000000;
   for (;;) {
     if (c.lost) return report_loss(out);
-    // Take everything already readable without blocking.
-    while (XPending(c.display) > 0 && !c.lost) {
+    // Take the events already read; the connection is read only in the
+    // wait, and only when it has data.
+    while (XEventsQueued(c.display, QueuedAlready) > 0 && !c.lost) {
       XEvent ev;
       XNextEvent(c.display, &ev);
       if (c.lost) break;
       if (translate(ev, *out)) return true;
     }
     if (c.lost) return report_loss(out);
-    if (deadline_ns >= 0 && x11_now_ns() >= deadline_ns) return false;
     if (!x11_wait(deadline_ns) && !c.lost) return false;
   }
 }
@@ -264,10 +285,10 @@ bool x11_connection_lost() { return x11().lost; }
 
 void close_x11_backend() {
   if (!x11().display) return;
-  if (!x11().lost) {
-    while (!x11_stack().empty()) x11_destroy_surface(x11_stack().back()->id);
-    x11_capture_release();
-  }
+  // After a loss too: the surfaces' images and the shared capture image are
+  // freed without a word to the server.
+  x11_release_surfaces();
+  x11_capture_release();
   x11_cursor_release();
   x11_palette_reset();
   x11_scaled_watch_text(false);

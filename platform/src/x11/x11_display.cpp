@@ -12,10 +12,12 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zx11 {
 namespace {
@@ -48,6 +50,9 @@ int on_x_error(Display* display, XErrorEvent* error) {
     return 0;
   case BadMatch:
     if (error->request_code == X_SetInputFocus) return 0;  // focus on a window not yet viewable
+    // Stacked against a window the window manager framed just before we
+    // heard of it; the next restack uses the frame.
+    if (error->request_code == X_ConfigureWindow) return 0;
     break;
   default:
     break;
@@ -60,6 +65,25 @@ int on_x_error(Display* display, XErrorEvent* error) {
 }
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// XWayland announces itself by an extension of its name (from release 23)
+// and, before that, by the names of its RandR outputs ("XWAYLAND0", ...).
+bool is_xwayland(Display* display, bool has_randr) {
+  int opcode = 0, event_base = 0, error_base = 0;
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event_base, &error_base)) return true;
+  if (!has_randr) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) return false;
+  bool found = false;
+  for (int i = 0; i < resources->noutput && !found; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+    if (!output) continue;
+    found = output->name && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return found;
+}
 
 }  // namespace
 
@@ -130,6 +154,10 @@ bool x11_open(const char* name, const char*& why) {
   a.net_wm_pid = atom(display, "_NET_WM_PID");
   a.motif_wm_hints = atom(display, "_MOTIF_WM_HINTS");
   a.utf8_string = atom(display, "UTF8_STRING");
+  a.net_wm_window_type_dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
+  a.net_wm_window_type_popup_menu = atom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  a.compton_shadow = atom(display, "_COMPTON_SHADOW");
+  c.xwayland = is_xwayland(display, c.has_randr);
   return true;
 }
 
@@ -147,20 +175,42 @@ void x11_screen_size(int& width, int& height) {
   height = x11_screen_map().height;
 }
 
+void x11_flush_requests() {
+  Display* display = connection.display;
+  if (!display || connection.lost) return;
+  // Nothing asked since the last flush: nothing to write, and nothing read
+  // since (only a request's reply reads), so no look either. The window
+  // layer looks several times a tick; the connection is touched once.
+  static unsigned long flushed_before = 0;
+  if (NextRequest(display) == flushed_before) return;
+  // One write, and one look at what has arrived meanwhile: an event read
+  // along with an earlier reply would otherwise wait unseen.
+  XFlush(display);
+  flushed_before = NextRequest(display);
+}
+
 bool x11_wait(int64_t deadline_ns) {
   Display* display = connection.display;
   for (;;) {
     if (connection.lost) return false;
-    // Flush what we asked for first; events already read need no wait.
-    if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
-    if (connection.lost) return false;
+    // Events already read need no wait.
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    const int64_t left = deadline_ns < 0 ? 1 : deadline_ns - x11_now_ns();
+    // Before a real wait what we asked for goes out, once. A look (the
+    // deadline already passed, as the window layer asks several times a
+    // tick) only polls the socket: no write, and a read only when data is
+    // there. Whatever a write meanwhile read along is taken at the flush.
+    if (left > 0) {
+      x11_flush_requests();
+      if (connection.lost) return false;
+      if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    }
     timespec timeout{};
     timespec* timeout_ptr = nullptr;
     if (deadline_ns >= 0) {
-      const int64_t left = deadline_ns - x11_now_ns();
-      if (left <= 0) return false;
-      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
-      timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      const int64_t wait_ns = std::max<int64_t>(deadline_ns - x11_now_ns(), 0);
+      timeout.tv_sec = static_cast<time_t>(wait_ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(wait_ns % 1000000000);
       timeout_ptr = &timeout;
     }
     pollfd p{ConnectionNumber(display), POLLIN, 0};

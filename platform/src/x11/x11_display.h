@@ -21,6 +21,9 @@ struct X11Atoms {
   Atom net_wm_pid;
   Atom motif_wm_hints;
   Atom utf8_string;
+  Atom net_wm_window_type_dock;
+  Atom net_wm_window_type_popup_menu;
+  Atom compton_shadow;
 };
 
 struct X11Connection {
@@ -40,6 +43,9 @@ struct X11Connection {
   bool direct_pixels = false;
   // Set once the connection is gone: nothing may call Xlib afterwards.
   bool lost = false;
+  // The server is XWayland: the root window holds only X windows, never
+  // the Wayland desktop behind them.
+  bool xwayland = false;
 };
 
 X11Connection& x11();
@@ -53,12 +59,17 @@ void x11_close();
 // divided by the scale.
 void x11_screen_size(int& width, int& height);
 
-// Waits until an X event is queued or the monotonic clock reaches the
-// deadline (nanoseconds, CLOCK_MONOTONIC; negative: no deadline), whichever
-// comes first. True when an event is ready; false at the deadline or when the
-// connection is lost (`lost` is then set).
+// Flushes the requests made since the last wait, then waits until an X
+// event is queued or the monotonic clock reaches the deadline (nanoseconds,
+// CLOCK_MONOTONIC; negative: no deadline), whichever comes first; a
+// deadline already passed only looks. True when an event is ready; false at
+// the deadline or when the connection is lost (`lost` is then set).
 bool x11_wait(int64_t deadline_ns);
 
 int64_t x11_now_ns();
+
+// Sends every buffered request to the server: the one write of a tick,
+// made where the backend is about to wait.
+void x11_flush_requests();
 
 }  // namespace zx11

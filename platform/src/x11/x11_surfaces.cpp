@@ -150,10 +150,65 @@ void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& de
   write_above(s);
 }
 
+// What compositors read of an override-redirect window. A menu owned by
+// another window is a popup menu, and gets the compositor's shadow like any
+// menu. The character's own window is a dock (xcompmgr spares docks their
+// shadow when started with -C) and asks picom for no shadow: a shadow would
+// draw a dark box around a cell that shows only the character.
+void set_compositor_hints(const X11Surface& s, const zbackend::SurfaceDesc& desc) {
+  X11Connection& c = x11();
+  const Atom type = desc.owner ? c.atoms.net_wm_window_type_popup_menu : c.atoms.net_wm_window_type_dock;
+  XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  if (desc.owner) return;
+  const long no_shadow = 0;
+  XChangeProperty(c.display, s.window, c.atoms.compton_shadow, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&no_shadow), 1);
+}
+
+// Puts `from` and every visible surface above it in our order on the
+// server, from the top down: the top one is raised, each one below goes
+// directly under the one above. A window in a window manager's frame is the
+// manager's to stack (we ask it to raise one only when that one is being
+// raised); ours go under its frame, so a dialog the character owns stays
+// above the walking character, with or without a window manager.
+void apply_stacking(const X11Surface& from, bool raise_framed) {
+  Display* d = x11().display;
+  Window above = None;
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    X11Surface& s = **it;
+    if (s.visible) {
+      if (s.frame) {
+        if (&s == &from && raise_framed) XRaiseWindow(d, s.window);
+        above = s.frame;
+      } else if (above == None) {
+        XRaiseWindow(d, s.window);
+        above = s.window;
+      } else {
+        XWindowChanges changes{};
+        changes.sibling = above;
+        changes.stack_mode = Below;
+        XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+        above = s.window;
+      }
+    }
+    if (&s == &from) break;
+  }
+}
+
+// The nearest visible surface below this one in our order, or null.
+X11Surface* visible_below(const X11Surface& surface) {
+  auto it = std::find(stack.begin(), stack.end(), &surface);
+  while (it != stack.begin()) {
+    --it;
+    if ((*it)->visible) return *it;
+  }
+  return nullptr;
+}
+
 // Keeps the topmost layer above the rest: after a plain surface went to
 // the top, the topmost ones go back over it, in their own order.
 void restack_after_raise(X11Surface& raised) {
-  X11Connection& c = x11();
   auto it = std::find(stack.begin(), stack.end(), &raised);
   if (it != stack.end()) stack.erase(it);
   if (raised.topmost) {
@@ -162,23 +217,17 @@ void restack_after_raise(X11Surface& raised) {
     auto first_top = std::find_if(stack.begin(), stack.end(), [](X11Surface* s) { return s->topmost; });
     stack.insert(first_top, &raised);
   }
-  XRaiseWindow(c.display, raised.window);
-  if (raised.topmost) return;
-  for (X11Surface* s : stack)
-    if (s->topmost && s->visible) XRaiseWindow(c.display, s->window);
+  apply_stacking(raised, true);
+  // Ours below a framed window go under its frame (the character under the
+  // dialog it owns).
+  if (raised.frame)
+    if (X11Surface* below = visible_below(raised)) apply_stacking(*below, false);
 }
 
 // After a move: the surface goes back over other programs' windows, and
-// ours that were above it (an open menu over the wandering character) go
-// back over it, so our own order stays as it was.
-void reassert_stacking(X11Surface& moved) {
-  X11Connection& c = x11();
-  XRaiseWindow(c.display, moved.window);
-  auto it = std::find(stack.begin(), stack.end(), &moved);
-  if (it == stack.end()) return;
-  for (++it; it != stack.end(); ++it)
-    if ((*it)->visible) XRaiseWindow(c.display, (*it)->window);
-}
+// ours that were above it (an open menu or a dialog over the wandering
+// character) stay over it, so our own order stays as it was.
+void reassert_stacking(X11Surface& moved) { apply_stacking(moved, false); }
 
 void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
   X11Connection& c = x11();
@@ -229,6 +278,74 @@ unsigned long visual_pixel(uint32_t rgb) {
          place(v->blue_mask, rgb & 0xff);
 }
 
+// Narrows the rows top..bottom of a present to those whose part
+// left..right differs from what the server shows, and keeps the new pixels
+// as shown. False when nothing differs: nothing need be sent.
+bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, int right, int& top, int& bottom) {
+  if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
+    s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
+    s.shown_width = pixels.width;
+    s.shown_height = pixels.height;
+    s.shown_valid = false;
+  }
+  const size_t count = static_cast<size_t>(right - left);
+  // Rows the server lost (exposed, or newly inside the shape) go again.
+  const bool meets_stale = left < s.stale.right && right > s.stale.left;
+  int first = bottom, last = top - 1;
+  for (int y = top; y < bottom; ++y) {
+    const uint32_t* row = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
+    uint32_t* kept = s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + left;
+    const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
+    if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
+    std::memcpy(kept, row, count * sizeof(uint32_t));
+    first = std::min(first, y);
+    last = y;
+  }
+  if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
+    s.stale = zbackend::Rect{};
+  if (s.shape_uncovered) {
+    s.shape_uncovered = false;
+    s.covered_after_shape = zbackend::Rect{left, top, right, bottom};
+  }
+  if (!s.shown_valid) {
+    // Only this part is known now; the rest stays unknown until presented.
+    s.shown_valid = left == 0 && right == pixels.width && top == 0 && bottom == pixels.height;
+    if (!s.shown_valid) return true;
+  }
+  if (last < first) return false;
+  top = first;
+  bottom = last + 1;
+  return true;
+}
+
+// True when the rectangles are the shape the window already has.
+bool same_shape(const X11Surface& s, const zbackend::Rect* rects, int count) {
+  if (count < 0) return !s.has_shape;
+  if (!s.has_shape || s.shape.size() != static_cast<size_t>(count)) return false;
+  for (int i = 0; i < count; ++i) {
+    const zbackend::Rect& a = s.shape[static_cast<size_t>(i)];
+    const zbackend::Rect& b = rects[i];
+    if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) return false;
+  }
+  return true;
+}
+
+// The outermost ancestor of a window below the root: the frame a window
+// manager put it in.
+Window frame_of(Window window, Window parent) {
+  X11Connection& c = x11();
+  while (parent && parent != c.root) {
+    window = parent;
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c.display, window, &root, &up, &children, &count)) return 0;
+    if (children) XFree(children);
+    parent = up;
+  }
+  return parent == c.root ? window : 0;
+}
+
 }  // namespace
 
 std::vector<X11Surface*>& x11_stack() { return stack; }
@@ -269,7 +386,11 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   attrs.override_redirect = s.override_redirect ? True : False;
   attrs.cursor = x11_current_cursor();
   attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                     KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+                     KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  // A managed window reports its reparenting into a frame; an
+  // override-redirect one has nothing to report, and would otherwise send
+  // an event back on every move.
+  if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
   if (s.override_redirect) {
     // Menus come and go over other windows; let the server keep what they cover.
     attrs.save_under = True;
@@ -284,6 +405,7 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   write_title(s, desc.title ? desc.title : "");
   if (s.override_redirect) accept_close_requests(s);
   if (!s.override_redirect) set_managed_properties(s, desc);
+  else set_compositor_hints(s, desc);
 
   stack.push_back(&s);
   owned.push_back(std::move(surface));
@@ -321,6 +443,7 @@ void x11_set_visible(zbackend::SurfaceId id, bool visible) {
     if (!s->override_redirect) write_size_hints(*s);  // the window manager places it where we say
     XMapRaised(c.display, s->window);
     s->visible = true;
+    s->shown_valid = false;  // a window mapped again shows nothing of ours yet
     restack_after_raise(*s);
   } else {
     XUnmapWindow(c.display, s->window);
@@ -345,11 +468,11 @@ void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
                        rect.bottom - rect.top != s->rect.bottom - s->rect.top;
   s->rect = rect;
   if (!s->override_redirect && resized) write_size_hints(*s);
+  if (resized) s->shown_valid = false;
   XMoveResizeWindow(c.display, s->window, x11_to_root_x(rect.left), x11_to_root_y(rect.top),
                     clamp_size(x11_to_x(rect.right - rect.left)), clamp_size(x11_to_x(rect.bottom - rect.top)));
   // A topmost window stays above whatever opened since it last moved.
   if (s->visible && s->topmost) reassert_stacking(*s);
-  XFlush(c.display);
 }
 
 void x11_set_topmost(zbackend::SurfaceId id, bool topmost) {
@@ -365,12 +488,11 @@ void x11_raise(zbackend::SurfaceId id) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable()) return;
   restack_after_raise(*s);
-  XFlush(x11().display);
 }
 
 void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
   X11Surface* s = x11_surface(id);
-  if (!s || !usable()) return;
+  if (!s || !usable() || same_shape(*s, rects, count)) return;
   X11Connection& c = x11();
   if (count < 0) {
     s->has_shape = false;
@@ -380,9 +502,14 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
     s->shape.assign(rects, rects + count);
   }
   if (!c.has_shape) return;
+  s->shape_serial = NextRequest(c.display);
+  s->shape_uncovered = true;
+  s->covered_after_shape = zbackend::Rect{};
+  // Only the bounding shape is set: the server takes no input outside it,
+  // so a click where the character is not goes to the window beneath, and
+  // the input shape (never set) needs no request of its own.
   if (!s->has_shape) {
     XShapeCombineMask(c.display, s->window, ShapeBounding, 0, 0, None, ShapeSet);
-    XShapeCombineMask(c.display, s->window, ShapeInput, 0, 0, None, ShapeSet);
   } else {
     static std::vector<XRectangle> xr;  // kept between calls: a shape per picture change allocates nothing
     xr.clear();
@@ -395,24 +522,20 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
       x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
       xr.push_back(x);
     }
-    // The drawn shape and the input shape are the same: a click where the
-    // character is not goes to the window beneath.
     XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()),
                             ShapeSet, Unsorted);
-    XShapeCombineRectangles(c.display, s->window, ShapeInput, 0, 0, xr.data(), static_cast<int>(xr.size()),
-                            ShapeSet, Unsorted);
   }
-  XFlush(c.display);
 }
 
 void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
   X11Connection& c = x11();
-  const int left = std::max(dirty.left, 0), top = std::max(dirty.top, 0);
-  const int right = std::min(dirty.right, pixels.width), bottom = std::min(dirty.bottom, pixels.height);
+  const int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
+  int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
   if (right <= left || bottom <= top) return;
-  // At a scale the window shows the enlarged picture, made for the dirty part.
+  if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
+  // At a scale the window shows the enlarged picture, made for the part sent.
   zbackend::Rect part{left, top, right, bottom};
   const zbackend::PixelView shown = x11_screen_map().scale > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
   fit_image(*s, shown);
@@ -424,7 +547,6 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   }
   XPutImage(c.display, s->window, c.gc, s->image, part.left, part.top, part.left, part.top,
             static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
-  XFlush(c.display);
   if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
 }
 
@@ -432,6 +554,45 @@ void x11_focus_surface(zbackend::SurfaceId id) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || !s->visible) return;
   XSetInputFocus(x11().display, s->window, RevertToParent, CurrentTime);
+}
+
+void x11_note_reparent(Window window, Window parent) {
+  X11Surface* s = x11_surface_of_window(window);
+  if (!s || !usable()) return;
+  s->frame = parent == x11().root ? 0 : frame_of(window, parent);
+  // Ours below it go under the frame now.
+  if (s->visible)
+    if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);
+}
+
+void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height) {
+  X11Surface* s = x11_surface_of_window(window);
+  if (!s || width <= 0 || height <= 0) return;
+  // The server counts window pixels; the kept copy counts the program's.
+  const int k = x11_screen_map().scale;
+  const int right = x11_from_x(x + width + k - 1), bottom = x11_from_x(y + height + k - 1);
+  x = x11_from_x(x);
+  y = x11_from_x(y);
+  width = right - x;
+  height = bottom - y;
+  // Shown by our new shape, inside what the present after it sent whole.
+  const zbackend::Rect& sent = s->covered_after_shape;
+  if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
+      y + height <= sent.bottom)
+    return;
+  zbackend::Rect& r = s->stale;
+  if (r.right <= r.left || r.bottom <= r.top) {
+    r = zbackend::Rect{x, y, x + width, y + height};
+  } else {
+    r.left = std::min(r.left, x);
+    r.top = std::min(r.top, y);
+    r.right = std::max(r.right, x + width);
+    r.bottom = std::max(r.bottom, y + height);
+  }
+}
+
+void x11_release_surfaces() {
+  while (!stack.empty()) x11_destroy_surface(stack.back()->id);
 }
 
 bool x11_surface_contains(const X11Surface& s, int x, int y) {

@@ -30,6 +30,21 @@ struct X11Surface {
   std::vector<uint32_t> scaled;
   std::vector<uint32_t> synced;
   int scaled_width = 0;
+  // The window manager's frame around a managed window, 0 while it has none:
+  // what our other windows are stacked against.
+  Window frame = 0;
+  // The pixels the server shows in the window, as last presented; a present
+  // of the same pixels sends nothing. Made again only when the size changes.
+  std::vector<uint32_t> shown;
+  int shown_width = 0, shown_height = 0;
+  bool shown_valid = false;               // false until presented whole, and after a map
+  zbackend::Rect stale{};                 // exposed since: sent again whatever the pixels
+  // A new shape shows parts the server never kept: the next present sends
+  // its part whole, and the exposure the shape itself causes inside that
+  // part asks for nothing more.
+  unsigned long shape_serial = 0;
+  bool shape_uncovered = false;
+  zbackend::Rect covered_after_shape{};
 };
 
 // Every surface, bottom to top as we last stacked them.
@@ -47,6 +62,14 @@ void x11_raise(zbackend::SurfaceId id);
 void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count);
 void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty);
 void x11_focus_surface(zbackend::SurfaceId id);
+
+// What the backend's event loop learns of our windows: a window manager
+// (re)parenting one into its frame, and a window that lost its pixels.
+void x11_note_reparent(Window window, Window parent);
+void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height);
+// Every surface dropped, also after the connection is lost (then without a
+// request to the server): nothing of ours is left behind.
+void x11_release_surfaces();
 
 // True when the screen point lies inside the surface's rectangle and shape.
 bool x11_surface_contains(const X11Surface& surface, int x, int y);
