@@ -409,14 +409,6 @@ HWND WINAPI GetAncestor(HWND window, UINT flags) {
   }
 }
 
-HWND WINAPI GetDesktopWindow(void) { return nullptr; }
-
-HWND WINAPI GetTopWindow(HWND window) {
-  if (!window) return state().top_levels.empty() ? nullptr : state().top_levels.front();
-  Window* w = find(window);
-  return w && !w->children.empty() ? w->children.front() : nullptr;
-}
-
 HWND WINAPI GetWindow(HWND window, UINT relation) {
   Window* w = find(window);
   if (!w) return nullptr;
