@@ -200,3 +200,9 @@ bool mask_bit(int x, int y)
         b = static_cast<uint8_t>(~b);
     return (b & (0x80 >> (x % 8))) != 0;
 }
+
+void graphics_reset()
+{
+    graphics_release();
+    graphics = SpriteGraphics{};
+}

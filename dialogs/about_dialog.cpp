@@ -228,3 +228,12 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
         return FALSE;
     }
 }
+
+void about_reset()
+{
+    about_graphics_release();
+    about_open = 0;
+    panel_x = panel_y = 0;
+    film_offset = 0;
+    awaiting_first_paint = 0;
+}

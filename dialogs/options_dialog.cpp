@@ -181,3 +181,8 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         return FALSE;
     }
 }
+
+void options_reset()
+{
+    options_open = 0;
+}
