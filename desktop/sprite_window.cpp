@@ -5,6 +5,7 @@
 #include "desktop/sprite_graphics.h"
 #include "desktop/window_shape.h"
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -83,9 +84,9 @@ void register_sprite_class()
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = app_instance;
-    wc.hIcon = LoadIconA(app_instance, MAKEINTRESOURCEA(101));
-    wc.hIconSm = LoadIconA(app_instance, MAKEINTRESOURCEA(101));
-    wc.hCursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(108));
+    wc.hIcon = LoadIconA(app_instance, MAKEINTRESOURCEA(IDI_ZUMPLEY));
+    wc.hIconSm = LoadIconA(app_instance, MAKEINTRESOURCEA(IDI_ZUMPLEY));
+    wc.hCursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(IDC_POINTER));
     wc.hbrBackground = nullptr;  // never erased: no flicker
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = class_name;
