@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int tick_ms = 40;
+// The tick the settings file sets: short, for quick walks, and well within
+// what Wine's timers keep (the Options dialog accepts down to 10 ms).
+constexpr int tick_ms = 20;
 
 struct Run {
     std::filesystem::path folder;
