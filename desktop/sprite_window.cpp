@@ -168,6 +168,7 @@ void window_tick(HWND window)
 
 LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    // clang-format off
     switch (message) {
     case WM_CREATE:        return 0;
     case WM_SIZE:          return 0;
@@ -184,5 +185,6 @@ LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_DESTROY:       destroy_sprite_window(window);            return 0;
     default:               break;
     }
+    // clang-format on
     return DefWindowProcA(window, message, wparam, lparam);
 }

@@ -7,6 +7,8 @@ ZUMPLEY_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils xdotool imagemagick valgrind
 )
+# scripts/format (the house style of .clang-format).
+ZUMPLEY_PACKAGES+=(clang-format)
 
 zumpley_install_missing() {
   local missing=() p

@@ -45,6 +45,7 @@ std::atomic<bool> fail_registry_entry{false};
 // allocation whose nearest caller outside the allocator is one of these is
 // the program's; one made further down, inside a Win32 call, is the
 // platform's, and is reported apart.
+// clang-format off
 const char* const own_functions[] = {
     "move_sprite_window", "capture_background", "compose_frame", "draw_cell", "overlay_keyed",
     "mask_bit", "apply_window_shape", "region_for_image", "window_tick", "paint_sprite_window",
@@ -52,6 +53,7 @@ const char* const own_functions[] = {
     "engine_step", "engine_drag_tick", "engine_drag_move", "engine_pick_up", "engine_drop",
     "publish_frame", "choose_next",
 };
+// clang-format on
 
 bool skipped(const char* name)
 {

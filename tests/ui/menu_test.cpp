@@ -143,6 +143,7 @@ struct KeyCase {
 };
 
 TEST_F(Menu, KeyboardMovesTheHighlightAndChooses) {
+    // clang-format off
     const KeyCase cases[] = {
         {"v\n", 40006},   // the first entry
         {"vv\n", 40007},  // the separator is skipped
@@ -155,6 +156,7 @@ TEST_F(Menu, KeyboardMovesTheHighlightAndChooses) {
         {"x", 0},
         {"\n", 0},        // Enter with nothing lit just closes
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));

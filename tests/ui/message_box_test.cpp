@@ -130,10 +130,12 @@ TEST_F(Box, ShowsCentredOnTopWithItsOwnerDisabled) {
 
 TEST_F(Box, EnterEscSpaceAndAClickCloseIt) {
     struct Case { const char* name; int vk; bool click; };
+    // clang-format off
     const Case cases[] = {
         {"Enter", VK_RETURN, false}, {"Esc", VK_ESCAPE, false}, {"Space", VK_SPACE, false},
         {"click on OK", 0, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));
@@ -171,12 +173,14 @@ TEST_F(Box, OtherKeysAndClicksBesideTheButtonLeaveItOpen) {
 
 TEST_F(Box, DrawsItsIcon) {
     struct Case { UINT type; int x, y; COLORREF expected; };
+    // clang-format off
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, 12 + 6, 12 + 16, RGB(255, 0, 0)},        // the red disc
         {MB_OK | MB_ICONERROR, 12 + 16, 12 + 16, RGB(255, 255, 255)},   // its white cross
         {MB_OK | MB_ICONWARNING, 12 + 10, 12 + 26, RGB(255, 255, 0)},   // the yellow triangle
         {MB_OK | MB_ICONWARNING, 12 + 16, 12 + 15, RGB(0, 0, 0)},       // its mark
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));

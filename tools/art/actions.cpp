@@ -10,6 +10,7 @@ namespace art {
 
 namespace {
 
+// clang-format off
 const char* const action_shows[] = {
     "stands about, shifting from foot to foot",                          // 1
     "glances right and shades its eyes",                                 // 2
@@ -51,7 +52,9 @@ const char* const action_shows[] = {
     "walks towards you",                                                 // 38
     "walks away from you",                                               // 39
 };
+// clang-format on
 
+// clang-format off
 const char* const animation_shows[] = {
     "shifts from foot to foot",                                          // 1
     "looks out, peers and wonders",                                      // 2
@@ -64,6 +67,7 @@ const char* const animation_shows[] = {
     "jumps for joy",                                                     // 9
     "dances",                                                            // 10
 };
+// clang-format on
 
 int number(const char* const* column, int row) {
     return column && column[row] && *column[row] ? std::atoi(column[row]) : 0;

@@ -33,11 +33,13 @@ void redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // 12 x 12 radio circle: 'o' the outer ring, 'i' the inner ring, 'w' the
 // white inside; the top-left half of each ring is dark, the rest light.
+// clang-format off
 const char* const radio_shape[12] = {
     "....oooo....", "..ooiiiioo..", ".oiiwwwwiio.", ".oiwwwwwwio.",
     "oiwwwwwwwwio", "oiwwwwwwwwio", "oiwwwwwwwwio", "oiwwwwwwwwio",
     ".oiwwwwwwio.", ".oiiwwwwiio.", "..ooiiiioo..", "....oooo....",
 };
+// clang-format on
 const char* const radio_dot[4] = {".xx.", "xxxx", "xxxx", ".xx."};
 
 void draw_radio(Canvas& canvas, int left, int top, bool checked, bool enabled) {
@@ -340,6 +342,7 @@ void forget_buttons() { buttons.clear(); }
 
 LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ButtonState* state = state_of(window);
+    // clang-format off
     switch (message) {
     case WM_CREATE:         return on_create(window);
     case WM_DESTROY:        return on_destroy(window);
@@ -367,6 +370,7 @@ LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case BM_CLICK:          return on_click_message(window, state);
     default:                return DefWindowProcA(window, message, wparam, lparam);
     }
+    // clang-format on
 }
 
 }  // namespace ui
