@@ -5,7 +5,7 @@
 # The Windows build installs the exe and a short text, for its zip.
 include(GNUInstallDirs)
 
-if(NOT TARGET zumpley)
+if(NOT ZUMPLEY_WINDOWS AND NOT ZUMPLEY_NATIVE_APP)
   return()
 endif()
 

@@ -15,10 +15,12 @@ void open_popup_menu(HWND window, LPARAM lparam)
 
 void run_menu_command(HWND window, WPARAM wparam)
 {
+    // clang-format off
     switch (LOWORD(wparam)) {
     case CommandExit:   DestroyWindow(main_window);    break;
     case CommandAbout:  open_about_dialog(window);     break;
     case CommandOption: open_options_dialog(window);   break;
     default:                                           break;  // Continue: the menu has closed
     }
+    // clang-format on
 }

@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum MenuCommand : int {
-    CommandExit = 40004,
-    CommandAbout = 40005,
-    CommandContinue = 40006,
-    CommandOption = 40007,
+    CommandExit = IDM_EXIT,
+    CommandAbout = IDM_ABOUT,
+    CommandContinue = IDM_CONTINUE,
+    CommandOption = IDM_OPTION,
 };
 
 void open_popup_menu(HWND window, LPARAM lparam);

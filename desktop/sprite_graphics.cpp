@@ -2,6 +2,7 @@
 
 #include "desktop/window_shape.h"
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -39,7 +40,7 @@ bool load_sheet(int id, HBITMAP& bitmap, int32_t& width, int32_t& height, int32_
 bool load_mask_sheet()
 {
     SpriteGraphics& g = graphics;
-    if (!load_sheet(107, g.mask_bitmap, g.mask_width, g.mask_height, g.mask_columns, g.mask_rows))
+    if (!load_sheet(IDB_MASK_SHEET, g.mask_bitmap, g.mask_width, g.mask_height, g.mask_columns, g.mask_rows))
         return false;
     g.mask_stride = ((g.mask_width + 7) / 8 + 3) / 4 * 4;
     const auto size = static_cast<std::size_t>(g.mask_stride) * static_cast<std::size_t>(g.mask_height);
@@ -76,7 +77,7 @@ bool graphics_init(HWND window)
     HDC window_dc = GetWindowDC(window);
     if (window_dc == nullptr)
         return fail("Fail to identify the window device context");
-    g.drag_cursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(109));
+    g.drag_cursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(IDC_GRAB));
     if (g.drag_cursor == nullptr)
         return fail("Fail to load the cursor image");
     if (normal) {
@@ -110,12 +111,12 @@ bool graphics_init(HWND window)
     g.compose_bitmap = CreateCompatibleBitmap(window_dc, cell_width, cell_height);
     if (g.compose_bitmap == nullptr)
         return fail("Insufficient memory to create bitmap image");
-    if (!load_sheet(103, g.sheet_bitmap, g.sheet_width, g.sheet_height, g.sheet_columns, g.sheet_rows))
+    if (!load_sheet(IDB_SPRITE_SHEET, g.sheet_bitmap, g.sheet_width, g.sheet_height, g.sheet_columns, g.sheet_rows))
         return false;
     SelectObject(g.compose_dc, g.compose_bitmap);
     SelectObject(g.sheet_dc, g.sheet_bitmap);
     ReleaseDC(window, window_dc);
-    HMENU menu = LoadMenuA(app_instance, MAKEINTRESOURCEA(105));
+    HMENU menu = LoadMenuA(app_instance, MAKEINTRESOURCEA(IDR_POPUP_MENU));
     g.menu_resource = menu;
     g.popup_menu = menu ? GetSubMenu(menu, 0) : nullptr;
     if (g.popup_menu == nullptr)
@@ -199,4 +200,10 @@ bool mask_bit(int x, int y)
     if (g.mask_inverted)
         b = static_cast<uint8_t>(~b);
     return (b & (0x80 >> (x % 8))) != 0;
+}
+
+void graphics_reset()
+{
+    graphics_release();
+    graphics = SpriteGraphics{};
 }

@@ -43,6 +43,8 @@ extern SpriteGraphics graphics;
 
 bool graphics_init(HWND window);
 void graphics_release();
+// Releases the surfaces and empties the record, as at process start.
+void graphics_reset();
 // Deletes each context and bitmap that exists and empties its handle: the
 // release of every window's drawing surfaces (sprite window, About dialog).
 void release_surfaces(std::initializer_list<HDC*> dcs, std::initializer_list<HBITMAP*> bitmaps);

@@ -5,6 +5,7 @@
 #include "desktop/sprite_graphics.h"
 #include "desktop/window_shape.h"
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -83,9 +84,9 @@ void register_sprite_class()
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = app_instance;
-    wc.hIcon = LoadIconA(app_instance, MAKEINTRESOURCEA(101));
-    wc.hIconSm = LoadIconA(app_instance, MAKEINTRESOURCEA(101));
-    wc.hCursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(108));
+    wc.hIcon = LoadIconA(app_instance, MAKEINTRESOURCEA(IDI_ZUMPLEY));
+    wc.hIconSm = LoadIconA(app_instance, MAKEINTRESOURCEA(IDI_ZUMPLEY));
+    wc.hCursor = LoadCursorA(app_instance, MAKEINTRESOURCEA(IDC_POINTER));
     wc.hbrBackground = nullptr;  // never erased: no flicker
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = class_name;
@@ -167,6 +168,7 @@ void window_tick(HWND window)
 
 LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    // clang-format off
     switch (message) {
     case WM_CREATE:        return 0;
     case WM_SIZE:          return 0;
@@ -183,5 +185,6 @@ LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_DESTROY:       destroy_sprite_window(window);            return 0;
     default:               break;
     }
+    // clang-format on
     return DefWindowProcA(window, message, wparam, lparam);
 }

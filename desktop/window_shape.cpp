@@ -118,3 +118,8 @@ void release_region_cache()
     }
     region_cache_count = 0;
 }
+
+void window_shape_reset()
+{
+    current_region = nullptr;
+}

@@ -16,3 +16,5 @@ HRGN region_for_image(int cell, int mirrored);
 bool build_region_cache();
 void apply_window_shape();
 void release_region_cache();
+// Forgets the window's shape (the system's, with the window it shaped).
+void window_shape_reset();

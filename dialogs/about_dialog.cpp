@@ -2,6 +2,7 @@
 
 #include "desktop/sprite_graphics.h"
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "shell/dialog_registry.h"
 #include "shell/globals.h"
 
@@ -57,13 +58,13 @@ BOOL init_about(HWND dialog)
     HDC window_dc = GetWindowDC(dialog);
     if (window_dc == nullptr)
         return fail_about(dialog, nullptr, "Fail to identify the dialog window");
-    if (!load_sized(110, &a.logo_bitmap, &a.logo_width, &a.logo_height))
+    if (!load_sized(IDB_LOGO, &a.logo_bitmap, &a.logo_width, &a.logo_height))
         return fail_about(dialog, window_dc, "Fail to load bitmap image");
     a.logo_mask_bitmap = CreateBitmap(a.logo_width, a.logo_height, 1, 1, nullptr);
     if (a.logo_mask_bitmap == nullptr)
         return fail_about(dialog, window_dc, "Insufficient memory to create bitmap image");
-    if (!load_sized(111, &a.panel_bitmap, &a.panel_width, &a.panel_height) ||
-        !load_sized(112, &a.sprocket_bitmap, &a.sprocket_width, &a.sprocket_height))
+    if (!load_sized(IDB_FILM_PANEL, &a.panel_bitmap, &a.panel_width, &a.panel_height) ||
+        !load_sized(IDB_SPROCKET, &a.sprocket_bitmap, &a.sprocket_width, &a.sprocket_height))
         return fail_about(dialog, window_dc, "Fail to load bitmap image");
     a.cell_mask_bitmap = CreateBitmap(cell_width, cell_height, 1, 1, nullptr);
     a.cell_bitmap = a.cell_mask_bitmap ? CreateCompatibleBitmap(window_dc, cell_width, cell_height) : nullptr;
@@ -195,7 +196,7 @@ void open_about_dialog(HWND owner)
 {
     if (about_open)
         return;
-    CreateDialogParamA(app_instance, MAKEINTRESOURCEA(104), owner, about_dialog_proc, 0);
+    CreateDialogParamA(app_instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, about_dialog_proc, 0);
 }
 
 INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
@@ -227,4 +228,13 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
     default:
         return FALSE;
     }
+}
+
+void about_reset()
+{
+    about_graphics_release();
+    about_open = 0;
+    panel_x = panel_y = 0;
+    film_offset = 0;
+    awaiting_first_paint = 0;
 }

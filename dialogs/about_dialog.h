@@ -42,6 +42,8 @@ int32_t next_film_offset(int32_t offset);
 UINT about_timer_interval();
 // Deletes what the dialog drew with and clears the record.
 void about_graphics_release();
+// The dialog's surfaces released and its state as at process start.
+void about_reset();
 // Draws the sprocket holes of one column into the film at x.
 void draw_sprocket_column(HDC film, HDC sprocket, int x, int offset, int sprocket_height, int panel_height,
                           int sprocket_width);

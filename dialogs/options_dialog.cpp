@@ -1,6 +1,7 @@
 #include "dialogs/options_dialog.h"
 
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "shell/dialog_registry.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -14,14 +15,14 @@ int options_open = 0;
 namespace {
 
 enum OptionsControl : int {
-    RadioRegionCache = 1000,
-    RadioRegionLive = 1001,
-    EditTop = 1002,
-    EditLeft = 1003,
-    EditBottom = 1004,
-    EditRight = 1005,
-    RadioNormal = 1006,
-    EditSpeed = 1007,
+    RadioRegionCache = IDC_RADIO_CACHE,
+    RadioRegionLive = IDC_RADIO_LIVE,
+    EditTop = IDC_EDIT_TOP,
+    EditLeft = IDC_EDIT_LEFT,
+    EditBottom = IDC_EDIT_BOTTOM,
+    EditRight = IDC_EDIT_RIGHT,
+    RadioNormal = IDC_RADIO_NORMAL,
+    EditSpeed = IDC_EDIT_SPEED,
 };
 
 struct Entries {
@@ -160,7 +161,7 @@ void open_options_dialog(HWND owner)
 {
     if (options_open)
         return;  // the open one is not brought forward
-    CreateDialogParamA(app_instance, MAKEINTRESOURCEA(113), owner, options_dialog_proc, 0);
+    CreateDialogParamA(app_instance, MAKEINTRESOURCEA(IDD_OPTIONS), owner, options_dialog_proc, 0);
 }
 
 INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
@@ -182,4 +183,9 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
     default:
         return FALSE;
     }
+}
+
+void options_reset()
+{
+    options_open = 0;
 }

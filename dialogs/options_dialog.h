@@ -9,6 +9,8 @@
 extern int options_open;
 
 void open_options_dialog(HWND owner);
+// The dialog's state as at process start.
+void options_reset();
 INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // One numeric field's text: valid when, trimmed, it is one to four digits.

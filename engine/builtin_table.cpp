@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t action_count = 39;
 constexpr int32_t dialog_animation_count = 10;
 // images
+// clang-format off
 const char* const images_column[action_count] = {
     "1,2,1,3,1,2,1,3",  // 1
     "4,5",  // 2
@@ -50,8 +51,10 @@ const char* const images_column[action_count] = {
     "1,2,1,3,1,2,1,3",  // 38
     "1,2,1,3,1,2,1,3",  // 39
 };
+// clang-format on
 
 // next
+// clang-format off
 const char* const next_column[action_count] = {
     "1-10,38-4,39-4,2-5,r2-5,7-5,r7-5,8-46,33-3,r33-3,35-5,37-5",  // 1
     "3-100",  // 2
@@ -93,8 +96,10 @@ const char* const next_column[action_count] = {
     "38-65,1-35",  // 38
     "39-65,1-35",  // 39
 };
+// clang-format on
 
 // dx
+// clang-format off
 const char* const dx_column[action_count] = {
     "",  // 1
     "",  // 2
@@ -136,8 +141,10 @@ const char* const dx_column[action_count] = {
     "",  // 38
     "",  // 39
 };
+// clang-format on
 
 // dy
+// clang-format off
 const char* const dy_column[action_count] = {
     "",  // 1
     "",  // 2
@@ -179,8 +186,10 @@ const char* const dy_column[action_count] = {
     "3",  // 38
     "-3",  // 39
 };
+// clang-format on
 
 // x_clearance
+// clang-format off
 const char* const x_clearance_column[action_count] = {
     "",  // 1
     "",  // 2
@@ -222,6 +231,7 @@ const char* const x_clearance_column[action_count] = {
     "",  // 38
     "",  // 39
 };
+// clang-format on
 
 // y_bound
 const char* const y_bound_column[action_count] = {
@@ -267,6 +277,7 @@ const char* const y_bound_column[action_count] = {
 };
 
 // drag
+// clang-format off
 const char* const drag_column[action_count] = {
     "1",  // 1
     "",  // 2
@@ -308,6 +319,7 @@ const char* const drag_column[action_count] = {
     "1",  // 38
     "1",  // 39
 };
+// clang-format on
 
 // y_clearance, same_ratio, x_bound, dislike, drop
 const char* const empty_column[action_count] = {
@@ -353,6 +365,7 @@ const char* const empty_column[action_count] = {
 };
 
 // dialog animations
+// clang-format off
 const char* const dialog_animation_texts[dialog_animation_count] = {
     "1,2,1,3",  // 1
     "5,6,7,7,8",  // 2
@@ -365,6 +378,7 @@ const char* const dialog_animation_texts[dialog_animation_count] = {
     "41,40,r43,43,r40",  // 9
     "36,37,38,39,35",  // 10
 };
+// clang-format on
 
 const DefinitionTable builtin_table = {
     action_count,

@@ -110,3 +110,8 @@ void engine_destroy() {
     delete e;
     behaviour_engine = nullptr;
 }
+
+void engine_reset() {
+    engine_destroy();
+    sprite_view = SpriteView{};
+}

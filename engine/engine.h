@@ -225,6 +225,8 @@ bool engine_create(const Stage& stage, int32_t tick_interval);
 bool engine_create_from(const Stage& stage, int32_t tick_interval, const DefinitionTable& table);
 // Frees everything the loader made and the record; clears the reference.
 void engine_destroy();
+// engine_destroy, and the published frame as at process start.
+void engine_reset();
 
 // ---------------------------------------------------------------------------
 // Loader (fills the engine record from text; error text out)

@@ -9,6 +9,8 @@ ZUMPLEY_PACKAGES=(
   lintian desktop-file-utils dpkg-dev unzip
   openbox picom xcompmgr weston xwayland x11-xserver-utils strace
 )
+# scripts/format (the house style of .clang-format).
+ZUMPLEY_PACKAGES+=(clang-format)
 
 zumpley_install_missing() {
   local missing=() p

@@ -25,25 +25,17 @@ int app_message_loop()
 void app_reset()
 {
     // What an earlier start in this process made is freed, not just
-    // forgotten: its windows may be gone without their WM_DESTROY.
-    graphics_release();
-    about_graphics_release();
+    // forgotten: its windows may be gone without their WM_DESTROY. Each
+    // module resets its own state.
+    graphics_reset();
+    about_reset();
     dialog_registry_release();
-    engine_destroy();
-    app_instance = nullptr;
-    main_window = nullptr;
-    fatal_flag = 0;
-    settings_reset();
-    stage = Stage{};
-    graphics = SpriteGraphics{};
-    current_region = nullptr;  // the system's, with the window it shaped
-    options_open = 0;
-    about_open = 0;
-    panel_x = panel_y = 0;
-    film_offset = 0;
-    awaiting_first_paint = 0;
+    engine_reset();
+    globals_reset();
+    settings_and_stage_reset();
+    window_shape_reset();
+    options_reset();
     sprite_window_reset();
-    sprite_view = SpriteView{};
 }
 
 bool app_start(HINSTANCE instance, int show_command)

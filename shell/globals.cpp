@@ -43,3 +43,10 @@ void show_diagnostic(const char* text)
 {
     MessageBoxA(nullptr, text, "Zumpley", MB_OK | MB_ICONERROR);
 }
+
+void globals_reset()
+{
+    app_instance = nullptr;
+    main_window = nullptr;
+    fatal_flag = 0;
+}

@@ -10,6 +10,9 @@ extern HINSTANCE app_instance;  // every resource is loaded from it
 extern HWND main_window;        // the sprite window; null until created
 extern int fatal_flag;          // once set, no window draws or ticks again
 
+// The three as at process start.
+void globals_reset();
+
 // Warning box owned by the main window; then destroys the failed window (if
 // any, and if it is not the main window) and the main window.
 void fatal_error(HWND failed_window, const char* text);

@@ -209,6 +209,12 @@ void settings_reset()
     settings = Settings{1, 1, 150, 0, {0, 0, 0, 0}, {}};
 }
 
+void settings_and_stage_reset()
+{
+    settings_reset();
+    stage = Stage{};
+}
+
 void exe_directory(HINSTANCE instance, char* buffer)
 {
     DWORD length = GetModuleFileNameA(instance, buffer, 260);

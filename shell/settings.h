@@ -29,6 +29,8 @@ extern Settings settings;
 extern Stage stage;
 
 void settings_reset();
+// The settings and the stage as at process start.
+void settings_and_stage_reset();
 void exe_directory(HINSTANCE instance, char* buffer);
 void settings_path();
 void settings_load();

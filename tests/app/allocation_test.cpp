@@ -4,6 +4,8 @@
 // the program's own code or to the Win32 call it was made in.
 #include "shell/app_main.h"
 
+#include "allocation_counter.h"
+
 #include "engine/engine.h"
 
 #include <zumpley_headless.h>
@@ -43,6 +45,7 @@ std::atomic<bool> fail_registry_entry{false};
 // allocation whose nearest caller outside the allocator is one of these is
 // the program's; one made further down, inside a Win32 call, is the
 // platform's, and is reported apart.
+// clang-format off
 const char* const own_functions[] = {
     "move_sprite_window", "capture_background", "compose_frame", "draw_cell", "overlay_keyed",
     "mask_bit", "apply_window_shape", "region_for_image", "window_tick", "paint_sprite_window",
@@ -50,6 +53,7 @@ const char* const own_functions[] = {
     "engine_step", "engine_drag_tick", "engine_drag_move", "engine_pick_up", "engine_drop",
     "publish_frame", "choose_next",
 };
+// clang-format on
 
 bool skipped(const char* name)
 {
@@ -61,8 +65,8 @@ bool skipped(const char* name)
 
 bool made_by_program()
 {
-    void* frames[12];
-    const int n = backtrace(frames, 12);
+    void* frames[16];
+    const int n = backtrace(frames, 16);
     for (int i = 1; i < n; ++i) {
         Dl_info info = {};
         if (dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr || skipped(info.dli_sname))
@@ -108,17 +112,16 @@ extern "C" [[gnu::noinline]] void zumpley_count_allocation()
     classifying = false;
 }
 
-extern "C" [[gnu::noinline]] void* zumpley_count_acquire(std::size_t size)
+// Every operator new (allocation_counter.h) is classified here.
+extern "C" [[gnu::noinline]] bool zumpley_count_new(std::size_t, bool)
 {
     zumpley_count_allocation();
-    return std::malloc(size == 0 ? 1 : size);
+    return true;
 }
 
 namespace {
 
 void note_allocation() { zumpley_count_allocation(); }
-void* acquire(std::size_t size) { return zumpley_count_acquire(size); }
-[[gnu::noinline]] void release(void* memory) { std::free(memory); }
 
 int program(void*)
 {
@@ -136,21 +139,7 @@ std::filesystem::path settings_file()
 
 }  // namespace
 
-void* operator new(std::size_t size)
-{
-    if (void* p = acquire(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+[[maybe_unused]] const bool hooked = (set_allocation_hook(zumpley_count_new), true);
 
 // The program's own C allocations (and the platform's), through the linker.
 extern "C" {

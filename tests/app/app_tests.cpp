@@ -3,6 +3,8 @@
 // carry, the menu, both dialogs and the failure messages.
 #include "app_test_support.h"
 
+#include "resources/resource_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,7 +339,7 @@ TEST_F(App, BadMarginInTheFileIsReportedOnceAndTheCharacterRunsWithoutMargins)
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
     auto dialog = open_dialog(1, "Zumpley - Option");
     ASSERT_TRUE(dialog.has_value());
-    for (int id : {1002, 1003, 1004, 1005})
+    for (int id : {IDC_EDIT_TOP, IDC_EDIT_LEFT, IDC_EDIT_BOTTOM, IDC_EDIT_RIGHT})
         EXPECT_EQ(driver_field(dialog->window, id), "0") << "field " << id;
     EXPECT_TRUE(driver_open_boxes().empty());
 }

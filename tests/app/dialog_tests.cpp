@@ -2,6 +2,8 @@
 // dialog (its film strip), through the running program.
 #include "app_test_support.h"
 
+#include "resources/resource_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 
 namespace {
 
-enum { Top = 1002, Left = 1003, Bottom = 1004, Right = 1005, Speed = 1007 };
-enum { RadioCache = 1000, RadioLive = 1001, RadioNormal = 1006 };
+enum { Top = IDC_EDIT_TOP, Left = IDC_EDIT_LEFT, Bottom = IDC_EDIT_BOTTOM, Right = IDC_EDIT_RIGHT, Speed = IDC_EDIT_SPEED };
+enum { RadioCache = IDC_RADIO_CACHE, RadioLive = IDC_RADIO_LIVE, RadioNormal = IDC_RADIO_NORMAL };
 
 // A slow tick: the character stays where the menu is opened on it.
 std::string slow_ini(const std::string& lines) { return "[Setup]\r\nTimer=400\r\n" + lines; }

@@ -1,6 +1,8 @@
 // The driver under Windows (here Wine on a virtual X display): the real
 // zumpley.exe, copied into a folder of its own with the settings file beside
 // it, started as a child process and driven with real input in real time.
+// The folder is in the temporary folder of this Windows: cases that run side
+// by side, each in a Wine of its own, may have the same process id.
 // A full-screen window of this process behind it is the wallpaper.
 #include "driver.h"
 
@@ -16,7 +18,9 @@
 
 namespace {
 
-constexpr int tick_ms = 40;
+// The tick the settings file sets: short, for quick walks, and well within
+// what Wine's timers keep (the Options dialog accepts down to 10 ms).
+constexpr int tick_ms = 20;
 
 struct Run {
     std::filesystem::path folder;
@@ -36,6 +40,13 @@ std::filesystem::path own_folder()
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return std::filesystem::path(path).parent_path();
+}
+
+std::filesystem::path temp_folder()
+{
+    char path[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathA(sizeof path, path);
+    return n > 0 && n < sizeof path ? std::filesystem::path(path) : own_folder();
 }
 
 COLORREF wallpaper_at(int x, int y)
@@ -245,8 +256,8 @@ bool driver_start(const std::optional<std::string>& ini)
     stop_program();
     run = Run{};
     char name[64];
-    std::snprintf(name, sizeof name, "run-%lu-%d", GetCurrentProcessId(), ++run_number);
-    run.folder = own_folder() / name;
+    std::snprintf(name, sizeof name, "zumpley-run-%lu-%d", GetCurrentProcessId(), ++run_number);
+    run.folder = temp_folder() / name;
     std::error_code error;
     std::filesystem::remove_all(run.folder, error);
     std::filesystem::create_directories(run.folder);

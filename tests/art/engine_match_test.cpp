@@ -1,5 +1,5 @@
 // The review renders play the frames and movement of the behaviour the
-// program really runs: the art tool's table matches the engine's built-in one.
+// program really runs: what the art tool plays is the engine's built-in table.
 #include "actions.h"
 #include "engine.h"
 

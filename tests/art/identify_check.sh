@@ -1,9 +1,9 @@
 #!/bin/sh
 # Reads the committed pictures with ImageMagick's identify, a reader that is
 # not ours, and compares size, depth and compression with the expected table.
-# Exits 77 (skipped) when identify is not installed.
+# Fails when identify is not installed (apt-get install imagemagick).
 dir=$1
-command -v identify >/dev/null 2>&1 || { echo "identify not installed: skipped"; exit 77; }
+command -v identify >/dev/null 2>&1 || { echo "identify is not installed (apt-get install imagemagick)"; exit 1; }
 status=0
 check() {
   got=$(identify -format '%w %h %z %C\n' "$dir/$1" 2>&1 | head -n "${3:-1}" | tr '\n' ';')

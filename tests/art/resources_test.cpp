@@ -39,6 +39,7 @@ struct BitmapCase {
 };
 
 TEST(Resources, BitmapShapesAndCompression) {
+    // clang-format off
     const BitmapCase cases[] = {
         {"sprite-sheet.bmp", 540, 500, 8, 1, 256},
         {"mask-sheet.bmp", 540, 500, 1, 0, 2},
@@ -47,6 +48,7 @@ TEST(Resources, BitmapShapesAndCompression) {
         {"sprocket.bmp", 7, 5, 4, 0, 16},
         {"picture.bmp", 100, 140, 8, 0, 256},
     };
+    // clang-format on
     for (const BitmapCase& c : cases) {
         const ReadBitmap b = read_bmp(resource(c.file));
         ASSERT_TRUE(b.ok) << c.file << ": " << b.error;

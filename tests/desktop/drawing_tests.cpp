@@ -76,6 +76,7 @@ TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour)
         COLORREF background;
         COLORREF expected;
     };
+    // clang-format off
     const BlitCase cases[] = {
         {RGB(0, 255, 0), RGB(10, 20, 30), RGB(10, 20, 30)},  // key colour: background shows
         {RGB(0, 254, 0), RGB(10, 20, 30), RGB(0, 254, 0)},   // one off the key: drawn
@@ -83,6 +84,7 @@ TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour)
         {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0)},    // black character pixel stays black
         {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)},
     };
+    // clang-format on
     HDC destination = surface(100, 120);
     HDC cell = surface(60, 100);
     HDC mask = mono(60, 100);

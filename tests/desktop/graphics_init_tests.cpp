@@ -2,6 +2,7 @@
 // warning box and leaves every window alone.
 #include "desktop/sprite_graphics.h"
 #include "engine/engine.h"
+#include "resources/resource_ids.h"
 #include "screen.h"
 #include "shell/app_main.h"
 #include "shell/globals.h"
@@ -58,7 +59,7 @@ TEST_F(GraphicsInit, NoCursorInTheModule)
     HWND window = CreateWindowExA(0, "GraphicsInitTest", "test", WS_POPUP, 0, 0, 60, 100, nullptr, nullptr,
                                   app_instance, nullptr);
     ASSERT_NE(window, nullptr);
-    const bool cursor_there = LoadCursorA(app_instance, MAKEINTRESOURCEA(109)) != nullptr;
+    const bool cursor_there = LoadCursorA(app_instance, MAKEINTRESOURCEA(IDC_GRAB)) != nullptr;
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         settings.mode = mode;

@@ -18,12 +18,14 @@ struct FieldCase {
 
 TEST(OptionsField, OneToFourDigitsAfterTrimming)
 {
+    // clang-format off
     const FieldCase cases[] = {
         {"12", true, 12},      {" 12 ", true, 12},   {"\t12\r\n", true, 12}, {"0009", true, 9},
         {"0", true, 0},        {"9999", true, 9999}, {"12345", false, 0},    {"01000", false, 0},
         {"12a", false, 0},     {"-3", false, 0},     {"+3", false, 0},       {"1 2", false, 0},
         {"", false, 0},        {"   ", false, 0},    {"\xA0" "12", false, 0},
     };
+    // clang-format on
     for (const FieldCase& c : cases) {
         int32_t value = -1;
         EXPECT_EQ(read_numeric_text(c.text, &value), c.valid) << "'" << c.text << "'";
@@ -51,6 +53,7 @@ TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
         int32_t tick;
         UINT interval;
     };
+    // clang-format off
     const Case cases[] = {
         {150, 225},
         {101, 151},
@@ -61,6 +64,7 @@ TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
         {-20, static_cast<UINT>(-30)},             // handed on as the 32-bit value it is
         {-2147483647 - 1, static_cast<UINT>(-2147483647 - 1)},
     };
+    // clang-format on
     Stage stage = {};
     stage.screen_width = 640;
     stage.screen_height = 480;

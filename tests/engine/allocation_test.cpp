@@ -2,70 +2,25 @@
 // allocation of this process is counted around a long run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "support.h"
 
 namespace {
-long allocations = 0;
-long live = 0;
 // Allocations that may fail and say so (the engine's own): counted apart,
 // and the one numbered `fail_at` is refused.
 long nothrow_allocations = 0;
 long fail_at = 0;
 
-void* counted(std::size_t size) {
-    ++allocations;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory != nullptr) ++live;
-    return memory;
-}
-
-void* counted_nothrow(std::size_t size) {
-    if (++nothrow_allocations == fail_at) return nullptr;
-    return counted(size);
-}
-
-void release(void* memory) {
-    if (memory == nullptr) return;
-    --live;
-    std::free(memory);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    void* memory = counted(size);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-}
-void* operator new[](std::size_t size) {
-    void* memory = counted(size);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_nothrow(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_nothrow(size);
-}
-void operator delete(void* memory) noexcept { release(memory); }
-void operator delete[](void* memory) noexcept { release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { release(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { release(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { release(memory); }
-
-namespace {
+bool count_nothrow(std::size_t, bool nothrow) { return !nothrow || ++nothrow_allocations != fail_at; }
+[[maybe_unused]] const bool hooked = (set_allocation_hook(count_nothrow), true);
 
 Random15Generator generator = {12345};
 int32_t from_generator(void*) { return random15_next(generator); }
 
 TEST(Allocation, CountingSeesTheEngineLoad) {
-    const long before = allocations;
+    const long before = allocation_count();
     ASSERT_TRUE(engine_create(make_stage(1024, 768), 150));
-    EXPECT_GT(allocations - before, 39 * 2);
+    EXPECT_GT(allocation_count() - before, 39 * 2);
     engine_destroy();
 }
 
@@ -75,7 +30,7 @@ TEST(Allocation, NoneInTicksAndCarries) {
                             make_stage(40, 50)};
     for (const Stage& stage : stages) {
         ASSERT_TRUE(engine_create(stage, 150));
-        const long before = allocations;
+        const long before = allocation_count();
         for (int32_t t = 0; t < 100000; ++t) {
             if (t % 97 == 0) {
                 engine_pick_up(static_cast<int16_t>(t % 80 - 10), static_cast<int16_t>(t % 120 - 10));
@@ -91,7 +46,7 @@ TEST(Allocation, NoneInTicksAndCarries) {
         }
         dialog_anim_pick();
         for (int k = 0; k < 100; ++k) dialog_anim_advance();
-        EXPECT_EQ(allocations - before, 0);
+        EXPECT_EQ(allocation_count() - before, 0);
         engine_destroy();
     }
     random15_set_source(nullptr, nullptr);
@@ -135,7 +90,7 @@ TEST(Allocation, EveryFailureIsReportedAndReleased) {
     for (long at = 1; at <= total; ++at) {
         diagnostics().clear();
         diagnostics().shrink_to_fit();
-        const long live_before = live;
+        const long live_before = live_allocations();
         nothrow_allocations = 0;
         fail_at = at;
         EXPECT_FALSE(engine_create(make_stage(1024, 768), 150)) << at;
@@ -145,7 +100,7 @@ TEST(Allocation, EveryFailureIsReportedAndReleased) {
         diagnostics().clear();
         diagnostics().shrink_to_fit();
         // Everything made before the failure has been released again.
-        EXPECT_EQ(live, live_before) << at;
+        EXPECT_EQ(live_allocations(), live_before) << at;
     }
     fail_at = 0;
 }

@@ -158,6 +158,7 @@ TEST_F(Carry, GrabPointIsHeldInsideTheCell) {
         int16_t x, y;
         int32_t grab_x, grab_y;
     };
+    // clang-format off
     const Case cases[] = {{75, 50, 60, 50}, {30, -3, 30, 0}, {-32768, 32767, 0, 100},
                           {60, 100, 60, 100}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
@@ -168,6 +169,7 @@ TEST_F(Carry, GrabPointIsHeldInsideTheCell) {
         EXPECT_EQ(carry_state.grab_x, 0);
         EXPECT_EQ(carry_state.grab_y, 0);
     }
+    // clang-format on
 }
 
 TEST_F(Carry, DragMoveFollowsThePointerWithinTheLimits) {

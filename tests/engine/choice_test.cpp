@@ -103,6 +103,7 @@ TEST_F(Choice, SameRatioDamping) {
         ActionChoice entry;
         int32_t weight;
     };
+    // clang-format off
     const Case cases[] = {
         {3, {500, 1, 0, 0}, 1},    // 500 - 600 floors at 1
         {2, {500, 1, 0, 0}, 100},  // 500 - 400
@@ -111,6 +112,7 @@ TEST_F(Choice, SameRatioDamping) {
         {3, {500, 2, 0, 0}, 500},  // another action
         {2147483647, {500, 1, 0, 0}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         e.repeat_count = c.repeat_count;
         EXPECT_EQ(weight_of(c.entry), c.weight) << c.repeat_count << " " << int(c.entry.mirror);
@@ -130,6 +132,7 @@ TEST_F(Choice, SameCaseIgnoresDislikes) {
 TEST_F(Choice, DislikeFadesOverItsLevel) {
     dislikes(4, "*3-5");
     behaviour_engine->current_action = 1;
+    // clang-format off
     const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 100}, {2, 200}, {4, 400}, {5, 500},
                                                  {6, 500}};
     for (const auto& [place, weight] : cases) {
@@ -139,6 +142,7 @@ TEST_F(Choice, DislikeFadesOverItsLevel) {
         EXPECT_EQ(weight_of({500, 3, 0, 0}), weight) << "place " << place;
         EXPECT_EQ(weight_of({500, 2, 0, 0}), 500) << "other target, place " << place;
     }
+    // clang-format on
 }
 
 TEST_F(Choice, SmallestApplyingRuleWins) {
@@ -161,6 +165,7 @@ TEST_F(Choice, DislikeFacingRelation) {
         uint8_t mirror;           // of the candidate
         bool applies;
     };
+    // clang-format off
     const Case cases[] = {
         {"3-5", 0, 0, 0, true},   {"3-5", 0, 0, 1, false}, {"3-5", 0, 1, 0, false},
         {"3-5", 0, 1, 1, true},   {"3-5", 1, 1, 0, true},  {"3-5", 1, 0, 1, true},
@@ -168,6 +173,7 @@ TEST_F(Choice, DislikeFacingRelation) {
         {"r3-5", 1, 1, 1, true},  {"r3-5", 1, 1, 0, false},
         {"*3-5", 0, 0, 0, true},  {"*3-5", 0, 1, 1, true}, {"*3-5", 1, 0, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         dislikes(4, c.rule);
         behaviour_engine->current_action = 1;
@@ -187,6 +193,7 @@ TEST_F(Choice, DislikePreviousAction) {
     };
     // The owner is action 4 (index 3) at place 1; the previous action must
     // sit at place 2.
+    // clang-format off
     const Case cases[] = {
         {"*3-5:2", {{1, 0}, {3, 0}, {1, 0}}, true},
         {"*3-5:2", {{1, 0}, {3, 0}, {0, 0}}, false},
@@ -199,6 +206,7 @@ TEST_F(Choice, DislikePreviousAction) {
         {"*3-5:2", {{1, 0}, {3, 1}, {1, 0}}, false},
         {"*3-5:r2", {{1, 0}, {3, 1}, {1, 0}}, true},
     };
+    // clang-format on
     behaviour_engine->current_action = 1;
     for (const Case& c : cases) {
         dislikes(4, c.rule);
@@ -270,12 +278,14 @@ TEST_F(Choice, Clearance) {
         int32_t facing;
         bool room;
     };
+    // clang-format off
     const Case cases[] = {
         {limits.left + 49, limits.top, 0, false},  {limits.left + 50, limits.top, 0, true},
         {limits.right - 50, limits.top, 1, true},  {limits.right - 49, limits.top, 1, false},
         {limits.left + 49, limits.top, 1, true},   {limits.left + 50, limits.bottom - 30, 0, true},
         {limits.left + 50, limits.bottom - 29, 0, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         e.x = c.x;
         e.y = c.y;

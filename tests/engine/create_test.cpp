@@ -24,6 +24,7 @@ struct StartCase {
 };
 
 TEST_F(Create, StartPosition) {
+    // clang-format off
     const StartCase cases[] = {
         {"first values", make_stage(1024, 768), {0, 0}, 0, 0, 2},
         {"wrapped by the spans", make_stage(1024, 768), {964 + 5, 668 * 2 + 7}, 5, 7, 2},
@@ -36,6 +37,7 @@ TEST_F(Create, StartPosition) {
          1},
         {"screen smaller than the cell", make_stage(40, 50, {3, 4, 0, 0}), {10, 20}, 3, 4, 0},
     };
+    // clang-format on
     for (const StartCase& c : cases) {
         ScriptedRandom random(c.values);
         ASSERT_TRUE(engine_create(c.stage, 150)) << c.name;
@@ -135,12 +137,14 @@ TEST_F(Create, FailuresShowTheirMessageAndLeaveNoEngine) {
     Row walker;
     walker.dx = "5";
     walker.x_bound = "1-100";
+    // clang-format off
     const FailCase cases[] = {
         {"load", {Row{}, bad_next}, {"1"},
          {"** ERROR : For action 2, syntax error for dislike action : 1-x"}},
         {"dead lock", {walker}, {"1"}, {"** ERROR : For action 1, may have dead lock actions ..."}},
         {"dialog animation after the actions loaded", {Row{}}, {"1", "0"}, {}},
     };
+    // clang-format on
     for (const FailCase& c : cases) {
         diagnostics().clear();
         TestTable table(c.rows, c.animations);
@@ -200,6 +204,7 @@ TEST_F(Create, PublishFrame) {
         int32_t mirrored;
     };
     // Action 5 shows 9 then r5; action 33 shows 41,40,r43,43,r40.
+    // clang-format off
     const Case cases[] = {{5, 0, 0, 8, 0}, {5, 1, 0, 4, 1}, {5, 1, 1, 4, 0}, {5, 0, 1, 8, 1},
                           {33, 2, 0, 42, 1}, {33, 3, 1, 42, 1}};
     for (const Case& c : cases) {
@@ -210,6 +215,7 @@ TEST_F(Create, PublishFrame) {
         EXPECT_EQ(sprite_view.cell, c.cell);
         EXPECT_EQ(sprite_view.mirrored, c.mirrored);
     }
+    // clang-format on
 }
 
 }  // namespace

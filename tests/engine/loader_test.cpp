@@ -25,6 +25,7 @@ struct ChoiceCase {
 
 TEST_F(Loader, ChoiceLists) {
     const std::string long_bad = "5-" + std::string(150, '7') + "x";
+    // clang-format off
     const ChoiceCase cases[] = {
         {"r5-30", {{300, 5, 1, 0}}, nullptr},
         {"R5-30", {{300, 5, 1, 0}}, nullptr},
@@ -55,6 +56,7 @@ TEST_F(Loader, ChoiceLists) {
         {"5-123456789012345678901234567890", {},
          "** ERROR : For action 1, invalid ratio 1234567890123456789012345678900, or next action 5"},
     };
+    // clang-format on
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
@@ -211,6 +213,7 @@ struct ColumnCase {
 };
 
 TEST(LenientColumns, SignedOffsets) {
+    // clang-format off
     const ColumnCase dx_cases[] = {
         {"-10", -10}, {"10", 10}, {"", 0}, {"+10", 0}, {" 10", 0}, {"10 ", 0}, {"1O", 0},
         {"-", 0}, {"--5", 0}, {"511", 511}, {"-511", -511}, {"512", 0}, {"-512", 0},
@@ -223,6 +226,7 @@ TEST(LenientColumns, SignedOffsets) {
         EXPECT_EQ(a.dx, c.value) << "dx " << c.text;
         EXPECT_EQ(a.x_clearance, c.value) << "x_clearance " << c.text;
     }
+    // clang-format on
     // The vertical ones are bounded by half the screen height (384).
     const ColumnCase dy_cases[] = {{"383", 383}, {"384", 0}, {"-383", -383}, {"-384", 0}};
     for (const ColumnCase& c : dy_cases) {
@@ -243,6 +247,7 @@ TEST(LenientColumns, SignedOffsets) {
 }
 
 TEST(LenientColumns, SameRatioDragDrop) {
+    // clang-format off
     const ColumnCase same_cases[] = {{"15", 150}, {"", 0}, {"1.5", 0}, {"-15", 0}, {" 15", 0},
                                      {"0", 0}, {"214748364", 2147483640},
                                      {"214748365", 0}, {"99999999999999999999", 0}};
@@ -251,7 +256,9 @@ TEST(LenientColumns, SameRatioDragDrop) {
         row.same_ratio = c.text;
         EXPECT_EQ(load_row(row).same_ratio, c.value) << c.text;
     }
+    // clang-format on
     std::vector<Row> rows(39);
+    // clang-format off
     const ColumnCase reference_cases[] = {{"r33", -33}, {"R33", -33}, {"40", 0}, {"0", 0},
                                           {"39", 39}, {"r", 0}, {"", 0}, {"-3", 0},
                                           {"3x", 0}, {"r 3", 0}, {"4294967299", 0}};
@@ -264,6 +271,7 @@ TEST(LenientColumns, SameRatioDragDrop) {
         EXPECT_EQ(behaviour_engine->actions[0].drag_action, c.value) << c.text;
         EXPECT_EQ(behaviour_engine->actions[0].drop_action, c.value) << c.text;
     }
+    // clang-format on
     engine_destroy();
 }
 
@@ -373,6 +381,7 @@ TEST(LoadFailures, MessagesAndOrder) {
     Row dislike_then_drag;
     dislike_then_drag.x_bound = "x";
     dislike_then_drag.dislike = "1-1";
+    // clang-format off
     const FailureCase cases[] = {
         {"no images", rows_with(2, no_images),
          "** ERROR : Not define images for animation action : 3 ...", 2},
@@ -391,6 +400,7 @@ TEST(LoadFailures, MessagesAndOrder) {
         {"x bound before a good dislike", rows_with(4, dislike_then_drag),
          "** ERROR : For action 5, syntax error for dislike action : x", 4},
     };
+    // clang-format on
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestTable table(c.rows);

@@ -49,6 +49,7 @@ struct OverlayCase {
 };
 
 TEST(Overlay, KeyColourIsTransparentAndEverythingElseDrawn) {
+    // clang-format off
     const OverlayCase cases[] = {
         {RGB(0, 255, 0), RGB(10, 20, 30), RGB(10, 20, 30)},     // key colour: background shows
         {RGB(0, 254, 0), RGB(10, 20, 30), RGB(0, 254, 0)},      // one off the key: drawn
@@ -57,6 +58,7 @@ TEST(Overlay, KeyColourIsTransparentAndEverythingElseDrawn) {
         {RGB(1, 255, 0), RGB(0, 255, 0), RGB(1, 255, 0)},
         {RGB(0, 255, 0), RGB(255, 255, 255), RGB(255, 255, 255)},
     };
+    // clang-format on
     for (const OverlayCase& c : cases) {
         Canvas dest(60, 100), cell(60, 100), mono(60, 100, true);
         dest.fill(c.background, 60, 100);
@@ -155,10 +157,12 @@ TEST(Stretch, EqualSizesCopyAndDoublingRepeatsPixels) {
 TEST(Clipping, BlitsStayInsideBothSurfaces) {
     struct ClipCase { int x, y, sx, sy; int written; };
     // A 4 x 4 source of red onto a 4 x 4 destination of blue, 4 x 4 at a time.
+    // clang-format off
     const ClipCase cases[] = {
         {0, 0, 0, 0, 16}, {2, 2, 0, 0, 4}, {-2, 0, 0, 0, 8}, {0, 0, 2, 3, 2},
         {0, 0, -3, 0, 4}, {5, 0, 0, 0, 0}, {-1, -1, 1, 1, 4}, {-1, -1, 0, 0, 9},
     };
+    // clang-format on
     for (const ClipCase& c : cases) {
         Canvas dest(4, 4), source(4, 4);
         dest.fill(RGB(0, 0, 255), 4, 4);
@@ -334,10 +338,12 @@ namespace {
 
 TEST(Clipping, ExtremeArgumentsClipInsteadOfWrapping) {
     struct Extreme { int x, y, w, h, sx, sy, sw, sh; };
+    // clang-format off
     const Extreme cases[] = {
         {INT_MIN, 0, INT_MAX, 1, 0, 0, INT_MAX, 1}, {0, 0, INT_MIN, 1, 0, 0, 1, 1}, {INT_MAX, INT_MAX, 5, 5, 0, 0, 5, 5},
         {0, 0, 4, 4, INT_MIN, INT_MIN, 4, 4},       {0, 0, 4, 4, INT_MAX, 0, INT_MIN, 4}, {-3, -3, 4, 4, 0, 0, -4, -4},
     };
+    // clang-format on
     for (const Extreme& e : cases) {
         Canvas dest(4, 4), source(4, 4);
         dest.fill(RGB(0, 0, 255), 4, 4);

@@ -126,6 +126,7 @@ TEST_F(Profile, ValuesReadAsIntegers) {
         int expected;
     };
     // As the Windows build reads them (checked under Wine).
+    // clang-format off
     const ValueCase cases[] = {
         {"42", 42},          {"-17", -17},         {"+8", 8},           {"  9  ", 9},
         {"12abc", 12},       {"abc", 0},           {"", 123},           {"   ", 123},
@@ -134,6 +135,7 @@ TEST_F(Profile, ValuesReadAsIntegers) {
         {"4294967295", -1},  {"99999999999", 1215752191},               {"-2147483649", 2147483647},
         {"  -3x", -3},
     };
+    // clang-format on
     for (const ValueCase& c : cases) {
         write(std::string("[Setup]\nMode=") + c.text + "\n");
         EXPECT_EQ(get("Mode", 123), c.expected) << "\"" << c.text << "\"";

@@ -5,7 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace {
+
+// Included texts by name, for the reader's #include lookup.
+std::map<std::string, std::string> included;
+
+const std::string* lookup(const std::string& name) {
+    auto found = included.find(name);
+    return found == included.end() ? nullptr : &found->second;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 TEST(RcReader, FileStatementsWithNumbersNamesAndDefines) {
     const ResourceScript s = read_resource_script(
@@ -136,6 +155,81 @@ TEST(RcReader, ScriptsItCannotReadStopWithAMessageAndKeepWhatCameBefore) {
         EXPECT_TRUE(s.dialogs.empty()) << text;
         EXPECT_TRUE(s.menus.empty()) << text;
     }
+}
+
+TEST(RcReader, NamesFromAQuotedIncludeNumberStatementsMenuItemsControlsAndImages) {
+    included = {{"ids.h",
+                 "// the numbers\n#pragma once\n#define IDI_APP 101\n#define IDR_MENU 105\n"
+                 "#define IDM_GO 40006  // go on\n#define IDD_BOX 113\n#define IDC_FIELD 1002\n"
+                 "#define IDB_PICTURE 115\n#include \"more.h\"\n"},
+                {"more.h", "#define IDC_OTHER (1003)\n#include \"ids.h\"\n"}};
+    const ResourceScript s = read_resource_script(
+        "#include <windows.h>\n#include \"ids.h\"\n"
+        "IDI_APP ICON \"z.ico\"\n"
+        "IDR_MENU MENU\nBEGIN\n  POPUP \"&File\"\n  BEGIN\n    MENUITEM \"&Go\", IDM_GO\n  END\nEND\n"
+        "IDD_BOX DIALOG 0, 0, 10, 10\nBEGIN\n"
+        "    CONTROL \"\", IDC_FIELD, \"Edit\", WS_CHILD, 1, 2, 3, 4\n"
+        "    CONTROL \"\", IDC_OTHER, \"Edit\", WS_CHILD, 1, 2, 3, 4\n"
+        "    CONTROL IDB_PICTURE, -1, \"Static\", WS_CHILD | SS_BITMAP, 1, 2, 3, 4\nEND\n",
+        lookup);
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.files.size(), 1u);
+    EXPECT_EQ(s.files[0].id.number, 101);
+    ASSERT_EQ(s.menus.size(), 1u);
+    EXPECT_EQ(s.menus[0].id.number, 105);
+    ASSERT_EQ(s.menus[0].items.size(), 1u);
+    ASSERT_EQ(s.menus[0].items[0].items.size(), 1u);
+    EXPECT_EQ(s.menus[0].items[0].items[0].id, 40006u);
+    ASSERT_EQ(s.dialogs.size(), 1u);
+    EXPECT_EQ(s.dialogs[0].id.number, 113);
+    ASSERT_EQ(s.dialogs[0].controls.size(), 3u);
+    EXPECT_EQ(s.dialogs[0].controls[0].id, 1002);
+    EXPECT_EQ(s.dialogs[0].controls[1].id, 1003);  // through a nested include
+    EXPECT_EQ(s.dialogs[0].controls[2].text_number, 115);
+}
+
+TEST(RcReader, WithoutTheIncludedTextItsNamesStayNames) {
+    included.clear();
+    const ResourceScript s = read_resource_script("#include \"ids.h\"\nIDI_APP ICON \"z.ico\"\n", lookup);
+    ASSERT_EQ(s.files.size(), 1u);
+    EXPECT_EQ(s.files[0].id.number, -1);
+    EXPECT_EQ(s.files[0].id.text, "IDI_APP");
+}
+
+// The committed script with the committed header, as both builds read them:
+// every resource, menu command and control is known by its number.
+TEST(RcReader, TheProgramsScriptNumbersEverythingThroughItsHeader) {
+    const std::string dir = ZUMPLEY_RESOURCES_DIR;
+    included = {{"resource_ids.h", file_text(dir + "/resource_ids.h")}};
+    ASSERT_FALSE(included["resource_ids.h"].empty());
+    const ResourceScript s = read_resource_script(file_text(dir + "/zumpley.rc"), lookup);
+    ASSERT_EQ(s.error, "");
+    std::map<int, FileResourceKind> files;
+    for (const FileResource& f : s.files) {
+        EXPECT_EQ(f.id.text, "") << f.file;
+        files[f.id.number] = f.kind;
+    }
+    EXPECT_EQ(files.size(), 9u);
+    EXPECT_EQ(files[101], FileResourceKind::Icon);
+    EXPECT_EQ(files[103], FileResourceKind::Bitmap);
+    EXPECT_EQ(files[109], FileResourceKind::Cursor);
+    ASSERT_EQ(s.menus.size(), 1u);
+    EXPECT_EQ(s.menus[0].id.number, 105);
+    std::vector<UINT> commands;
+    for (const MenuItemTemplate& item : s.menus[0].items.at(0).items)
+        if (!item.separator) commands.push_back(item.id);
+    EXPECT_EQ(commands, (std::vector<UINT>{40006, 40007, 40005, 40004}));
+    ASSERT_EQ(s.dialogs.size(), 2u);
+    EXPECT_EQ(s.dialogs[0].id.number, 113);
+    EXPECT_EQ(s.dialogs[1].id.number, 104);
+    std::vector<int> ids;
+    for (const DialogControlTemplate& c : s.dialogs[0].controls)
+        if (c.id > 2) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<int>{1000, 1001, 1006, 1002, 1003, 1004, 1005, 1007}));
+    bool picture = false;
+    for (const DialogControlTemplate& c : s.dialogs[1].controls)
+        picture = picture || c.text_number == 115;
+    EXPECT_TRUE(picture);
 }
 
 }  // namespace

@@ -3,43 +3,12 @@
 // program makes it, over and over, while every allocation is counted.
 #include <windows.h>
 
+#include "allocation_counter.h"
 #include "regions/region.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* acquire(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-// Out of line, so that the compiler does not pair a new it sees with free.
-[[gnu::noinline]] void release(void* p) { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = acquire(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return acquire(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 
@@ -116,13 +85,11 @@ TEST(RegionAllocations, NoneInASteadyStreamOfShapes) {
         {"both, interleaved", true, true},
     };
     for (const StreamCase& c : cases) {
-        allocations = 0;
-        counting = true;
+        long before = allocation_count();
         Stream s;
-        counting = false;
         // The very first shapes do allocate: the count sees them.
         if (&c == cases) {
-            EXPECT_GT(allocations.load(), 0);
+            EXPECT_GT(allocation_count() - before, 0);
         }
         auto step = [&](int i) {
             // Pictures change in an irregular order, as the behaviour table picks them.
@@ -131,11 +98,9 @@ TEST(RegionAllocations, NoneInASteadyStreamOfShapes) {
             if (c.live) s.live_step(p + 1);
         };
         for (int i = 0; i < 200; ++i) step(i);  // warm-up: every record and buffer at its size
-        allocations = 0;
-        counting = true;
+        before = allocation_count();
         for (int i = 200; i < 1200; ++i) step(i);
-        counting = false;
-        EXPECT_EQ(allocations.load(), 0) << c.name;
+        EXPECT_EQ(allocation_count() - before, 0) << c.name;
         EXPECT_FALSE(s.rects.empty()) << c.name;
     }
 }

@@ -71,6 +71,7 @@ struct FitCase {
 
 TEST_F(SettingsFile, MarginsFitOnTheScreenInWideArithmetic)
 {
+    // clang-format off
     const FitCase cases[] = {
         {0, 0, 0, 0, true},
         {0, 500, 0, 464, true},    // 1024 - 60 - 500 - 464 = 0 passes
@@ -85,6 +86,7 @@ TEST_F(SettingsFile, MarginsFitOnTheScreenInWideArithmetic)
         {2147483647, 0, 2147483647, 0, false},
         {0, 2000, 0, 0, false},
     };
+    // clang-format on
     for (const FitCase& c : cases)
         EXPECT_EQ(margins_fit(c.top, c.left, c.bottom, c.right), c.fits)
             << c.top << " " << c.left << " " << c.bottom << " " << c.right;
@@ -97,6 +99,7 @@ struct LoadCase {
 
 TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults)
 {
+    // clang-format off
     const LoadCase cases[] = {
         {"", 1, 0, 0, 0, 0, 150},
         {"[Setup]\r\nMode=0\r\n", 0, 0, 0, 0, 0, 150},
@@ -106,6 +109,7 @@ TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults)
         {"[Other]\r\nMode=2\r\n", 1, 0, 0, 0, 0, 150},
         {"[Setup]\r\nMode=-3\r\nTimer=-20\r\n", -3, 0, 0, 0, 0, -20},
     };
+    // clang-format on
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.text);
         write(c.text);

@@ -44,6 +44,7 @@ struct EditCase {
 };
 
 TEST(EditText, KeyScripts) {
+    // clang-format off
     const EditCase cases[] = {
         {"", 0, "150", "150", 3, 3},
         {"150", 3, "B", "15", 2, 2},
@@ -65,6 +66,7 @@ TEST(EditText, KeyScripts) {
         {"12", 1, "\t\x01\x7f", "12", 1, 1},    // control characters do not type
         {"a b", 3, "+H+>", "a b", 1, 3},        // the anchor stays while extending
     };
+    // clang-format on
     for (const auto& c : cases) {
         EditText e = run(c.start, c.caret, c.script);
         EXPECT_EQ(e.text, c.text) << c.start << " / " << c.script;

@@ -12,10 +12,12 @@ using namespace ui;
 
 TEST(DialogUnits, MulDivRoundsToNearest) {
     struct Case { int value, numerator, denominator, expected; };
+    // clang-format off
     const Case cases[] = {
         {231, 6, 4, 347}, {181, 13, 8, 294}, {1, 5, 4, 1}, {2, 5, 4, 3},
         {-2, 5, 4, -3}, {0, 7, 4, 0}, {5, 1, 0, -1},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(mul_div(c.value, c.numerator, c.denominator), c.expected)
             << c.value << "*" << c.numerator << "/" << c.denominator;
@@ -84,10 +86,12 @@ TEST(WrapText, AWordWiderThanTheLineIsCut) {
 
 TEST(MenuLayout, EntriesStackInsideTheBorder) {
     const Font* font = default_font();
+    // clang-format off
     std::vector<MenuLayoutItem> items = {
         {"&Continue", false}, {"", true}, {"&Option", false},
         {"&About Zumpley", false}, {"", true}, {"&Exit", false},
     };
+    // clang-format on
     MenuLayout layout = layout_menu(font, items);
     ASSERT_EQ(layout.items.size(), items.size());
     EXPECT_EQ(layout.items.front().top, menu_border);
@@ -102,6 +106,7 @@ TEST(MenuLayout, EntriesStackInsideTheBorder) {
 TEST(MenuLayout, PlacementKeepsTheMenuOnScreen) {
     struct Case { int x, y; unsigned flags; int ex, ey; };
     // A 100 x 80 menu on a 640 x 480 screen.
+    // clang-format off
     const Case cases[] = {
         {10, 20, 0, 10, 20},         // top-left corner at the point
         {600, 20, 0, 500, 20},       // would leave the right edge: opens leftwards
@@ -113,6 +118,7 @@ TEST(MenuLayout, PlacementKeepsTheMenuOnScreen) {
         {-30, -30, 0, 0, 0},
         {60, 10, 0, 60, 10},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Point p = place_menu(c.x, c.y, c.flags, 100, 80, 640, 480);
         EXPECT_EQ(p.x, c.ex) << c.x << "," << c.y << " flags " << c.flags;

@@ -106,14 +106,33 @@ TEST_F(Menu, TimersKeepFiringWhileTheMenuIsOpenAndAClickChooses) {
     EXPECT_EQ(zh_capture(), nullptr);
 }
 
+// The menu's own loop: the call that opened it returns only once a key has
+// chosen, after every tick of the owner's timer meanwhile.
+TEST_F(Menu, TheCallReturnsOnlyOnceAKeyHasChosenAfterTheTicksMeanwhile) {
+    launch();
+    open();
+    zh_mouse_up(ZH_RIGHT);
+    int before = owner_log().timers;
+    zh_run(1500);
+    ASSERT_NE(menu_window(), nullptr);
+    EXPECT_EQ(owner_log().timers - before, 15);
+    EXPECT_EQ(owner_log().menu_result, -1);  // still inside TrackPopupMenu
+    zh_key('O');                             // "&Option"
+    EXPECT_EQ(menu_window(), nullptr);
+    EXPECT_EQ(owner_log().menu_result, TRUE);
+    EXPECT_EQ(owner_log().commands, (std::vector<WPARAM>{40007}));
+}
+
 TEST_F(Menu, ClickingASeparatorKeepsItOpenAndClickingElsewhereCancels) {
     launch();
     open();
     POINT separator = entry(1);
     zh_click(separator.x, separator.y);
     EXPECT_NE(menu_window(), nullptr);
+    EXPECT_EQ(owner_log().menu_result, -1);
     zh_click(5, 5);  // the wallpaper
     EXPECT_EQ(menu_window(), nullptr);
+    EXPECT_NE(owner_log().menu_result, -1);  // the call has returned
     zh_run(10);
     EXPECT_TRUE(owner_log().commands.empty());
 }
@@ -124,6 +143,7 @@ struct KeyCase {
 };
 
 TEST_F(Menu, KeyboardMovesTheHighlightAndChooses) {
+    // clang-format off
     const KeyCase cases[] = {
         {"v\n", 40006},   // the first entry
         {"vv\n", 40007},  // the separator is skipped
@@ -136,6 +156,7 @@ TEST_F(Menu, KeyboardMovesTheHighlightAndChooses) {
         {"x", 0},
         {"\n", 0},        // Enter with nothing lit just closes
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));

@@ -63,6 +63,34 @@ TEST_F(Box, HookSeesTheBoxAndAnswersWhileTheOwnersTimerRuns) {
     EXPECT_TRUE(run.owner_enabled_after);
 }
 
+// The hook's delay is kept exactly: the answer comes after every tick of the
+// owner's timer up to it, and the box window is gone afterwards.
+TEST_F(Box, TheHooksDelayedAnswerComesAfterExactlyTheTicksBeforeIt) {
+    zh_set_message_box_hook([](const ZhMessageBox&) { return ZhBoxAnswer{IDOK, 600}; });
+    launch();
+    zh_run(590);
+    EXPECT_FALSE(ended());
+    zh_run(100);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(run.result, IDOK);
+    EXPECT_EQ(run.timers_when_answered, 12);  // 50, 100, ..., 600
+    ASSERT_EQ(zh_message_boxes().size(), 1u);
+    EXPECT_FALSE(IsWindow(zh_message_boxes()[0].box));
+}
+
+// Without a hook the box waits for the user, while the owner's timer runs.
+TEST_F(Box, LeftOpenWhileTheOwnersTimerRunsItClosesOnEnter) {
+    launch();
+    zh_run(450);
+    ASSERT_EQ(zh_message_boxes().size(), 1u);
+    EXPECT_TRUE(IsWindow(zh_message_boxes()[0].box));
+    EXPECT_FALSE(ended());
+    zh_key(VK_RETURN);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(run.result, IDOK);
+    EXPECT_EQ(run.timers_when_answered, 9);
+}
+
 TEST_F(Box, AnImmediateAnswerDoesNotWait) {
     zh_set_message_box_hook([](const ZhMessageBox&) { return ZhBoxAnswer{IDOK, 0}; });
     run.owned = false;
@@ -102,10 +130,12 @@ TEST_F(Box, ShowsCentredOnTopWithItsOwnerDisabled) {
 
 TEST_F(Box, EnterEscSpaceAndAClickCloseIt) {
     struct Case { const char* name; int vk; bool click; };
+    // clang-format off
     const Case cases[] = {
         {"Enter", VK_RETURN, false}, {"Esc", VK_ESCAPE, false}, {"Space", VK_SPACE, false},
         {"click on OK", 0, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));
@@ -143,12 +173,14 @@ TEST_F(Box, OtherKeysAndClicksBesideTheButtonLeaveItOpen) {
 
 TEST_F(Box, DrawsItsIcon) {
     struct Case { UINT type; int x, y; COLORREF expected; };
+    // clang-format off
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, 12 + 6, 12 + 16, RGB(255, 0, 0)},        // the red disc
         {MB_OK | MB_ICONERROR, 12 + 16, 12 + 16, RGB(255, 255, 255)},   // its white cross
         {MB_OK | MB_ICONWARNING, 12 + 10, 12 + 26, RGB(255, 255, 0)},   // the yellow triangle
         {MB_OK | MB_ICONWARNING, 12 + 16, 12 + 15, RGB(0, 0, 0)},       // its mark
     };
+    // clang-format on
     for (const auto& c : cases) {
         zh_close();
         zh_open(800, 600, RGB(0, 128, 128));

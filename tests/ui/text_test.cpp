@@ -115,6 +115,7 @@ struct LabelCase {
 };
 
 TEST(Label, MarkersBecomeUnderlinedMnemonics) {
+    // clang-format off
     const LabelCase cases[] = {
         {"&Continue", "Continue", 0, 'C'},
         {"&About Zumpley", "About Zumpley", 0, 'A'},
@@ -125,6 +126,7 @@ TEST(Label, MarkersBecomeUnderlinedMnemonics) {
         {"trailing&", "trailing", -1, 0},
         {"", "", -1, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Label label = parse_label(c.text);
         EXPECT_STREQ(label.text, c.shown) << c.text;

@@ -1,25 +1,11 @@
 // A steady tick of a moving, repainting window allocates nothing in the
 // window layer or the headless desktop: every message, context, surface
 // and scratch buffer is made before, and reused.
+#include "allocation_counter.h"
 #include "recorder.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,9 +46,9 @@ TEST_F(Allocation, SteadyTicksAllocateNothing) {
   };
   SetTimer(w, 1, 150, nullptr);
   for (int i = 0; i < 10; ++i) tick();
-  long before = allocations.load();
+  long before = allocation_count();
   for (int i = 0; i < 100; ++i) tick();
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocation_count() - before, 0);
   RECT r;
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 10 + 110);
@@ -162,9 +148,9 @@ TEST_F(Allocation, EachPartOfASteadyTickAllocatesNothing) {
   for (const Piece& p : pieces) {
     current = &p;
     for (int i = 0; i < 40; ++i) tick();  // every buffer reaches its size
-    long before = allocations.load();
+    long before = allocation_count();
     for (int i = 0; i < 200; ++i) tick();
-    EXPECT_EQ(allocations.load() - before, 0) << p.what;
+    EXPECT_EQ(allocation_count() - before, 0) << p.what;
   }
   pump();
   EXPECT_EQ(notes, 2 * 240);  // the posted ones all arrived

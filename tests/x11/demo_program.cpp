@@ -78,13 +78,11 @@ LRESULT CALLBACK sprite_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     POINT p{x, y};
     ClientToScreen(window, &p);
     say("menu %d %d", p.x, p.y);
-#if DEMO_HAS_MENUS
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105));
     if (menu) {
       TrackPopupMenu(GetSubMenu(menu, 0), 0, p.x, p.y, 0, window, nullptr);
       DestroyMenu(menu);
     }
-#endif
     say("menu closed");
     return 0;
   }

@@ -149,7 +149,6 @@ TEST_F(X11Program, PressMovesAndReleaseCarryTheWindow) {
   EXPECT_NE(shot.at(kX + 5, kY + 5), kRed);
 }
 
-#if DEMO_HAS_MENUS
 TEST_F(X11Program, RightPressOpensTheMenuWindowAtThePointer) {
   start_program();
   const auto before = x11test::top_level_windows(server.name);
@@ -174,7 +173,6 @@ TEST_F(X11Program, RightPressOpensTheMenuWindowAtThePointer) {
   xdotool({"key", "Escape"});
   EXPECT_EQ(x11test::wait_for_line(program, "menu closed", 3s), "menu closed");
 }
-#endif
 
 TEST_F(X11Program, CaptionedWindowIsAManagedWindowWithItsTitle) {
   start_program();

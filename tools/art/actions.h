@@ -1,6 +1,7 @@
 // The frames and movement of the character's 39 actions and 10 About
-// animations, as the behaviour plays them, so the review renders show each
-// one as the user will see it.
+// animations, read from the engine's built-in table (the behaviour the
+// program plays), so the review renders show each one as the user will see
+// it; with a line of what each shows.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ struct ActionFrames {
     const char* images;  // image numbers, "r" before a number mirrors it
     int dx = 0;          // pixels per frame, facing 0
     int dy = 0;
-    const char* shows;   // what the action depicts
+    const char* shows;   // what the action depicts (empty for one without a line)
 };
 
 const std::vector<ActionFrames>& action_frames();       // [action - 1]

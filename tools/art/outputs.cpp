@@ -31,6 +31,7 @@ IndexedImage from_text(const std::vector<const char*>& rows, int size) {
 }
 
 // The class cursor: a plump arrow, tip at the hot spot (0,0).
+// clang-format off
 const std::vector<const char*> pointer_rows = {
     "X",
     "XX",
@@ -55,6 +56,7 @@ const std::vector<const char*> pointer_rows = {
     "......XoooX",
     ".......XXX",
 };
+// clang-format on
 
 // The drag cursor: a closed hand holding on, its palm round the hot spot (15,15).
 const std::vector<const char*> grab_rows = {

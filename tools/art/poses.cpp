@@ -9,6 +9,7 @@ namespace {
 
 constexpr Vec deck{30, 89};  // the skateboard's deck centre when it stands on its wheels
 
+// clang-format off
 const std::array<Pose, pose_count> table = {{
     // Standing and stepping: the idle shuffle of action 1, and the walk
     // towards and away from the viewer of actions 38 and 39.
@@ -142,6 +143,7 @@ const std::array<Pose, pose_count> table = {{
     {.what = "high in the air, heels clicked", .hip = {30, 66}, .hand_a = {9, 42}, .hand_b = {51, 42},
      .foot_a = {39, 80}, .foot_b = {44, 77}, .eyes = Eyes::Happy, .mouth = Mouth::Wow, .antenna = -16},
 }};
+// clang-format on
 
 } // namespace
 

@@ -9,8 +9,6 @@
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
-BOOL WINAPI DestroyCursor(HCURSOR cursor);
-BOOL WINAPI DestroyIcon(HICON icon);
 
 // System cursors and icons, loaded with a null instance.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

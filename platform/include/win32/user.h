@@ -119,12 +119,8 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable);
 BOOL WINAPI IsChild(HWND parent, HWND window);
 HWND WINAPI GetParent(HWND window);
 HWND WINAPI GetWindow(HWND window, UINT relation);
-HWND WINAPI GetDesktopWindow(void);
-HWND WINAPI GetTopWindow(HWND window);
 HWND WINAPI GetAncestor(HWND window, UINT flags);
 HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR window_name);
-HWND WINAPI WindowFromPoint(POINT point);
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size);
 
 LONG WINAPI GetWindowLongA(HWND window, int index);
@@ -142,15 +138,11 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
 BOOL WINAPI ShowWindow(HWND window, int command);
 BOOL WINAPI BringWindowToTop(HWND window);
 BOOL WINAPI SetForegroundWindow(HWND window);
-HWND WINAPI GetForegroundWindow(void);
-HWND WINAPI SetActiveWindow(HWND window);
 HWND WINAPI GetActiveWindow(void);
 
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
 BOOL WINAPI GetClientRect(HWND window, RECT* rect);
 BOOL WINAPI ClientToScreen(HWND window, POINT* point);
-BOOL WINAPI ScreenToClient(HWND window, POINT* point);
-int WINAPI MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);
 
 int WINAPI GetSystemMetrics(int index);
@@ -158,8 +150,6 @@ DWORD WINAPI GetSysColor(int index);
 HBRUSH WINAPI GetSysColorBrush(int index);
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam,
-                               LPARAM lparam);
 
 // ---- The message queue -------------------------------------------------------------
 
@@ -173,9 +163,6 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 BOOL WINAPI TranslateMessage(const MSG* message);
 LRESULT WINAPI DispatchMessageA(const MSG* message);
 void WINAPI PostQuitMessage(int exit_code);
-BOOL WINAPI WaitMessage(void);
-DWORD WINAPI GetMessageTime(void);
-LONG WINAPI GetMessagePos(void);
 
 // Intervals below USER_TIMER_MINIMUM are taken as USER_TIMER_MINIMUM. At
 // most one WM_TIMER per timer is ever pending.
@@ -187,15 +174,12 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase);
 BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
-BOOL WINAPI GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 BOOL WINAPI UpdateWindow(HWND window);
-BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC WINAPI GetDC(HWND window);
 HDC WINAPI GetWindowDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 // Takes ownership of region (null: back to the plain rectangle) and frees
 // the window's previous one. Window coordinates. Clicks outside the shape
@@ -211,14 +195,9 @@ HWND WINAPI GetCapture(void);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus(void);
 SHORT WINAPI GetKeyState(int virtual_key);
-SHORT WINAPI GetAsyncKeyState(int virtual_key);
-BOOL WINAPI GetCursorPos(POINT* point);
-BOOL WINAPI SetCursorPos(int x, int y);
 // Returns the cursor shown before. While a window has the capture the
 // window layer never changes the cursor by itself.
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
-HCURSOR WINAPI GetCursor(void);
-UINT WINAPI GetDoubleClickTime(void);
 BOOL WINAPI MessageBeep(UINT type);
 
 #ifdef __cplusplus
@@ -345,19 +324,6 @@ BOOL WINAPI MessageBeep(UINT type);
 
 #define USER_TIMER_MINIMUM 0x0000000A
 #define USER_TIMER_MAXIMUM 0x7FFFFFFF
-
-#define RDW_INVALIDATE 0x0001
-#define RDW_INTERNALPAINT 0x0002
-#define RDW_ERASE 0x0004
-#define RDW_VALIDATE 0x0008
-#define RDW_NOINTERNALPAINT 0x0010
-#define RDW_NOERASE 0x0020
-#define RDW_NOCHILDREN 0x0040
-#define RDW_ALLCHILDREN 0x0080
-#define RDW_UPDATENOW 0x0100
-#define RDW_ERASENOW 0x0200
-#define RDW_FRAME 0x0400
-#define RDW_NOFRAME 0x0800
 
 // Messages.
 #define WM_NULL 0x0000

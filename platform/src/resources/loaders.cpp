@@ -106,12 +106,6 @@ HICON system_icon(int id, bool cursor) {
     return icon;
 }
 
-bool owned(HICON icon) {
-    for (const auto& p : catalog().loaded)
-        if (p.get() == icon) return true;
-    return false;
-}
-
 }  // namespace
 
 ResourceId resource_id_from(LPCSTR name) {
@@ -196,8 +190,3 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (instance == nullptr) return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), false) : nullptr;
     return shared_icon(FileResourceKind::Icon, name);
 }
-
-// Loaded cursors and icons are shared, as on Windows: destroying one is
-// accepted and does nothing.
-BOOL WINAPI DestroyCursor(HCURSOR cursor) { return owned(cursor) ? TRUE : FALSE; }
-BOOL WINAPI DestroyIcon(HICON icon) { return owned(icon) ? TRUE : FALSE; }

@@ -27,6 +27,7 @@ struct NamedValue {
 };
 
 // Names a script may use, with Win32's values.
+// clang-format off
 const NamedValue known_names[] = {
     {"WS_OVERLAPPED", 0}, {"WS_POPUP", 0x80000000LL}, {"WS_CHILD", 0x40000000}, {"WS_MINIMIZE", 0x20000000},
     {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000}, {"WS_CLIPSIBLINGS", 0x04000000},
@@ -61,7 +62,9 @@ const NamedValue known_names[] = {
     {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6},
     {"IDNO", 7}, {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
 };
+// clang-format on
 
+// clang-format off
 const char* memory_flags[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL", "SHARED",
                               "NONSHARED"};
 
@@ -74,6 +77,7 @@ struct ShortControl {
     DWORD style;  // besides WS_CHILD | WS_VISIBLE
     bool has_text;
 };
+// clang-format on
 
 const ShortControl short_controls[] = {
     {"LTEXT", "Static", 0x0 | ws_group, true},

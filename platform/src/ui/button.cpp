@@ -33,11 +33,13 @@ void redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // 12 x 12 radio circle: 'o' the outer ring, 'i' the inner ring, 'w' the
 // white inside; the top-left half of each ring is dark, the rest light.
+// clang-format off
 const char* const radio_shape[12] = {
     "....oooo....", "..ooiiiioo..", ".oiiwwwwiio.", ".oiwwwwwwio.",
     "oiwwwwwwwwio", "oiwwwwwwwwio", "oiwwwwwwwwio", "oiwwwwwwwwio",
     ".oiwwwwwwio.", ".oiiwwwwiio.", "..ooiiiioo..", "....oooo....",
 };
+// clang-format on
 const char* const radio_dot[4] = {".xx.", "xxxx", "xxxx", ".xx."};
 
 void draw_radio(Canvas& canvas, int left, int top, bool checked, bool enabled) {
@@ -164,147 +166,211 @@ void click(HWND window) {
     notify_parent(window, BN_CLICKED);
 }
 
+// One handler a message. The state is null before WM_CREATE and after
+// WM_DESTROY; a handler that leaves the message to the default procedure
+// calls it itself.
+
+LRESULT on_create(HWND window) {
+    buttons[window] = std::make_unique<ButtonState>();
+    return 0;
+}
+
+LRESULT on_destroy(HWND window) {
+    buttons.erase(window);
+    return 0;
+}
+
+// Group boxes let clicks through to the controls they frame.
+LRESULT on_hit_test(HWND window, WPARAM wparam, LPARAM lparam) {
+    if (is_group_box(window)) return HTTRANSPARENT;
+    return DefWindowProcA(window, WM_NCHITTEST, wparam, lparam);
+}
+
+LRESULT on_paint(HWND window, const ButtonState* state) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    if (state) paint(window, *state);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+LRESULT dialog_code(HWND window) {
+    DWORD kind = kind_of(window);
+    if (kind == DWORD(BS_GROUPBOX)) return DLGC_STATIC;
+    if (kind == DWORD(BS_DEFPUSHBUTTON)) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (kind == DWORD(BS_PUSHBUTTON)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (is_radio_style(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    return DLGC_BUTTON;
+}
+
+LRESULT on_set_text(HWND window, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = DefWindowProcA(window, WM_SETTEXT, wparam, lparam);
+    redraw(window);
+    return result;
+}
+
+LRESULT redrawn(HWND window) {
+    redraw(window);
+    return 0;
+}
+
+LRESULT on_set_focus(HWND window) {
+    dialog_focus_changed(window);
+    redraw(window);
+    return 0;
+}
+
+LRESULT on_kill_focus(HWND window, ButtonState* state) {
+    if (state) {
+        state->space = false;
+        if (!state->tracking) state->pushed = false;
+    }
+    redraw(window);
+    return 0;
+}
+
+LRESULT on_left_down(HWND window, ButtonState* state) {
+    if (!state || is_group_box(window)) return 0;
+    if (GetFocus() != window) SetFocus(window);
+    SetCapture(window);
+    state = state_of(window);  // the focus change may have destroyed it
+    if (!state) return 0;
+    state->tracking = true;
+    state->pushed = true;
+    redraw(window);
+    return 0;
+}
+
+LRESULT on_mouse_move(HWND window, ButtonState* state, LPARAM lparam) {
+    if (state && state->tracking) {
+        bool now = inside(window, lparam);
+        if (now != state->pushed) {
+            state->pushed = now;
+            redraw(window);
+        }
+    }
+    return 0;
+}
+
+LRESULT on_left_up(HWND window, ButtonState* state, LPARAM lparam) {
+    if (state && state->tracking) {
+        bool hit = inside(window, lparam);
+        state->tracking = false;
+        state->pushed = false;
+        ReleaseCapture();
+        redraw(window);
+        if (hit) click(window);
+    }
+    return 0;
+}
+
+LRESULT on_capture_lost(HWND window, ButtonState* state) {
+    if (state && state->tracking) {
+        state->tracking = false;
+        state->pushed = false;
+        redraw(window);
+    }
+    return 0;
+}
+
+LRESULT on_key_down(HWND window, ButtonState* state, WPARAM wparam, LPARAM lparam) {
+    if (state && wparam == VK_SPACE && !is_group_box(window)) {
+        state->space = true;
+        state->pushed = true;
+        redraw(window);
+        return 0;
+    }
+    return DefWindowProcA(window, WM_KEYDOWN, wparam, lparam);
+}
+
+LRESULT on_key_up(HWND window, ButtonState* state, WPARAM wparam, LPARAM lparam) {
+    if (state && wparam == VK_SPACE && state->space) {
+        state->space = false;
+        state->pushed = false;
+        redraw(window);
+        click(window);
+        return 0;
+    }
+    return DefWindowProcA(window, WM_KEYUP, wparam, lparam);
+}
+
+// Space clicks on its release (WM_KEYUP); its character does nothing more.
+LRESULT on_char(HWND window, WPARAM wparam, LPARAM lparam) {
+    if (wparam == ' ') return 0;
+    return DefWindowProcA(window, WM_CHAR, wparam, lparam);
+}
+
+LRESULT get_check(const ButtonState* state) { return state && state->checked ? BST_CHECKED : BST_UNCHECKED; }
+
+LRESULT set_check(HWND window, ButtonState* state, WPARAM wparam) {
+    if (state && state->checked != (wparam == BST_CHECKED)) {
+        state->checked = wparam == BST_CHECKED;
+        redraw(window);
+    }
+    return 0;
+}
+
+LRESULT get_state(HWND window, const ButtonState* state) {
+    if (!state) return 0;
+    return (state->checked ? BST_CHECKED : 0) | (state->pushed ? BST_PUSHED : 0) |
+           (GetFocus() == window ? BST_FOCUS : 0);
+}
+
+LRESULT set_state(HWND window, ButtonState* state, WPARAM wparam) {
+    if (state) {
+        state->pushed = wparam != 0;
+        redraw(window);
+    }
+    return 0;
+}
+
+LRESULT set_style(HWND window, WPARAM wparam, LPARAM lparam) {
+    DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
+    SetWindowLongA(window, GWL_STYLE, LONG((style & ~DWORD(BS_TYPEMASK)) | (DWORD(wparam) & BS_TYPEMASK)));
+    if (lparam) redraw(window);
+    return 0;
+}
+
+LRESULT on_click_message(HWND window, const ButtonState* state) {
+    if (state && IsWindowEnabled(window)) click(window);
+    return 0;
+}
+
 }  // namespace
 
 void forget_buttons() { buttons.clear(); }
 
 LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ButtonState* state = state_of(window);
+    // clang-format off
     switch (message) {
-    case WM_CREATE:
-        buttons[window] = std::make_unique<ButtonState>();
-        return 0;
-    case WM_DESTROY:
-        buttons.erase(window);
-        return 0;
-    case WM_NCHITTEST:
-        // Group boxes let clicks through to the controls they frame.
-        if (is_group_box(window)) return HTTRANSPARENT;
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(window, &ps);
-        if (state) paint(window, *state);
-        EndPaint(window, &ps);
-        return 0;
+    case WM_CREATE:         return on_create(window);
+    case WM_DESTROY:        return on_destroy(window);
+    case WM_NCHITTEST:      return on_hit_test(window, wparam, lparam);
+    case WM_ERASEBKGND:     return 1;
+    case WM_PAINT:          return on_paint(window, state);
+    case WM_GETDLGCODE:     return dialog_code(window);
+    case WM_SETTEXT:        return on_set_text(window, wparam, lparam);
+    case WM_ENABLE:         return redrawn(window);
+    case WM_SETFOCUS:       return on_set_focus(window);
+    case WM_KILLFOCUS:      return on_kill_focus(window, state);
+    case WM_LBUTTONDOWN:    return on_left_down(window, state);
+    case WM_LBUTTONDBLCLK:  return on_left_down(window, state);
+    case WM_MOUSEMOVE:      return on_mouse_move(window, state, lparam);
+    case WM_LBUTTONUP:      return on_left_up(window, state, lparam);
+    case WM_CAPTURECHANGED: return on_capture_lost(window, state);
+    case WM_KEYDOWN:        return on_key_down(window, state, wparam, lparam);
+    case WM_KEYUP:          return on_key_up(window, state, wparam, lparam);
+    case WM_CHAR:           return on_char(window, wparam, lparam);
+    case BM_GETCHECK:       return get_check(state);
+    case BM_SETCHECK:       return set_check(window, state, wparam);
+    case BM_GETSTATE:       return get_state(window, state);
+    case BM_SETSTATE:       return set_state(window, state, wparam);
+    case BM_SETSTYLE:       return set_style(window, wparam, lparam);
+    case BM_CLICK:          return on_click_message(window, state);
+    default:                return DefWindowProcA(window, message, wparam, lparam);
     }
-    case WM_GETDLGCODE: {
-        DWORD kind = kind_of(window);
-        if (kind == DWORD(BS_GROUPBOX)) return DLGC_STATIC;
-        if (kind == DWORD(BS_DEFPUSHBUTTON)) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (kind == DWORD(BS_PUSHBUTTON)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (is_radio_style(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        return DLGC_BUTTON;
-    }
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
-        redraw(window);
-        return result;
-    }
-    case WM_ENABLE:
-        redraw(window);
-        return 0;
-    case WM_SETFOCUS:
-        dialog_focus_changed(window);
-        redraw(window);
-        return 0;
-    case WM_KILLFOCUS:
-        if (state) {
-            state->space = false;
-            if (!state->tracking) state->pushed = false;
-        }
-        redraw(window);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (!state || is_group_box(window)) return 0;
-        if (GetFocus() != window) SetFocus(window);
-        SetCapture(window);
-        state = state_of(window);
-        if (!state) return 0;
-        state->tracking = true;
-        state->pushed = true;
-        redraw(window);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (state && state->tracking) {
-            bool now = inside(window, lparam);
-            if (now != state->pushed) {
-                state->pushed = now;
-                redraw(window);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (state && state->tracking) {
-            bool hit = inside(window, lparam);
-            state->tracking = false;
-            state->pushed = false;
-            ReleaseCapture();
-            redraw(window);
-            if (hit) click(window);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (state && state->tracking) {
-            state->tracking = false;
-            state->pushed = false;
-            redraw(window);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (state && wparam == VK_SPACE && !is_group_box(window)) {
-            state->space = true;
-            state->pushed = true;
-            redraw(window);
-            return 0;
-        }
-        break;
-    case WM_KEYUP:
-        if (state && wparam == VK_SPACE && state->space) {
-            state->space = false;
-            state->pushed = false;
-            redraw(window);
-            click(window);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wparam == ' ') return 0;
-        break;
-    case BM_GETCHECK:
-        return state && state->checked ? BST_CHECKED : BST_UNCHECKED;
-    case BM_SETCHECK:
-        if (state && state->checked != (wparam == BST_CHECKED)) {
-            state->checked = wparam == BST_CHECKED;
-            redraw(window);
-        }
-        return 0;
-    case BM_GETSTATE:
-        if (!state) return 0;
-        return (state->checked ? BST_CHECKED : 0) | (state->pushed ? BST_PUSHED : 0) |
-               (GetFocus() == window ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        if (state) {
-            state->pushed = wparam != 0;
-            redraw(window);
-        }
-        return 0;
-    case BM_SETSTYLE: {
-        DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
-        SetWindowLongA(window, GWL_STYLE, LONG((style & ~DWORD(BS_TYPEMASK)) | (DWORD(wparam) & BS_TYPEMASK)));
-        if (lparam) redraw(window);
-        return 0;
-    }
-    case BM_CLICK:
-        if (state && IsWindowEnabled(window)) click(window);
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcA(window, message, wparam, lparam);
+    // clang-format on
 }
 
 }  // namespace ui

@@ -43,6 +43,7 @@ std::vector<std::unique_ptr<Font>> fonts;
 TextObserver text_observer = nullptr;
 
 // Windows-1252 bytes 0x80..0x9F as Unicode; the rest map to themselves.
+// clang-format off
 const unsigned short cp1252_high[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -52,6 +53,7 @@ unsigned long to_unicode(unsigned char c) {
     if (c >= 0x80 && c < 0xA0) return cp1252_high[c - 0x80];
     return c;
 }
+// clang-format on
 
 bool same_family(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -162,6 +164,7 @@ static const Font* font_get_scaled(std::string_view face, int points, int scale)
     // The face asked for when installed, then sans fonts with the classic
     // proportions, then whatever fontconfig calls sans.
     const std::string asked(face);
+    // clang-format off
     const char* const exact[] = {asked.c_str(), "Microsoft Sans Serif", "Liberation Sans",
                                  "Arimo", "Arial", "DejaVu Sans"};
     bool opened = false;
@@ -173,6 +176,7 @@ static const Font* font_get_scaled(std::string_view face, int points, int scale)
             break;
         }
     }
+    // clang-format on
     if (!opened) {
         int index = 0;
         std::string file = match_file("sans-serif", false, &index);

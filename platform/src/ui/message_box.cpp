@@ -152,29 +152,21 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
 
 using namespace ui;
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    ensure_ready();
-    if (owner && !IsWindow(owner)) owner = nullptr;
-    // A child's box belongs to its top-level window.
-    if (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetAncestor(owner, GA_ROOT);
+namespace {
 
-    BoxState s;
-    s.text = text ? text : "";
-    s.type = type;
-    ButtonSet set = buttons_for(type);
-    s.ids.assign(set.ids, set.ids + set.count);
-    UINT icon = type & MB_ICONMASK;
-    s.layout = layout_message_box(default_font(), s.text, icon != 0, GetSystemMetrics(SM_CXSCREEN),
-                                  set.count);
+// A child's box belongs to its top-level window; a gone owner is none.
+HWND box_owner(HWND owner) {
+    if (owner && !IsWindow(owner)) return nullptr;
+    if (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) return GetAncestor(owner, GA_ROOT);
+    return owner;
+}
 
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    DWORD ex_style = WS_EX_DLGMODALFRAME;
-    bool owner_topmost = owner && (GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    if (owner_topmost || (type & (MB_TOPMOST | MB_SYSTEMMODAL))) ex_style |= WS_EX_TOPMOST;
+// The box's window rectangle: centred on a visible owner, else on the
+// screen; always kept on screen.
+RECT box_placement(const BoxState& s, HWND owner, DWORD style, DWORD ex_style) {
     RECT frame{0, 0, s.layout.width, s.layout.height};
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
     int width = int(frame.right - frame.left), height = int(frame.bottom - frame.top);
-    // Centred on a visible owner, else on the screen; always kept on screen.
     Rect screen = screen_rect();
     Rect around = screen;
     RECT owner_rect;
@@ -185,46 +177,51 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (y + height > screen.bottom) y = screen.bottom - height;
     if (x < 0) x = 0;
     if (y < 0) y = 0;
+    return RECT{x, y, x + width, y + height};
+}
 
-    HWND box = CreateWindowExA(ex_style, message_box_class, caption ? caption : "Error", style, x, y,
-                               width, height, owner, nullptr, nullptr, nullptr);
-    if (!box) return 0;
+// The box window with its buttons, the first the default; null when it
+// cannot be made. *first_button is the default button.
+HWND create_box(BoxState& s, HWND owner, const char* caption, HWND* first_button) {
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    DWORD ex_style = WS_EX_DLGMODALFRAME;
+    bool owner_topmost = owner && (GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    if (owner_topmost || (s.type & (MB_TOPMOST | MB_SYSTEMMODAL))) ex_style |= WS_EX_TOPMOST;
+    const RECT place = box_placement(s, owner, style, ex_style);
+    HWND box = CreateWindowExA(ex_style, message_box_class, caption, style, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr, nullptr,
+                               nullptr);
+    if (!box) return nullptr;
     boxes[box] = &s;
-    HWND first_button = nullptr;
-    for (int i = 0; i < set.count; ++i) {
-        const Rect& r = s.layout.buttons[size_t(i)];
+    *first_button = nullptr;
+    for (size_t i = 0; i < s.ids.size(); ++i) {
+        const Rect& r = s.layout.buttons[i];
         DWORD button_style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (i == 0) button_style |= WS_GROUP;
-        HWND b = CreateWindowExA(0, button_class, button_text(set.ids[i]), button_style, r.left, r.top,
+        HWND b = CreateWindowExA(0, button_class, button_text(s.ids[i]), button_style, r.left, r.top,
                                  r.width(), r.height(), box,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(set.ids[i])), nullptr, nullptr);
-        if (i == 0) first_button = b;
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(s.ids[i])), nullptr, nullptr);
+        if (i == 0) *first_button = b;
     }
+    return box;
+}
 
-    HWND previous_focus = GetFocus();
-    bool disabled_owner = false;
-    if (owner && IsWindowEnabled(owner)) {
-        EnableWindow(owner, FALSE);
-        disabled_owner = true;
-    }
-    ShowWindow(box, SW_SHOWNORMAL);
-    UpdateWindow(box);
-    if (first_button) SetFocus(first_button);
-
+// The backend may answer the box on its own, at once or after a while.
+void offer_to_backend(BoxState& s, HWND owner, HWND box, const char* caption) {
     int answer = 0;
     unsigned after_ms = 0;
-    if (zuser::message_box_shown(owner, box, s.text.c_str(), caption ? caption : "Error", type,
-                                 &answer, &after_ms) &&
-        answer != 0) {
-        if (after_ms == 0) {
-            finish(s, answer);
-        } else {
-            s.pending_answer = answer;
-            SetTimer(box, answer_timer, after_ms, nullptr);
-        }
+    if (!zuser::message_box_shown(owner, box, s.text.c_str(), caption, s.type, &answer, &after_ms) || answer == 0)
+        return;
+    if (after_ms == 0) {
+        finish(s, answer);
+    } else {
+        s.pending_answer = answer;
+        SetTimer(box, answer_timer, after_ms, nullptr);
     }
+}
 
-    ModalQuit quit;
+// The box's own loop, until it is answered, destroyed or a quit arrives.
+void run_box(BoxState& s, HWND box, ModalQuit& quit) {
     while (!s.done) {
         MSG msg;
         if (!modal_next_message(msg, quit)) break;
@@ -237,6 +234,41 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         // Destroyed with its owner: the box is gone, nothing was answered.
         if (!IsWindow(box)) break;
     }
+}
+
+}  // namespace
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    ensure_ready();
+    owner = box_owner(owner);
+    if (!caption) caption = "Error";
+
+    BoxState s;
+    s.text = text ? text : "";
+    s.type = type;
+    ButtonSet set = buttons_for(type);
+    s.ids.assign(set.ids, set.ids + set.count);
+    UINT icon = type & MB_ICONMASK;
+    s.layout = layout_message_box(default_font(), s.text, icon != 0, GetSystemMetrics(SM_CXSCREEN),
+                                  set.count);
+
+    HWND first_button = nullptr;
+    HWND box = create_box(s, owner, caption, &first_button);
+    if (!box) return 0;
+
+    HWND previous_focus = GetFocus();
+    bool disabled_owner = false;
+    if (owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        disabled_owner = true;
+    }
+    ShowWindow(box, SW_SHOWNORMAL);
+    UpdateWindow(box);
+    if (first_button) SetFocus(first_button);
+
+    offer_to_backend(s, owner, box, caption);
+    ModalQuit quit;
+    run_box(s, box, quit);
 
     boxes.erase(box);
     // The owner comes back before the box goes, so that it is active again.

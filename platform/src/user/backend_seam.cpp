@@ -28,6 +28,7 @@ bool inert_wait(std::uint64_t deadline_ms, Event*) {
 
 SurfaceId inert_next = 0;
 
+// clang-format off
 const Backend inert = {
     "inert",
     [](int* w, int* h) { *w = 1024; *h = 768; },
@@ -49,6 +50,7 @@ const Backend inert = {
     inert_wait,
     nullptr,
 };
+// clang-format on
 
 const Backend* installed = nullptr;
 

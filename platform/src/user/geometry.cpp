@@ -204,27 +204,6 @@ BOOL WINAPI ClientToScreen(HWND window, POINT* point) {
   return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND window, POINT* point) {
-  Window* w = find(window);
-  if (!w || !point) return FALSE;
-  POINT o = client_origin_screen(w);
-  point->x -= o.x;
-  point->y -= o.y;
-  return TRUE;
-}
-
-int WINAPI MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
-  POINT a{0, 0}, b{0, 0};
-  if (Window* f = find(from)) a = client_origin_screen(f);
-  if (Window* t = find(to)) b = client_origin_screen(t);
-  int dx = a.x - b.x, dy = a.y - b.y;
-  for (UINT i = 0; points && i < count; ++i) {
-    points[i].x += dx;
-    points[i].y += dy;
-  }
-  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
-}
-
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD ex_style) {
   if (!rect) return FALSE;
   FrameMetrics m = frame_metrics(style, ex_style);

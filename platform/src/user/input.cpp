@@ -273,19 +273,6 @@ SHORT WINAPI GetKeyState(int virtual_key) {
   return state().keys[virtual_key] ? static_cast<SHORT>(-32768) : static_cast<SHORT>(0);
 }
 
-SHORT WINAPI GetAsyncKeyState(int virtual_key) { return GetKeyState(virtual_key); }
-
-BOOL WINAPI GetCursorPos(POINT* point) {
-  if (!point) return FALSE;
-  *point = state().pointer;
-  return TRUE;
-}
-
-BOOL WINAPI SetCursorPos(int x, int y) {
-  state().pointer = POINT{x, y};
-  return TRUE;
-}
-
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   State& s = state();
   HCURSOR old = s.cursor;
@@ -304,33 +291,4 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   return old;
 }
 
-HCURSOR WINAPI GetCursor(void) { return state().cursor; }
-
-UINT WINAPI GetDoubleClickTime(void) { return 500; }
-
 BOOL WINAPI MessageBeep(UINT) { return TRUE; }
-
-HWND WINAPI WindowFromPoint(POINT point) {
-  for (HWND h : state().top_levels) {
-    LRESULT hit = HTCLIENT;
-    Window* w = find(h);
-    if (!w || !(w->style & WS_VISIBLE) || !in_shape(w, point)) continue;
-    if (HWND found = hit_window(h, point, &hit)) return found;
-  }
-  return nullptr;
-}
-
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
-  Window* p = find(parent);
-  if (!p) return nullptr;
-  RECT c = client_screen_rect(p);
-  if (point.x < 0 || point.y < 0 || point.x >= c.right - c.left || point.y >= c.bottom - c.top)
-    return nullptr;
-  for (HWND k : p->children) {
-    Window* w = find(k);
-    if (w && point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
-        point.y < w->rect.bottom)
-      return k;
-  }
-  return parent;
-}

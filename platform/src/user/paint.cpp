@@ -350,30 +350,9 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect) {
   return TRUE;
 }
 
-BOOL WINAPI GetUpdateRect(HWND window, RECT* rect, BOOL) {
-  Window* w = find(window);
-  if (!w) return FALSE;
-  if (rect) *rect = w->update_pending ? w->update : RECT{0, 0, 0, 0};
-  return w->update_pending;
-}
-
 BOOL WINAPI UpdateWindow(HWND window) {
   if (!find(window)) return FALSE;
   paint_now(window);
-  return TRUE;
-}
-
-BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
-  Window* w = find(window);
-  if (!w) return FALSE;
-  if (flags & RDW_INVALIDATE) {
-    if (region)
-      InvalidateRgn(window, region, (flags & RDW_ERASE) != 0);
-    else
-      invalidate_window(w, rect, (flags & RDW_ERASE) != 0, (flags & RDW_FRAME) != 0);
-  }
-  if (flags & RDW_VALIDATE) ValidateRect(window, rect);
-  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) paint_now(window);
   return TRUE;
 }
 
@@ -433,19 +412,6 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
   }
   if (!release_pooled(w, dc)) return 0;
   present_dirty(top_level_of(w));
-  return 1;
-}
-
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(brush);
-  DrawTarget t;
-  if (!rect || value == 0 || value > 64 || !gdi_target(reinterpret_cast<HDC__*>(dc), &t) || t.mono ||
-      !t.colour)
-    return 0;
-  std::uint32_t pixel = sys_pixel(static_cast<int>(value) - 1);
-  RECT r = intersect(offset(*rect, t.origin_x, t.origin_y), t.clip);
-  for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(t.colour + static_cast<size_t>(y) * t.stride + r.left, r.right - r.left, pixel);
   return 1;
 }
 

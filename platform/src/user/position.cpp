@@ -188,13 +188,4 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
   return TRUE;
 }
 
-HWND WINAPI GetForegroundWindow(void) { return state().active; }
-
-HWND WINAPI SetActiveWindow(HWND window) {
-  HWND old = state().active;
-  if (window && !find(window)) return nullptr;
-  activate_window(window, WA_ACTIVE);
-  return old;
-}
-
 HWND WINAPI GetActiveWindow(void) { return state().active; }

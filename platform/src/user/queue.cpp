@@ -93,12 +93,6 @@ bool look(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   return due_timer(filter, first, last, out, remove);
 }
 
-void record(const MSG& m) {
-  State& s = state();
-  s.last_message_time = m.time;
-  s.last_message_pos = MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y));
-}
-
 }  // namespace
 
 std::uint64_t now() { return zbackend::current().now_ms(); }
@@ -145,11 +139,6 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return w->proc(window, message, wparam, lparam);
 }
 
-LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam,
-                               LPARAM lparam) {
-  return procedure ? procedure(window, message, wparam, lparam) : 0;
-}
-
 void WINAPI PostQuitMessage(int exit_code) {
   state().quit_pending = true;
   state().quit_code = exit_code;
@@ -157,19 +146,14 @@ void WINAPI PostQuitMessage(int exit_code) {
 
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   if (!message) return FALSE;
-  if (!look(message, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
-  record(*message);
-  return TRUE;
+  return look(message, window, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
   if (!message) return -1;
   if (window && window != reinterpret_cast<HWND>(-1) && !find(window)) return -1;
   for (;;) {
-    if (look(message, window, first, last, true)) {
-      record(*message);
-      return message->message == WM_QUIT ? 0 : 1;
-    }
+    if (look(message, window, first, last, true)) return message->message == WM_QUIT ? 0 : 1;
     // Nothing waits: sleep until input arrives or the next timer is due.
     if (window && window != reinterpret_cast<HWND>(-1) && !find(window)) return -1;
     std::uint64_t deadline = UINT64_MAX;
@@ -177,16 +161,6 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     zbackend::Event e;
     if (zbackend::current().wait_event(deadline, &e)) handle_backend_event(e);
   }
-}
-
-BOOL WINAPI WaitMessage(void) {
-  MSG m;
-  if (look(&m, nullptr, 0, 0, false)) return TRUE;
-  std::uint64_t deadline = UINT64_MAX;
-  next_timer_deadline(nullptr, &deadline);
-  zbackend::Event e;
-  if (zbackend::current().wait_event(deadline, &e)) handle_backend_event(e);
-  return TRUE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* message) {
@@ -212,9 +186,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
   if (!w || !w->proc) return 0;
   return w->proc(message->hwnd, message->message, message->wParam, message->lParam);
 }
-
-DWORD WINAPI GetMessageTime(void) { return state().last_message_time; }
-LONG WINAPI GetMessagePos(void) { return state().last_message_pos; }
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT interval_ms, TIMERPROC procedure) {
   State& s = state();

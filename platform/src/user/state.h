@@ -118,8 +118,6 @@ struct State {
   HCURSOR cursor = nullptr;
   POINT pointer{0, 0};
   bool keys[256] = {};
-  DWORD last_message_time = 0;
-  LONG last_message_pos = 0;
   // Double clicks: the last press that could start one.
   HWND click_window = nullptr;
   UINT click_button = 0;

@@ -201,6 +201,77 @@ void reset() { drop_all(); }
 
 using namespace zuser;
 
+namespace {
+
+// The record of a new window, not yet known to the layer.
+std::unique_ptr<Window> new_window(const std::shared_ptr<WindowClass>& cls, DWORD ex_style, LPCSTR window_name,
+                                   DWORD style, HWND parent, HMENU menu, HINSTANCE instance) {
+  State& s = state();
+  auto w = std::make_unique<Window>();
+  w->handle = reinterpret_cast<HWND>(s.next_handle);
+  s.next_handle += 4;
+  w->cls = cls;
+  w->proc = cls->proc;
+  w->style = style & ~WS_VISIBLE;
+  w->ex_style = ex_style;
+  w->text = window_name && !IS_INTRESOURCE(window_name) ? window_name : "";
+  w->instance = instance;
+  w->extra.assign(static_cast<size_t>(cls->window_extra), 0);
+  if (style & WS_CHILD) {
+    w->parent = parent;
+    w->id = reinterpret_cast<LONG_PTR>(menu);
+  } else {
+    w->owner = top_level_handle(parent);
+  }
+  return w;
+}
+
+// CW_USEDEFAULT: children at the parent's origin and empty, top-level
+// windows cascaded and three quarters of the screen.
+void default_placement(bool child, int* x, int* y, int* width, int* height) {
+  if (*x == CW_USEDEFAULT) {
+    if (child) {
+      *x = *y = 0;
+    } else {
+      int step = 26 * (state().cascade++ % 8);
+      *x = 26 + step;
+      *y = 26 + step;
+    }
+  }
+  if (*width == CW_USEDEFAULT) {
+    *width = child ? 0 : GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+    *height = child ? 0 : GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+  }
+  if (*width < 0) *width = 0;
+  if (*height < 0) *height = 0;
+}
+
+// WM_NCCREATE, WM_CREATE and the first WM_SIZE, the parent told, shown if
+// asked: false when the procedure refused or destroyed the window.
+bool announce(HWND handle, const CREATESTRUCTA& cs, HWND parent) {
+  if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    DestroyWindow(handle);
+    return false;
+  }
+  if (!find(handle)) return false;
+  if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(handle);
+    return false;
+  }
+  Window* w = find(handle);
+  if (!w) return false;
+  w->created = true;
+  SendMessageA(handle, WM_SIZE, SIZE_RESTORED,
+               MAKELPARAM(cs.cx - w->frame.left - w->frame.right, cs.cy - w->frame.top - w->frame.bottom));
+  const bool child = (cs.style & WS_CHILD) != 0;
+  if (child && !(cs.dwExStyle & WS_EX_NOPARENTNOTIFY))
+    SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(handle));
+  if ((cs.style & WS_VISIBLE) && find(handle)) ShowWindow(handle, SW_SHOW);
+  return find(handle) != nullptr;
+}
+
+}  // namespace
+
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
@@ -214,40 +285,9 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   // An overlapped window always has a caption, as in Win32.
   if (!child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
 
-  auto owned = std::make_unique<Window>();
+  auto owned = new_window(cls, ex_style, window_name, style, parent, menu, instance);
   Window* w = owned.get();
-  w->handle = reinterpret_cast<HWND>(s.next_handle);
-  s.next_handle += 4;
-  w->cls = cls;
-  w->proc = cls->proc;
-  w->style = style & ~WS_VISIBLE;
-  w->ex_style = ex_style;
-  w->text = window_name && !IS_INTRESOURCE(window_name) ? window_name : "";
-  w->instance = instance;
-  w->extra.assign(static_cast<size_t>(cls->window_extra), 0);
-  if (child) {
-    w->parent = parent;
-    w->id = reinterpret_cast<LONG_PTR>(menu);
-  } else {
-    w->owner = top_level_handle(parent);
-  }
-
-  int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-  if (x == CW_USEDEFAULT) {
-    if (child) {
-      x = y = 0;
-    } else {
-      int step = 26 * (s.cascade++ % 8);
-      x = 26 + step;
-      y = 26 + step;
-    }
-  }
-  if (width == CW_USEDEFAULT) {
-    width = child ? 0 : screen_w * 3 / 4;
-    height = child ? 0 : screen_h * 3 / 4;
-  }
-  if (width < 0) width = 0;
-  if (height < 0) height = 0;
+  default_placement(child, &x, &y, &width, &height);
   w->rect = RECT{x, y, x + width, y + height};
   w->frame = frame_metrics(w->style, w->ex_style);
 
@@ -273,26 +313,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   cs.lpszName = window_name;
   cs.lpszClass = class_name;
   cs.dwExStyle = ex_style;
-  if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    DestroyWindow(handle);
-    return nullptr;
-  }
-  if (!find(handle)) return nullptr;
-  if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-    DestroyWindow(handle);
-    return nullptr;
-  }
-  w = find(handle);
-  if (!w) return nullptr;
-  w->created = true;
-  SendMessageA(handle, WM_SIZE, SIZE_RESTORED,
-               MAKELPARAM(width - w->frame.left - w->frame.right,
-                          height - w->frame.top - w->frame.bottom));
-  if (child && !(ex_style & WS_EX_NOPARENTNOTIFY))
-    SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id),
-                 reinterpret_cast<LPARAM>(handle));
-  if ((style & WS_VISIBLE) && find(handle)) ShowWindow(handle, SW_SHOW);
-  return find(handle) ? handle : nullptr;
+  return announce(handle, cs, parent) ? handle : nullptr;
 }
 
 BOOL WINAPI DestroyWindow(HWND handle) {
@@ -407,14 +428,6 @@ HWND WINAPI GetAncestor(HWND window, UINT flags) {
     }
     default: return nullptr;
   }
-}
-
-HWND WINAPI GetDesktopWindow(void) { return nullptr; }
-
-HWND WINAPI GetTopWindow(HWND window) {
-  if (!window) return state().top_levels.empty() ? nullptr : state().top_levels.front();
-  Window* w = find(window);
-  return w && !w->children.empty() ? w->children.front() : nullptr;
 }
 
 HWND WINAPI GetWindow(HWND window, UINT relation) {

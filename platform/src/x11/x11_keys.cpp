@@ -13,6 +13,7 @@ struct KeyName {
 };
 
 // keysym          virtual key
+// clang-format off
 const KeyName key_table[] = {
     {XK_BackSpace, 0x08}, {XK_Tab, 0x09},        {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
     {XK_KP_Enter, 0x0D},  {XK_Shift_L, 0x10},    {XK_Shift_R, 0x10},      {XK_Control_L, 0x11},
@@ -27,6 +28,7 @@ const KeyName key_table[] = {
     {XK_KP_Divide, 0x6F}, {XK_minus, 0xBD},      {XK_plus, 0xBB},         {XK_equal, 0xBB},
     {XK_comma, 0xBC},     {XK_period, 0xBE},     {XK_semicolon, 0xBA},    {XK_slash, 0xBF},
 };
+// clang-format on
 
 }  // namespace
 
