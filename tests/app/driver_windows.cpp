@@ -18,9 +18,11 @@
 
 namespace {
 
-// The tick the settings file sets: short, for quick walks, and well within
-// what Wine's timers keep (the Options dialog accepts down to 10 ms).
-constexpr int tick_ms = 20;
+// The tick the settings file sets: short, for quick walks, and long enough
+// that Wine reshapes and paints a region-mode window within it and a screen
+// read a tick still finds it settled (at 20 ms the region modes' pictures
+// were hardly ever read in place).
+constexpr int tick_ms = 40;
 
 struct Run {
     std::filesystem::path folder;
