@@ -5,6 +5,13 @@
 // only when it lies inside the destination and its source pixel inside the
 // source. Pixels convert between colour and 1 bit through the two contexts'
 // colours before the raster operation combines them with the destination.
+//
+// A transfer that shows each source pixel once (every BitBlt, and a StretchBlt
+// of equal or mirrored size) is clipped once to a rectangle and done row by
+// row (blit_rows.h); any other scale takes the general path, which maps every
+// destination pixel to its source pixel on its own.
+#include "gdi/blit_paths.h"
+#include "gdi/blit_rows.h"
 #include "gdi/dc_access.h"
 
 #include <algorithm>
@@ -13,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+bool fast_paths = true;
 
 struct Source {
     DrawTarget t;
@@ -56,6 +65,47 @@ inline int64_t scaled(int64_t k, int64_t n, int64_t m) {
     if (m == n) return k;
     // Extended precision: (2k + 1) * m can pass 2^63 for extreme arguments.
     return int64_t(((2.0L * k + 1) * m) / (2.0L * n));
+}
+
+// One axis of a 1:1 transfer: source coordinate = offset + direction * destination.
+struct Axis {
+    int64_t offset;
+    int direction;  // +1, or -1 when mirrored
+};
+
+// The destination range [*from, *to) (within it already) whose source lies in [low, high).
+void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
+    int64_t first = a.direction > 0 ? low - a.offset : a.offset - high + 1;
+    int64_t last = a.direction > 0 ? high - a.offset : a.offset - low + 1;
+    *from = int(std::max<int64_t>(*from, first));
+    *to = int(std::min<int64_t>(*to, last));
+}
+
+// The rows of a 1:1 transfer; false when it has no fast path.
+bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop, const RowColours& colours,
+                   const Axis& ax, const Axis& ay, int left, int top, int right, int bottom) {
+    RowFunction f = need_source ? blit_row_function(rop, d.mono, s.t.mono, ax.direction < 0)
+                                : blit_fill_function(rop, d.mono);
+    if (f == nullptr) return false;
+    if (need_source) {
+        clip_axis(ax, s.t.clip.left, s.t.clip.right, &left, &right);
+        clip_axis(ay, s.t.clip.top, s.t.clip.bottom, &top, &bottom);
+    }
+    if (left >= right || top >= bottom) return true;
+    const int n = right - left;
+    const int64_t qx = ax.offset + int64_t(ax.direction) * left;
+    for (int py = top; py < bottom; ++py) {
+        size_t here = size_t(py) * d.stride + left;
+        void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
+        const void* in = nullptr;
+        if (need_source) {
+            int64_t qy = ay.offset + int64_t(ay.direction) * py;
+            size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
+            in = s.t.mono ? static_cast<const void*>(s.t.bits + at) : static_cast<const void*>(s.t.colour + at);
+        }
+        f(out, in, n, colours);
+    }
+    return true;
 }
 
 bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
@@ -146,6 +196,14 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
     }
 
     uint32_t fore = pixel_from_colorref(ddc->text), back = pixel_from_colorref(ddc->background);
+    if (fast_paths && (!need_source || (m_x == n_x && m_y == n_y))) {
+        const Axis ax{int64_t(sx) + s.t.origin_x - int64_t(step_x * sstep_x) * (int64_t(d.origin_x) + x),
+                      step_x * sstep_x};
+        const Axis ay{int64_t(sy) + s.t.origin_y - int64_t(step_y * sstep_y) * (int64_t(d.origin_y) + y),
+                      step_y * sstep_y};
+        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back}, ax, ay, left, top, right, bottom))
+            return TRUE;
+    }
     uint32_t all = d.mono ? 1u : 0xFFFFFFu;
     for (int py = top; py < bottom; ++py) {
         int qy = 0;
@@ -178,6 +236,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
 }
 
 }  // namespace
+
+void gdi_blit_fast_paths(bool on) { fast_paths = on; }
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
     if (width < 0 || height < 0) return FALSE;
