@@ -71,9 +71,24 @@ void assign_bands(Bands& to, const Bands& from) {
     to.spans.assign(from.spans.begin(), from.spans.end());
 }
 
+// A region of one rectangle: one band of one span.
+bool single_rect(const Bands& b) { return b.bands.size() == 1 && b.bands[0].count == 1; }
+
+// out = a op b. A union with one rectangle, as a shape grown strip by strip
+// makes, touches only the bands the rectangle meets.
+void combine(const Bands& a, const Bands& b, BandOp op, Bands& out) {
+    if (op == BandOp::Or && (single_rect(a) || single_rect(b))) {
+        const Bands& rect = single_rect(b) ? b : a;
+        const Span span = rect.spans[0];
+        union_rect_bands(&rect == &b ? a : b, span.left, rect.bands[0].top, span.right, rect.bands[0].bottom, out);
+        return;
+    }
+    combine_bands(a, b, op, out);
+}
+
 int kind_of(const HRGN__* r) {
     if (r->bands.empty()) return NULLREGION;
-    if (r->bands.bands.size() == 1 && r->bands.bands[0].count == 1) return SIMPLEREGION;
+    if (single_rect(r->bands)) return SIMPLEREGION;
     return COMPLEXREGION;
 }
 
@@ -132,7 +147,7 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     // The destination is often a source too (a shape grown strip by strip):
     // the result is made apart, then copied in.
     Bands& result = result_scratch();
-    combine_bands(a->bands, b->bands, op, result);
+    combine(a->bands, b->bands, op, result);
     assign_bands(d->bands, result);
     return kind_of(d);
 }
@@ -209,7 +224,7 @@ HRGN region_from_rects(const RECT* rects, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const RECT& rect = rects[i];
         rect_bands(one, rect.left, rect.top, rect.right, rect.bottom);
-        combine_bands(r->bands, one, BandOp::Or, result);
+        combine(r->bands, one, BandOp::Or, result);
         std::swap(r->bands, result);
     }
     return handle_of(r);
