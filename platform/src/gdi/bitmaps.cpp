@@ -1,7 +1,6 @@
 // Bitmaps and the object registry: CreateBitmap, CreateCompatibleBitmap,
 // GetObjectA, DeleteObject.
 #include "gdi/objects.h"
-#include "regions/region_object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,10 +34,7 @@ void gdi_unregister(GdiHeader* object) {
 
 GdiHeader* gdi_lookup(const void* handle) {
     if (handle == nullptr) return nullptr;
-    if (region_handle_shape(handle)) {
-        HRGN__* r = gdi_region(handle);
-        return r ? &r->header : nullptr;
-    }
+    if (region_handle_shape(handle)) return region_header(handle);
     const std::vector<const void*>& live = registry();
     if (!std::binary_search(live.begin(), live.end(), handle)) return nullptr;
     return static_cast<GdiHeader*>(const_cast<void*>(handle));
@@ -133,7 +129,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         return TRUE;
     }
     case GdiKind::Region:
-        gdi_free_region(reinterpret_cast<HRGN__*>(h));
+        region_delete(h);
         return TRUE;
     case GdiKind::Dc:
         return FALSE;  // contexts go through DeleteDC

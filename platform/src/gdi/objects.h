@@ -1,19 +1,14 @@
-// The records behind GDI handles, shared by the gdi, regions and resources
+// The records behind bitmap and context handles, for the gdi and resources
 // pieces. Every live bitmap and context is listed in one registry, and every
 // live region in the regions piece's table, so a stale or foreign handle is
 // recognised and refused instead of being followed.
 #pragma once
 
 #include "gdi/surface.h"
+#include "gdi_handles.h"
 
 #include <cstdint>
 #include <vector>
-
-enum class GdiKind : uint32_t { Bitmap = 1, Region = 2, Dc = 3 };
-
-struct GdiHeader {
-    GdiKind kind;
-};
 
 struct HBITMAP__ {
     GdiHeader header{GdiKind::Bitmap};
@@ -45,14 +40,12 @@ struct HDC__ {
 };
 
 // Registry of live bitmaps and contexts (regions are not registered here;
-// gdi_lookup and DeleteObject know them through gdi_region).
+// gdi_lookup and DeleteObject know them through gdi_handles.h).
 void gdi_register(GdiHeader* object);
 void gdi_unregister(GdiHeader* object);
 GdiHeader* gdi_lookup(const void* handle);  // null when not a live object
 HBITMAP__* gdi_bitmap(const void* handle);
 HDC__* gdi_dc(const void* handle);
-HRGN__* gdi_region(const void* handle);  // regions piece
 
 // Bitmap making; null when the size is negative or too large.
 HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
-void gdi_free_region(HRGN__* region);  // regions piece: back to its free list

@@ -107,8 +107,15 @@ HRGN__* gdi_region(const void* handle) {
     return r;
 }
 
-void gdi_free_region(HRGN__* region) {
-    if (region == nullptr || !region->live) return;
+GdiHeader* region_header(const void* handle) {
+    HRGN__* r = gdi_region(handle);
+    return r ? &r->header : nullptr;
+}
+
+void region_delete(GdiHeader* header) {
+    if (header == nullptr || header->kind != GdiKind::Region) return;
+    HRGN__* region = reinterpret_cast<HRGN__*>(header);
+    if (!region->live) return;
     RegionTable& t = table();
     region->live = false;
     ++region->generation;
