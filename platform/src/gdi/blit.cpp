@@ -84,7 +84,7 @@ void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
 // The rows of a 1:1 transfer; false when it has no fast path.
 bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop, const RowColours& colours,
                    const Axis& ax, const Axis& ay, int left, int top, int right, int bottom) {
-    RowFunction f = need_source ? blit_row_function(rop, d.mono, s.t.mono, ax.direction < 0)
+    RowFunction f = need_source ? blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0)
                                 : blit_fill_function(rop, d.mono);
     if (f == nullptr) return false;
     if (need_source) {
@@ -92,8 +92,14 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
         clip_axis(ay, s.t.clip.top, s.t.clip.bottom, &top, &bottom);
     }
     if (left >= right || top >= bottom) return true;
-    const int n = right - left;
+    int n = right - left;
     const int64_t qx = ax.offset + int64_t(ax.direction) * left;
+    // Whole rows of surfaces as wide as the transfer lie end to end: one long
+    // row then (a 60 x 100 cell is one row of 6000 pixels).
+    if (n == d.stride && (!need_source || (n == s.t.stride && ax.direction > 0 && ay.direction > 0))) {
+        n *= bottom - top;
+        bottom = top + 1;
+    }
     for (int py = top; py < bottom; ++py) {
         size_t here = size_t(py) * d.stride + left;
         void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
@@ -167,6 +173,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
             int w = need.right - need.left, h = need.bottom - need.top;
             DrawTarget snap;
             snap.mono = s.t.mono;
+            snap.clean = s.t.clean && !s.t.display;
             snap.stride = w;
             snap.clip = need;
             snap.origin_x = s.t.origin_x;

@@ -21,7 +21,9 @@ struct RowColours {
 using RowFunction = void (*)(void* dest, const void* source, int n, const RowColours& colours);
 
 // The row function of rop for these formats; null when the raster operation
-// has no fast path (the caller takes the general path).
-RowFunction blit_row_function(DWORD rop, bool dest_mono, bool source_mono, bool mirrored);
+// has no fast path (the caller takes the general path). source_clean: the
+// source's colour pixels are known to have a high byte of 0 (a bitmap's), so
+// a copy needs not drop it.
+RowFunction blit_row_function(DWORD rop, bool dest_mono, bool source_mono, bool source_clean, bool mirrored);
 // The row function of BLACKNESS and WHITENESS, which read no source.
 RowFunction blit_fill_function(DWORD rop, bool dest_mono);

@@ -7,6 +7,7 @@
 struct DrawTarget {
     bool mono = false;
     bool display = false;      // pixels come from the screen source
+    bool clean = false;        // colour pixels known to be 0x00RRGGBB (a bitmap's)
     uint32_t* colour = nullptr;
     uint8_t* bits = nullptr;   // mono
     int stride = 0;            // in pixels

@@ -152,6 +152,7 @@ bool gdi_target(HDC__* dc, DrawTarget* t) {
         HBITMAP__* b = dc->bitmap;
         if (b == nullptr) return false;
         t->mono = b->mono;
+        t->clean = !b->mono;  // every writer of a bitmap's colour pixels drops the high byte
         t->colour = b->mono ? nullptr : b->colour.data();
         t->bits = b->mono ? b->bits.data() : nullptr;
         t->stride = b->width;
