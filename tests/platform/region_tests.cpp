@@ -91,7 +91,7 @@ TEST(Regions, StackedRectanglesMergeIntoOneBand) {
 TEST(Regions, UnionWithARectangleEqualsTheGeneralSweep) {
     std::mt19937 random(73);
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
-    Bands shape, rect, fast, general;
+    Bands shape, rect, fast, in_place, general;
     for (int round = 0; round < 400; ++round) {
         shape.clear();
         const int count = between(1, 40);
@@ -100,9 +100,13 @@ TEST(Regions, UnionWithARectangleEqualsTheGeneralSweep) {
             int left = strips ? between(0, 20) : between(-5, 25), top = between(-5, 25);
             int right = strips ? left + 1 : left + between(0, 12), bottom = top + between(0, 12);
             union_rect_bands(shape, left, top, right, bottom, fast);
+            in_place = shape;
+            union_rect_in_place(in_place, left, top, right, bottom);
             rect_bands(rect, left, top, right, bottom);
             combine_bands(shape, rect, BandOp::Or, general);
             ASSERT_TRUE(same_bands(fast, general)) << "round " << round << " rectangle " << i;
+            ASSERT_TRUE(same_bands(in_place, general)) << "in place, round " << round << " rectangle " << i;
+            for (size_t b = 0; b < in_place.bands.size(); ++b) ASSERT_EQ(in_place.bands[b].first, general.bands[b].first);
             ASSERT_EQ(fast.bands.size(), general.bands.size());
             for (size_t b = 0; b < fast.bands.size(); ++b) {
                 ASSERT_EQ(fast.bands[b].first, general.bands[b].first);

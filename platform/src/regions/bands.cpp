@@ -147,32 +147,25 @@ void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out) {
     sweep(a.bands.data(), a.bands.size(), a.spans.data(), b.bands.data(), b.bands.size(), b.spans.data(), op, out);
 }
 
-void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, Bands& out) {
-    out.clear();
-    if (left >= right || top >= bottom) {
-        out.bands = a.bands;
-        out.spans = a.spans;
-        return;
-    }
-    const std::vector<Band>& bands = a.bands;
-    // Bands wholly above the rectangle, those it meets, and those wholly below.
-    const size_t from = size_t(
-        std::partition_point(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom <= top; }) -
-        bands.begin());
-    const size_t to = size_t(
-        std::partition_point(bands.begin() + from, bands.end(), [&](const Band& b) { return b.top < bottom; }) -
-        bands.begin());
-    // Above: as they are (the spans of a canonical region sit in band order).
-    const size_t above_spans = from < bands.size() ? bands[from].first : a.spans.size();
-    out.bands.insert(out.bands.end(), bands.begin(), bands.begin() + from);
-    out.spans.insert(out.spans.end(), a.spans.begin(), a.spans.begin() + above_spans);
-    // Met: the rectangle's span joined to each band it meets, alone in the
-    // gaps between them; the parts of the first and last band beyond the
-    // rectangle as they are.
+namespace {
+
+// The first band not wholly above the rectangle's rows [top, bottom), and the
+// first wholly below them.
+void bands_met(const std::vector<Band>& bands, int top, int bottom, size_t* from, size_t* to) {
+    *from = size_t(std::partition_point(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom <= top; }) -
+                   bands.begin());
+    *to = size_t(std::partition_point(bands.begin() + *from, bands.end(), [&](const Band& b) { return b.top < bottom; }) -
+                 bands.begin());
+}
+
+// Appends the bands [from, to) of a, which the rectangle meets, united with
+// it: its span joined to each, alone in the gaps between them, the parts of
+// the first and last band beyond its rows as they are.
+void append_met(const Bands& a, size_t from, size_t to, int left, int top, int right, int bottom, Bands& out) {
     const Span r{left, right};
     int y = top;
     for (size_t i = from; i < to; ++i) {
-        const Band& b = bands[i];
+        const Band& b = a.bands[i];
         if (b.top > y) append_band(out, y, b.top, &r, 1);
         if (b.top < top) append_band(out, b.top, top, a.spans_of(b), b.count);
         const int met_top = std::max(b.top, top), met_bottom = std::min(b.bottom, bottom);
@@ -181,6 +174,36 @@ void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, 
         y = b.bottom;
     }
     if (y < bottom) append_band(out, y, bottom, &r, 1);
+}
+
+// Replaces v[from, to) with the n values at with, moving the rest once.
+template <class T>
+void replace_range(std::vector<T>& v, size_t from, size_t to, const T* with, size_t n) {
+    if (n > to - from)
+        v.insert(v.begin() + std::ptrdiff_t(to), n - (to - from), T{});
+    else
+        v.erase(v.begin() + std::ptrdiff_t(from + n), v.begin() + std::ptrdiff_t(to));
+    std::copy(with, with + n, v.begin() + std::ptrdiff_t(from));
+}
+
+}  // namespace
+
+void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, Bands& out) {
+    out.clear();
+    if (left >= right || top >= bottom) {
+        out.bands = a.bands;
+        out.spans = a.spans;
+        return;
+    }
+    const std::vector<Band>& bands = a.bands;
+    size_t from, to;
+    bands_met(bands, top, bottom, &from, &to);
+    // Above: as they are (the spans of a canonical region sit in band order).
+    const size_t above_spans = from < bands.size() ? bands[from].first : a.spans.size();
+    out.bands.insert(out.bands.end(), bands.begin(), bands.begin() + std::ptrdiff_t(from));
+    out.spans.insert(out.spans.end(), a.spans.begin(), a.spans.begin() + std::ptrdiff_t(above_spans));
+    // Met: the first band made may join the last one above.
+    append_met(a, from, to, left, top, right, bottom, out);
     // Below: the first may join the last band made; the rest as they are.
     for (size_t i = to; i < bands.size(); ++i) {
         const Band& b = bands[i];
@@ -191,6 +214,30 @@ void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, 
         out.bands.push_back(Band{b.top, b.bottom, uint32_t(out.spans.size()), b.count});
         out.spans.insert(out.spans.end(), a.spans_of(b), a.spans_of(b) + b.count);
     }
+}
+
+void union_rect_in_place(Bands& a, int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return;
+    size_t from, to;
+    bands_met(a.bands, top, bottom, &from, &to);
+    // The bands met, made apart with the band just above and just below them
+    // (either may join what is made), then put in place of those bands.
+    const size_t lo = from > 0 ? from - 1 : from;
+    const size_t hi = to < a.bands.size() ? to + 1 : to;
+    thread_local Bands made;
+    made.clear();
+    if (lo < from) append_band(made, a.bands[lo].top, a.bands[lo].bottom, a.spans_of(a.bands[lo]), a.bands[lo].count);
+    append_met(a, from, to, left, top, right, bottom, made);
+    if (hi > to) append_band(made, a.bands[to].top, a.bands[to].bottom, a.spans_of(a.bands[to]), a.bands[to].count);
+
+    const size_t spans_lo = lo < a.bands.size() ? a.bands[lo].first : a.spans.size();
+    const size_t spans_hi = hi < a.bands.size() ? a.bands[hi].first : a.spans.size();
+    for (Band& b : made.bands) b.first += uint32_t(spans_lo);
+    replace_range(a.spans, spans_lo, spans_hi, made.spans.data(), made.spans.size());
+    replace_range(a.bands, lo, hi, made.bands.data(), made.bands.size());
+    // The bands below name their spans where they now are.
+    const uint32_t moved = uint32_t(made.spans.size() - (spans_hi - spans_lo));
+    for (size_t i = lo + made.bands.size(); i < a.bands.size(); ++i) a.bands[i].first += moved;
 }
 
 bool same_bands(const Bands& a, const Bands& b) {

@@ -41,6 +41,9 @@ void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out);
 // at a cost in proportion to the bands the rectangle meets: the bands above
 // and below it are copied as they are. out must not be a.
 void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, Bands& out);
+// a = a OR the rectangle, the same, changing only the bands the rectangle
+// meets and moving the rest once.
+void union_rect_in_place(Bands& a, int left, int top, int right, int bottom);
 // out = the bands of one rectangle (none when it is empty).
 void rect_bands(Bands& out, int left, int top, int right, int bottom);
 // Whether two regions in canonical form cover the same area.

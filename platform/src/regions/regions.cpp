@@ -151,8 +151,18 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     case RGN_DIFF: op = BandOp::Diff; break;
     default: return ERROR;
     }
-    // The destination is often a source too (a shape grown strip by strip):
-    // the result is made apart, then copied in.
+    // A shape grown strip by strip: the strip joins the destination in place.
+    const HRGN__* strip = d == a ? b : d == b ? a : nullptr;
+    if (op == BandOp::Or && strip != nullptr && strip != d && single_rect(strip->bands)) {
+        const Band& band = strip->bands.bands[0];
+        const Span span = strip->bands.spans[0];
+        union_rect_in_place(d->bands, span.left, band.top, span.right, band.bottom);
+        most_bands = std::max(most_bands, d->bands.bands.size());
+        most_spans = std::max(most_spans, d->bands.spans.size());
+        return kind_of(d);
+    }
+    // The destination may also be a source: the result is made apart, then
+    // copied in.
     Bands& result = result_scratch();
     combine(a->bands, b->bands, op, result);
     assign_bands(d->bands, result);
@@ -226,13 +236,9 @@ bool region_rects(HRGN region, std::vector<RECT>& out) {
 HRGN region_from_rects(const RECT* rects, size_t count) {
     HRGN__* r = take_region();
     if (r == nullptr) return nullptr;
-    thread_local Bands one;
-    Bands& result = result_scratch();
     for (size_t i = 0; i < count; ++i) {
         const RECT& rect = rects[i];
-        rect_bands(one, rect.left, rect.top, rect.right, rect.bottom);
-        combine(r->bands, one, BandOp::Or, result);
-        std::swap(r->bands, result);
+        union_rect_in_place(r->bands, rect.left, rect.top, rect.right, rect.bottom);
     }
     return handle_of(r);
 }
