@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "gdi/blit_paths.h"
+#include "gdi/objects.h"
 #include "gdi/surface.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,13 @@
 
 namespace {
 
-enum class Kind { Colour, Mono, Window };  // a colour bitmap, a 1-bit one, a surface context
+// A colour bitmap, a 1-bit one, a surface context, a colour bitmap packed
+// as indices into its colours (as a sheet from a file is).
+enum class Kind { Colour, Mono, Window, Packed };
 
-const char* name_of(Kind k) { return k == Kind::Colour ? "colour" : k == Kind::Mono ? "mono" : "window"; }
+const char* name_of(Kind k) {
+    return k == Kind::Colour ? "colour" : k == Kind::Mono ? "mono" : k == Kind::Window ? "window" : "packed";
+}
 
 // One drawing surface and its context. A window context draws into pixels
 // owned here, at an origin and inside a clip, as a child window's does.
@@ -50,13 +55,10 @@ struct Target {
     // Every pixel, read without the context's origin and clip.
     std::vector<uint32_t> pixels() const {
         if (kind == Kind::Window) return window_pixels;
+        // A bitmap's context has no origin and no clip of its own.
         std::vector<uint32_t> out;
-        HDC reader = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(reader, bitmap);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) out.push_back(GetPixel(reader, x, y));
-        SelectObject(reader, old);
-        DeleteDC(reader);
+            for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
         return out;
     }
     void set_pixels(const std::vector<uint32_t>& in) {
@@ -64,13 +66,13 @@ struct Target {
             window_pixels = in;
             return;
         }
-        HDC writer = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(writer, bitmap);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) SetPixel(writer, x, y, in[size_t(y) * width + x]);
-        SelectObject(writer, old);
-        DeleteDC(writer);
+            for (int x = 0; x < width; ++x) SetPixel(dc, x, y, in[size_t(y) * width + x]);
+        // Packed again when it has at most 256 colours (a picture drawn into
+        // may have more).
+        if (kind == Kind::Packed) gdi_pack_bitmap(gdi_bitmap(bitmap));
     }
+    bool packed() const { return gdi_bitmap(bitmap)->packed(); }
 };
 
 // A few colours, so that pixels often equal a context's background (the
@@ -82,11 +84,15 @@ void scribble(Target& t, std::mt19937& random) {
     for (uint32_t& v : p) {
         int pick = int(random() % 8);
         v = pick < 5 ? palette[pick] : (random() & 0xFFFFFFu);
+        if (t.kind == Kind::Packed && pick >= 5) v = (random() % 200) * 0x010305u;  // at most 256 colours
     }
     // A window's pixels may carry a high byte; transfers drop it.
     if (t.kind == Kind::Window)
         for (uint32_t& v : p) v = pixel_from_colorref(v) | (random() % 4 == 0 ? 0xFF000000u : 0u);
     t.set_pixels(p);
+    if (t.kind == Kind::Packed) {
+        EXPECT_TRUE(t.packed());
+    }
 }
 
 struct Blit {
@@ -137,6 +143,10 @@ void expect_same_both_ways(const Blit& b, Target& dest, Target& source) {
             break;
         }
     EXPECT_EQ(source_fast, source.pixels()) << what << ": the source changed";
+    // Read from, a packed bitmap stays packed.
+    if (source.kind == Kind::Packed && !same) {
+        EXPECT_TRUE(source.packed()) << what;
+    }
 }
 
 const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY, BLACKNESS, WHITENESS};
@@ -164,6 +174,13 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
         {Kind::Colour, Kind::Colour, {SRCCOPY, 59, 0, -60, 100, 60, 0, 60, 100, true, white, black, white}},
         {Kind::Colour, Kind::Colour, {SRCCOPY, 0, 99, 60, -100, 60, 0, 60, 100, true, white, black, white}},
         {Kind::Colour, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 59, 199, -60, -100, true, white, black, white}},
+        // The same from a packed sheet, and a packed sheet to 1 bit.
+        {Kind::Colour, Kind::Packed, {SRCCOPY, 0, 0, 60, 100, 60, 100, 60, 100, true, white, black, white}},
+        {Kind::Colour, Kind::Packed, {SRCCOPY, 0, 0, 60, 100, 119, 100, -60, 100, true, white, black, white}},
+        {Kind::Window, Kind::Packed, {SRCPAINT, -3, 4, 60, 100, 10, 0, 60, 100, false, white, black, white}},
+        {Kind::Mono, Kind::Packed, {SRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
+        {Kind::Mono, Kind::Packed, {SRCINVERT, 0, 0, 60, 100, 59, 0, -60, 100, true, key, black, white}},
+        {Kind::Packed, Kind::Colour, {SRCAND, 5, 5, 30, 30, 0, 0, 30, 30, false, white, black, white}},
         // The key-colour overlay: colour to 1 bit, 1 bit onto colour, the paint.
         {Kind::Mono, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
         {Kind::Colour, Kind::Mono, {SRCAND, 0, 0, 60, 100, 0, 0, 60, 100, false, white, black, white}},
@@ -207,7 +224,7 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
 TEST(FastPaths, OverlappingMovesWithinOneSurfaceMatchTheGeneralPath) {
     std::mt19937 random(2);
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
-    for (Kind k : {Kind::Colour, Kind::Mono, Kind::Window}) {
+    for (Kind k : {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed}) {
         for (int dx = -3; dx <= 3; ++dx)
             for (int dy = -3; dy <= 3; ++dy)
                 for (DWORD rop : {SRCCOPY, SRCINVERT}) {
@@ -242,9 +259,9 @@ TEST(FastPaths, WindowContextsWithOriginsAndClipsMatchTheGeneralPath) {
 TEST(FastPaths, RandomTransfersMatchTheGeneralPath) {
     std::mt19937 random(20261222);
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
-    const Kind kinds[] = {Kind::Colour, Kind::Mono, Kind::Window};
-    for (int round = 0; round < 1500; ++round) {
-        const Kind dk = kinds[random() % 3], sk = kinds[random() % 3];
+    const Kind kinds[] = {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed};
+    for (int round = 0; round < 2000; ++round) {
+        const Kind dk = kinds[random() % 4], sk = kinds[random() % 4];
         const bool same = random() % 6 == 0;
         const RECT clip{between(0, 5), between(0, 5), between(15, 24), between(10, 18)};
         Target dest(dk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4), random() % 2 ? &clip : nullptr);
@@ -276,6 +293,36 @@ TEST(FastPaths, RandomTransfersMatchTheGeneralPath) {
         expect_same_both_ways(b, dest, same ? dest : source);
         if (HasFailure()) return;  // one case is enough to debug
     }
+}
+
+TEST(FastPaths, APackedBitmapReadsAsItsColoursAndUnpacksWhenDrawnInto) {
+    std::mt19937 random(4);
+    Target sheet(Kind::Packed, 30, 20);
+    scribble(sheet, random);
+    const std::vector<uint32_t> before = sheet.pixels();
+    HBITMAP__* b = gdi_bitmap(sheet.bitmap);
+    ASSERT_TRUE(b->packed());
+    EXPECT_TRUE(b->colour.empty());
+    EXPECT_LE(b->palette.size(), 256u);
+    // Its 1-bit rows and its colour rows read through the palette.
+    Target copy(Kind::Colour, 30, 20);
+    EXPECT_TRUE(BitBlt(copy.dc, 0, 0, 30, 20, sheet.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(copy.pixels(), before);
+    EXPECT_TRUE(b->packed());
+    // Drawn into: unpacked, every pixel as it was, then drawn.
+    EXPECT_TRUE(BitBlt(sheet.dc, 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS));
+    EXPECT_FALSE(b->packed());
+    std::vector<uint32_t> expected = before;
+    expected[0] = RGB(0, 0, 0);
+    EXPECT_EQ(sheet.pixels(), expected);
+    // More than 256 colours stay as they are.
+    Target many(Kind::Colour, 20, 20);
+    std::vector<uint32_t> colours(400);
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = COLORREF(i * 41);
+    many.set_pixels(colours);
+    gdi_pack_bitmap(gdi_bitmap(many.bitmap));
+    EXPECT_FALSE(many.packed());
+    EXPECT_EQ(many.pixels(), colours);
 }
 
 }  // namespace

@@ -143,9 +143,51 @@ void gdi_release_bitmap(HBITMAP__* bitmap) {
     if (bitmap->doomed) delete bitmap;
 }
 
+void gdi_pack_bitmap(HBITMAP__* b) {
+    if (b == nullptr || b->mono || b->packed() || b->colour.empty()) return;
+    // Colours to indices through a small open-addressed table.
+    constexpr uint32_t slots = 1024, empty = 0xFFFFFFFFu;
+    std::vector<uint32_t> keys(slots, empty);
+    std::vector<uint8_t> values(slots, 0);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> index(b->colour.size());
+    uint32_t last = empty;
+    uint8_t last_index = 0;
+    for (size_t i = 0; i < b->colour.size(); ++i) {
+        const uint32_t p = b->colour[i];
+        if (p == last) {  // pictures are mostly runs of one colour
+            index[i] = last_index;
+            continue;
+        }
+        uint32_t h = (p * 2654435761u) >> 22;
+        while (keys[h] != empty && keys[h] != p) h = (h + 1) & (slots - 1);
+        if (keys[h] == empty) {
+            if (palette.size() == 256) return;  // too many colours: stays as it is
+            keys[h] = p;
+            values[h] = uint8_t(palette.size());
+            palette.push_back(p);
+        }
+        index[i] = values[h];
+        last = p;
+        last_index = values[h];
+    }
+    b->index = std::move(index);
+    b->palette = std::move(palette);
+    std::vector<uint32_t>().swap(b->colour);
+}
+
+void gdi_unpack_bitmap(HBITMAP__* b) {
+    if (b == nullptr || !b->packed()) return;
+    b->colour.resize(b->index.size());
+    for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
+    std::vector<uint8_t>().swap(b->index);
+    std::vector<uint32_t>().swap(b->palette);
+}
+
 bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out) {
     HBITMAP__* b = gdi_bitmap(bitmap);
     if (b == nullptr || b->mono || out == nullptr) return false;
+    gdi_unpack_bitmap(b);
     out->pixels = b->colour.data();
     out->width = b->width;
     out->height = b->height;

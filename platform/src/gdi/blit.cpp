@@ -84,8 +84,9 @@ void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
 // The rows of a 1:1 transfer; false when it has no fast path.
 bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop, const RowColours& colours,
                    const Axis& ax, const Axis& ay, int left, int top, int right, int bottom) {
-    RowFunction f = need_source ? blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0)
-                                : blit_fill_function(rop, d.mono);
+    RowFunction f = !need_source ? blit_fill_function(rop, d.mono)
+                    : s.t.index   ? blit_packed_row_function(rop, d.mono, ax.direction < 0)
+                                  : blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0);
     if (f == nullptr) return false;
     if (need_source) {
         clip_axis(ax, s.t.clip.left, s.t.clip.right, &left, &right);
@@ -107,7 +108,9 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
         if (need_source) {
             int64_t qy = ay.offset + int64_t(ay.direction) * py;
             size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
-            in = s.t.mono ? static_cast<const void*>(s.t.bits + at) : static_cast<const void*>(s.t.colour + at);
+            in = s.t.mono    ? static_cast<const void*>(s.t.bits + at)
+                 : s.t.index ? static_cast<const void*>(s.t.index + at)
+                             : static_cast<const void*>(s.t.colour + at);
         }
         f(out, in, n, colours);
     }
@@ -155,7 +158,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
         return clamp_int(sy + sstep_y * scaled(k, n_y, m_y));
     };
     if (need_source) {
-        if (!gdi_target(sdc, &s.t)) return FALSE;
+        // After the destination's: a context drawing into itself is unpacked by then.
+        if (!gdi_source_target(sdc, &s.t)) return FALSE;
         s.key = pixel_from_colorref(sdc->background);
         // Source pixels the clipped destination needs, in source context coordinates.
         int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
@@ -208,7 +212,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                       step_x * sstep_x};
         const Axis ay{int64_t(sy) + s.t.origin_y - int64_t(step_y * sstep_y) * (int64_t(d.origin_y) + y),
                       step_y * sstep_y};
-        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back}, ax, ay, left, top, right, bottom))
+        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back, s.t.palette}, ax, ay, left, top, right,
+                          bottom))
             return TRUE;
     }
     uint32_t all = d.mono ? 1u : 0xFFFFFFu;
@@ -228,7 +233,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                     uint8_t bit = s.t.bits[at];
                     value = d.mono ? bit : (bit ? back : fore);
                 } else {
-                    uint32_t p = s.t.colour[at] & 0xFFFFFFu;
+                    uint32_t p = s.t.index ? s.t.palette[s.t.index[at]] : s.t.colour[at] & 0xFFFFFFu;
                     value = d.mono ? (p == s.key ? 1u : 0u) : p;
                 }
             }
@@ -259,7 +264,7 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     HDC__* dc = gdi_dc(hdc);
     DrawTarget t;
-    if (dc == nullptr || !gdi_target(dc, &t)) return CLR_INVALID;
+    if (dc == nullptr || !gdi_source_target(dc, &t)) return CLR_INVALID;
     int px = x + t.origin_x, py = y + t.origin_y;
     if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
     if (t.display) {
@@ -268,7 +273,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     }
     size_t at = size_t(py) * t.stride + px;
     if (t.mono) return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    return colorref_from_pixel(t.colour[at]);
+    return colorref_from_pixel(t.index ? t.palette[t.index[at]] : t.colour[at]);
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {

@@ -15,24 +15,33 @@ constexpr uint32_t rgb = 0xFFFFFFu;
 // How one source pixel reads in the destination's format.
 struct ColourAsColour {
     using In = uint32_t;
-    static uint32_t read(uint32_t p, const RowColours&) { return p & rgb; }
+    static uint32_t read(uint32_t p, const RowColours&, const uint32_t*) { return p & rgb; }
 };
 // A source whose high bytes are known to be 0 (a bitmap's): nothing to drop.
 struct CleanColour {
     using In = uint32_t;
-    static uint32_t read(uint32_t p, const RowColours&) { return p; }
+    static uint32_t read(uint32_t p, const RowColours&, const uint32_t*) { return p; }
 };
 struct BitAsColour {
     using In = uint8_t;
-    static uint32_t read(uint8_t b, const RowColours& c) { return c.fore ^ ((c.fore ^ c.back) & (0u - uint32_t(b))); }
+    static uint32_t read(uint8_t b, const RowColours& c, const uint32_t*) { return c.fore ^ ((c.fore ^ c.back) & (0u - uint32_t(b))); }
 };
 struct ColourAsBit {
     using In = uint32_t;
-    static uint8_t read(uint32_t p, const RowColours& c) { return (p & rgb) == c.key ? 1 : 0; }
+    static uint8_t read(uint32_t p, const RowColours& c, const uint32_t*) { return (p & rgb) == c.key ? 1 : 0; }
+};
+// A packed source: indices into the palette, whose colours are 0x00RRGGBB.
+struct PackedAsColour {
+    using In = uint8_t;
+    static uint32_t read(uint8_t i, const RowColours&, const uint32_t* palette) { return palette[i]; }
+};
+struct PackedAsBit {
+    using In = uint8_t;
+    static uint8_t read(uint8_t i, const RowColours& c, const uint32_t* palette) { return palette[i] == c.key ? 1 : 0; }
 };
 struct BitAsBit {
     using In = uint8_t;
-    static uint8_t read(uint8_t b, const RowColours&) { return b; }
+    static uint8_t read(uint8_t b, const RowColours&, const uint32_t*) { return b; }
 };
 
 // The raster operations on a colour destination (high byte dropped, as the
@@ -71,19 +80,23 @@ struct Apply<uint8_t> {
     static uint8_t to(uint8_t d, uint8_t s) { return Op::bit(d, s); }
 };
 
-// Source and destination never overlap here: copies within one surface read
-// from a snapshot.
+// Source, destination and palette never overlap here: copies within one
+// surface read from a snapshot.
 template <class Out, class Read, class Op, bool Mirrored>
-void row(void* dest, const void* source, int n, const RowColours& colours) {
-    Out* __restrict d = static_cast<Out*>(dest);
-    const typename Read::In* __restrict s = static_cast<const typename Read::In*>(source);
-    const RowColours c = colours;
+void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, const RowColours c,
+              const uint32_t* __restrict palette) {
     if constexpr (Mirrored) {
         s -= n - 1;  // the row's source runs from s[n - 1] down to s[0]
-        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c));
+        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
     } else {
-        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c));
+        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c, palette));
     }
+}
+
+template <class Out, class Read, class Op, bool Mirrored>
+void row(void* dest, const void* source, int n, const RowColours& colours) {
+    row_loop<Out, Read, Op, Mirrored>(static_cast<Out*>(dest), static_cast<const typename Read::In*>(source), n,
+                                      colours, colours.palette);
 }
 
 template <class Out, class Read, bool Mirrored>
@@ -118,6 +131,11 @@ RowFunction row_function(DWORD rop, bool dest_mono, bool source_mono, bool sourc
     if (source_mono) return for_direction<uint32_t, BitAsColour>(rop, mirrored);
     return source_clean ? for_direction<uint32_t, CleanColour>(rop, mirrored)
                         : for_direction<uint32_t, ColourAsColour>(rop, mirrored);
+}
+
+RowFunction packed_row_function(DWORD rop, bool dest_mono, bool mirrored) {
+    return dest_mono ? for_direction<uint8_t, PackedAsBit>(rop, mirrored)
+                     : for_direction<uint32_t, PackedAsColour>(rop, mirrored);
 }
 
 RowFunction fill_function(DWORD rop, bool dest_mono) {

@@ -9,9 +9,13 @@
 
 namespace {
 
+uint32_t colour_at(const HBITMAP__* b, size_t at) {
+    return b->packed() ? b->palette[b->index[at]] : b->colour[at];
+}
+
 bool white(const HBITMAP__* b, size_t at) {
     if (b->mono) return b->bits[at] != 0;
-    uint32_t p = b->colour[at];
+    uint32_t p = colour_at(b, at);
     return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384;
 }
 
@@ -75,7 +79,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
             if (bpp == 1) {
                 if (white(b, at)) o[x / 8] |= uint8_t(0x80 >> (x % 8));
             } else {
-                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : b->colour[at];
+                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : colour_at(b, at);
                 unsigned char* q = o + size_t(x) * (bpp / 8);
                 q[0] = uint8_t(p);
                 q[1] = uint8_t(p >> 8);

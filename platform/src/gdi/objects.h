@@ -17,6 +17,11 @@ struct HBITMAP__ {
     bool mono = false;              // 1 bit per pixel
     std::vector<uint32_t> colour;   // width * height 0x00RRGGBB pixels, top row first
     std::vector<uint8_t> bits;      // mono: width * height values 0 (black) or 1 (white)
+    // A picture of at most 256 colours (a sheet from a file) may hold them as
+    // indices into palette, colour then empty, until something draws into it.
+    std::vector<uint8_t> index;
+    std::vector<uint32_t> palette;
+    bool packed() const { return !index.empty(); }
     HDC__* selected_in = nullptr;   // the one memory context holding it
     bool stock = false;             // a memory context's own 1 x 1 bitmap: never deleted by callers
     bool doomed = false;            // deleted while held: freed when the context lets go
@@ -49,3 +54,8 @@ HDC__* gdi_dc(const void* handle);
 
 // Bitmap making; null when the size is negative or too large.
 HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
+// Keeps a colour bitmap of at most 256 colours as indices (a quarter of the
+// memory); anything that draws into it or hands out its pixels unpacks it
+// first, so only a picture that is only read stays packed.
+void gdi_pack_bitmap(HBITMAP__* bitmap);
+void gdi_unpack_bitmap(HBITMAP__* bitmap);
