@@ -3,10 +3,12 @@
 // mask sheet.
 #include <windows.h>
 
+#include "regions/bands.h"
 #include "regions/region.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -63,6 +65,83 @@ void add_strip(HRGN* result, int left, int top, int right, int bottom) {
     }
     CombineRgn(*result, *result, r, RGN_OR);
     DeleteObject(r);
+}
+
+TEST(Regions, StackedRectanglesMergeIntoOneBand) {
+    // Through the union with a rectangle, and through the general sweep (an
+    // exclusive or of two rectangles that do not overlap is their union).
+    for (int mode : {RGN_OR, RGN_XOR}) {
+        HRGN upper = CreateRectRgn(0, 0, 10, 10), lower = CreateRectRgn(0, 10, 10, 20), both = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(both, upper, lower, mode), SIMPLEREGION) << mode;
+        std::vector<RECT> r = rects_of(both);
+        ASSERT_EQ(r.size(), 1u) << mode;
+        EXPECT_TRUE(same(r[0], RECT{0, 0, 10, 20})) << mode;
+        HRGN whole = CreateRectRgn(0, 0, 10, 20);
+        EXPECT_TRUE(EqualRgn(both, whole)) << mode;
+        // The lower one first: the same one band.
+        EXPECT_EQ(CombineRgn(both, lower, upper, mode), SIMPLEREGION) << mode;
+        EXPECT_TRUE(EqualRgn(both, whole)) << mode;
+        for (HRGN h : {upper, lower, both, whole}) DeleteObject(h);
+    }
+}
+
+// A union with one rectangle touches only the bands it meets; it must end
+// exactly where the general sweep ends, on shapes with many bands that
+// touch, join and split.
+TEST(Regions, UnionWithARectangleEqualsTheGeneralSweep) {
+    std::mt19937 random(73);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    Bands shape, rect, fast, in_place, general;
+    for (int round = 0; round < 400; ++round) {
+        shape.clear();
+        const int count = between(1, 40);
+        const bool strips = round % 2 == 0;  // one-pixel columns, as a window shape is made
+        for (int i = 0; i < count; ++i) {
+            int left = strips ? between(0, 20) : between(-5, 25), top = between(-5, 25);
+            int right = strips ? left + 1 : left + between(0, 12), bottom = top + between(0, 12);
+            union_rect_bands(shape, left, top, right, bottom, fast);
+            in_place = shape;
+            union_rect_in_place(in_place, left, top, right, bottom);
+            rect_bands(rect, left, top, right, bottom);
+            combine_bands(shape, rect, BandOp::Or, general);
+            ASSERT_TRUE(same_bands(fast, general)) << "round " << round << " rectangle " << i;
+            ASSERT_TRUE(same_bands(in_place, general)) << "in place, round " << round << " rectangle " << i;
+            for (size_t b = 0; b < in_place.bands.size(); ++b) ASSERT_EQ(in_place.bands[b].first, general.bands[b].first);
+            ASSERT_EQ(fast.bands.size(), general.bands.size());
+            for (size_t b = 0; b < fast.bands.size(); ++b) {
+                ASSERT_EQ(fast.bands[b].first, general.bands[b].first);
+                ASSERT_EQ(fast.bands[b].count, general.bands[b].count);
+            }
+            std::swap(shape, fast);
+        }
+    }
+    // And through the calls: a shape grown strip by strip is canonical and
+    // equal to the same rectangles made at once.
+    for (int round = 0; round < 50; ++round) {
+        HRGN grown = nullptr;
+        std::vector<RECT> rects;
+        for (int i = 0, n = between(1, 60); i < n; ++i) {
+            int x = between(0, 59), top = between(0, 90);
+            RECT r{x, top, x + 1, top + between(1, 10)};
+            rects.push_back(r);
+            add_strip(&grown, r.left, r.top, r.right, r.bottom);
+        }
+        expect_canonical(rects_of(grown));
+        Bands all, one, next;
+        for (const RECT& r : rects) {
+            rect_bands(one, r.left, r.top, r.right, r.bottom);
+            combine_bands(all, one, BandOp::Or, next);
+            std::swap(all, next);
+        }
+        std::vector<RECT> expected;
+        for (const Band& b : all.bands)
+            for (uint32_t i = 0; i < b.count; ++i)
+                expected.push_back(RECT{all.spans_of(b)[i].left, b.top, all.spans_of(b)[i].right, b.bottom});
+        std::vector<RECT> got = rects_of(grown);
+        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(same(got[i], expected[i])) << "round " << round;
+        DeleteObject(grown);
+    }
 }
 
 TEST(Regions, StripsOfOneBlockCollapseToOneRectangle) {

@@ -86,6 +86,31 @@ TEST(Font, DrawingOffTheCanvasIsHarmless) {
     SUCCEED();
 }
 
+// Whether a library whose file name starts with name is mapped into this process.
+bool mapped(const char* name) {
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps))
+        if (const char* slash = std::strrchr(line, '/')) found = std::strncmp(slash + 1, name, std::strlen(name)) == 0;
+    std::fclose(maps);
+    return found;
+}
+
+TEST(FontDeathTest, FreeTypeAndFontconfigAreLoadedWithTheFirstFont) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a fresh process: no font asked for yet.
+    EXPECT_EXIT(
+        {
+            if (mapped("libfreetype") || mapped("libfontconfig")) std::exit(1);
+            if (default_font() == nullptr) std::exit(2);
+            if (!mapped("libfreetype") || !mapped("libfontconfig")) std::exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FontDeathTest, NoScalableFontAtAllIsAClearFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

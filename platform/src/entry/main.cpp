@@ -7,6 +7,8 @@
 #include "entry/command_line.h"
 #include "x11/x11_backend.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
   const zentry::ParsedCommandLine parsed = zentry::parse_command_line(argc, argv);
   if (parsed.command != zentry::Command::Run) return zentry::run_command(parsed);
 
+  // Large blocks (a decoded sheet and its copy) are mapped and unmapped on
+  // their own: by default the first one freed raises this threshold, and the
+  // next temporary copies land in the heap and leave a hole there that stays
+  // resident for the life of the program.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const char* why = "";
   const zbackend::Backend* backend = zx11::open_x11_backend(nullptr, &why);
   if (!backend) {

@@ -1,7 +1,6 @@
 // Bitmaps and the object registry: CreateBitmap, CreateCompatibleBitmap,
 // GetObjectA, DeleteObject.
 #include "gdi/objects.h"
-#include "regions/region_object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,10 +34,7 @@ void gdi_unregister(GdiHeader* object) {
 
 GdiHeader* gdi_lookup(const void* handle) {
     if (handle == nullptr) return nullptr;
-    if (region_handle_shape(handle)) {
-        HRGN__* r = gdi_region(handle);
-        return r ? &r->header : nullptr;
-    }
+    if (region_handle_shape(handle)) return region_header(handle);
     const std::vector<const void*>& live = registry();
     if (!std::binary_search(live.begin(), live.end(), handle)) return nullptr;
     return static_cast<GdiHeader*>(const_cast<void*>(handle));
@@ -133,7 +129,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         return TRUE;
     }
     case GdiKind::Region:
-        gdi_free_region(reinterpret_cast<HRGN__*>(h));
+        region_delete(h);
         return TRUE;
     case GdiKind::Dc:
         return FALSE;  // contexts go through DeleteDC
@@ -147,9 +143,51 @@ void gdi_release_bitmap(HBITMAP__* bitmap) {
     if (bitmap->doomed) delete bitmap;
 }
 
+void gdi_pack_bitmap(HBITMAP__* b) {
+    if (b == nullptr || b->mono || b->packed() || b->colour.empty()) return;
+    // Colours to indices through a small open-addressed table.
+    constexpr uint32_t slots = 1024, empty = 0xFFFFFFFFu;
+    std::vector<uint32_t> keys(slots, empty);
+    std::vector<uint8_t> values(slots, 0);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> index(b->colour.size());
+    uint32_t last = empty;
+    uint8_t last_index = 0;
+    for (size_t i = 0; i < b->colour.size(); ++i) {
+        const uint32_t p = b->colour[i];
+        if (p == last) {  // pictures are mostly runs of one colour
+            index[i] = last_index;
+            continue;
+        }
+        uint32_t h = (p * 2654435761u) >> 22;
+        while (keys[h] != empty && keys[h] != p) h = (h + 1) & (slots - 1);
+        if (keys[h] == empty) {
+            if (palette.size() == 256) return;  // too many colours: stays as it is
+            keys[h] = p;
+            values[h] = uint8_t(palette.size());
+            palette.push_back(p);
+        }
+        index[i] = values[h];
+        last = p;
+        last_index = values[h];
+    }
+    b->index = std::move(index);
+    b->palette = std::move(palette);
+    std::vector<uint32_t>().swap(b->colour);
+}
+
+void gdi_unpack_bitmap(HBITMAP__* b) {
+    if (b == nullptr || !b->packed()) return;
+    b->colour.resize(b->index.size());
+    for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
+    std::vector<uint8_t>().swap(b->index);
+    std::vector<uint32_t>().swap(b->palette);
+}
+
 bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out) {
     HBITMAP__* b = gdi_bitmap(bitmap);
     if (b == nullptr || b->mono || out == nullptr) return false;
+    gdi_unpack_bitmap(b);
     out->pixels = b->colour.data();
     out->width = b->width;
     out->height = b->height;

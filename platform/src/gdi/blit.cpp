@@ -5,6 +5,13 @@
 // only when it lies inside the destination and its source pixel inside the
 // source. Pixels convert between colour and 1 bit through the two contexts'
 // colours before the raster operation combines them with the destination.
+//
+// A transfer that shows each source pixel once (every BitBlt, and a StretchBlt
+// of equal or mirrored size) is clipped once to a rectangle and done row by
+// row (blit_rows.h); any other scale takes the general path, which maps every
+// destination pixel to its source pixel on its own.
+#include "gdi/blit_paths.h"
+#include "gdi/blit_rows.h"
 #include "gdi/dc_access.h"
 
 #include <algorithm>
@@ -13,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+bool fast_paths = true;
 
 struct Source {
     DrawTarget t;
@@ -58,6 +67,56 @@ inline int64_t scaled(int64_t k, int64_t n, int64_t m) {
     return int64_t(((2.0L * k + 1) * m) / (2.0L * n));
 }
 
+// One axis of a 1:1 transfer: source coordinate = offset + direction * destination.
+struct Axis {
+    int64_t offset;
+    int direction;  // +1, or -1 when mirrored
+};
+
+// The destination range [*from, *to) (within it already) whose source lies in [low, high).
+void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
+    int64_t first = a.direction > 0 ? low - a.offset : a.offset - high + 1;
+    int64_t last = a.direction > 0 ? high - a.offset : a.offset - low + 1;
+    *from = int(std::max<int64_t>(*from, first));
+    *to = int(std::min<int64_t>(*to, last));
+}
+
+// The rows of a 1:1 transfer; false when it has no fast path.
+bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop, const RowColours& colours,
+                   const Axis& ax, const Axis& ay, int left, int top, int right, int bottom) {
+    RowFunction f = !need_source ? blit_fill_function(rop, d.mono)
+                    : s.t.index   ? blit_packed_row_function(rop, d.mono, ax.direction < 0)
+                                  : blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0);
+    if (f == nullptr) return false;
+    if (need_source) {
+        clip_axis(ax, s.t.clip.left, s.t.clip.right, &left, &right);
+        clip_axis(ay, s.t.clip.top, s.t.clip.bottom, &top, &bottom);
+    }
+    if (left >= right || top >= bottom) return true;
+    int n = right - left;
+    const int64_t qx = ax.offset + int64_t(ax.direction) * left;
+    // Whole rows of surfaces as wide as the transfer lie end to end: one long
+    // row then (a 60 x 100 cell is one row of 6000 pixels).
+    if (n == d.stride && (!need_source || (n == s.t.stride && ax.direction > 0 && ay.direction > 0))) {
+        n *= bottom - top;
+        bottom = top + 1;
+    }
+    for (int py = top; py < bottom; ++py) {
+        size_t here = size_t(py) * d.stride + left;
+        void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
+        const void* in = nullptr;
+        if (need_source) {
+            int64_t qy = ay.offset + int64_t(ay.direction) * py;
+            size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
+            in = s.t.mono    ? static_cast<const void*>(s.t.bits + at)
+                 : s.t.index ? static_cast<const void*>(s.t.index + at)
+                             : static_cast<const void*>(s.t.colour + at);
+        }
+        f(out, in, n, colours);
+    }
+    return true;
+}
+
 bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
               int sheight, DWORD rop) {
     if (!known_rop(rop)) return FALSE;
@@ -99,7 +158,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
         return clamp_int(sy + sstep_y * scaled(k, n_y, m_y));
     };
     if (need_source) {
-        if (!gdi_target(sdc, &s.t)) return FALSE;
+        // After the destination's: a context drawing into itself is unpacked by then.
+        if (!gdi_source_target(sdc, &s.t)) return FALSE;
         s.key = pixel_from_colorref(sdc->background);
         // Source pixels the clipped destination needs, in source context coordinates.
         int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
@@ -117,6 +177,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
             int w = need.right - need.left, h = need.bottom - need.top;
             DrawTarget snap;
             snap.mono = s.t.mono;
+            snap.clean = s.t.clean && !s.t.display;
             snap.stride = w;
             snap.clip = need;
             snap.origin_x = s.t.origin_x;
@@ -146,6 +207,15 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
     }
 
     uint32_t fore = pixel_from_colorref(ddc->text), back = pixel_from_colorref(ddc->background);
+    if (fast_paths && (!need_source || (m_x == n_x && m_y == n_y))) {
+        const Axis ax{int64_t(sx) + s.t.origin_x - int64_t(step_x * sstep_x) * (int64_t(d.origin_x) + x),
+                      step_x * sstep_x};
+        const Axis ay{int64_t(sy) + s.t.origin_y - int64_t(step_y * sstep_y) * (int64_t(d.origin_y) + y),
+                      step_y * sstep_y};
+        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back, s.t.palette}, ax, ay, left, top, right,
+                          bottom))
+            return TRUE;
+    }
     uint32_t all = d.mono ? 1u : 0xFFFFFFu;
     for (int py = top; py < bottom; ++py) {
         int qy = 0;
@@ -163,7 +233,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                     uint8_t bit = s.t.bits[at];
                     value = d.mono ? bit : (bit ? back : fore);
                 } else {
-                    uint32_t p = s.t.colour[at] & 0xFFFFFFu;
+                    uint32_t p = s.t.index ? s.t.palette[s.t.index[at]] : s.t.colour[at] & 0xFFFFFFu;
                     value = d.mono ? (p == s.key ? 1u : 0u) : p;
                 }
             }
@@ -179,6 +249,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
 
 }  // namespace
 
+void gdi_blit_fast_paths(bool on) { fast_paths = on; }
+
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
     if (width < 0 || height < 0) return FALSE;
     return transfer(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
@@ -192,7 +264,7 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     HDC__* dc = gdi_dc(hdc);
     DrawTarget t;
-    if (dc == nullptr || !gdi_target(dc, &t)) return CLR_INVALID;
+    if (dc == nullptr || !gdi_source_target(dc, &t)) return CLR_INVALID;
     int px = x + t.origin_x, py = y + t.origin_y;
     if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
     if (t.display) {
@@ -201,7 +273,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     }
     size_t at = size_t(py) * t.stride + px;
     if (t.mono) return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    return colorref_from_pixel(t.colour[at]);
+    return colorref_from_pixel(t.index ? t.palette[t.index[at]] : t.colour[at]);
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {

@@ -7,13 +7,19 @@
 struct DrawTarget {
     bool mono = false;
     bool display = false;      // pixels come from the screen source
+    bool clean = false;        // colour pixels known to be 0x00RRGGBB (a bitmap's)
     uint32_t* colour = nullptr;
+    const uint8_t* index = nullptr;     // a packed bitmap read as a source: colour is null
+    const uint32_t* palette = nullptr;
     uint8_t* bits = nullptr;   // mono
     int stride = 0;            // in pixels
     int origin_x = 0, origin_y = 0;
     RECT clip{0, 0, 0, 0};     // in target pixels
 };
 
+// A context to draw into: a packed bitmap is unpacked first.
 bool gdi_target(HDC__* dc, DrawTarget* out);
+// A context only read from: a packed bitmap gives its indices and palette.
+bool gdi_source_target(HDC__* dc, DrawTarget* out);
 void gdi_screen_size(int* width, int* height);
 bool gdi_screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);

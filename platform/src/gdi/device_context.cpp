@@ -146,13 +146,21 @@ bool gdi_dc_surface(HDC hdc, Surface* out) {
 }
 
 bool gdi_target(HDC__* dc, DrawTarget* t) {
+    if (dc->kind == DcKind::Memory) gdi_unpack_bitmap(dc->bitmap);
+    return gdi_source_target(dc, t);
+}
+
+bool gdi_source_target(HDC__* dc, DrawTarget* t) {
     *t = DrawTarget{};
     switch (dc->kind) {
     case DcKind::Memory: {
         HBITMAP__* b = dc->bitmap;
         if (b == nullptr) return false;
         t->mono = b->mono;
-        t->colour = b->mono ? nullptr : b->colour.data();
+        t->clean = !b->mono;  // every writer of a bitmap's colour pixels drops the high byte
+        t->colour = b->mono || b->packed() ? nullptr : b->colour.data();
+        t->index = b->packed() ? b->index.data() : nullptr;
+        t->palette = b->packed() ? b->palette.data() : nullptr;
         t->bits = b->mono ? b->bits.data() : nullptr;
         t->stride = b->width;
         t->clip = RECT{0, 0, b->width, b->height};

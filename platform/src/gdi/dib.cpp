@@ -5,12 +5,17 @@
 #include "gdi/objects.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
+uint32_t colour_at(const HBITMAP__* b, size_t at) {
+    return b->packed() ? b->palette[b->index[at]] : b->colour[at];
+}
+
 bool white(const HBITMAP__* b, size_t at) {
     if (b->mono) return b->bits[at] != 0;
-    uint32_t p = b->colour[at];
+    uint32_t p = colour_at(b, at);
     return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384;
 }
 
@@ -56,12 +61,25 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
         unsigned char* o = out + size_t(line - start) * stride;
         std::memset(o, 0, stride);
         if (row >= b->height) continue;
+        if (bpp == 1 && b->mono) {
+            // A 1-bit bitmap to 1 bit: eight pixels to a byte.
+            const uint8_t* in = b->bits.data() + size_t(row) * b->width;
+            const int n = width < b->width ? width : b->width;
+            int x = 0;
+            for (; x + 8 <= n; x += 8)
+                o[x / 8] = uint8_t((in[x] != 0) << 7 | (in[x + 1] != 0) << 6 | (in[x + 2] != 0) << 5 |
+                                   (in[x + 3] != 0) << 4 | (in[x + 4] != 0) << 3 | (in[x + 5] != 0) << 2 |
+                                   (in[x + 6] != 0) << 1 | (in[x + 7] != 0));
+            for (; x < n; ++x)
+                if (in[x] != 0) o[x / 8] |= uint8_t(0x80 >> (x % 8));
+            continue;
+        }
         for (int x = 0; x < width && x < b->width; ++x) {
             size_t at = size_t(row) * b->width + x;
             if (bpp == 1) {
                 if (white(b, at)) o[x / 8] |= uint8_t(0x80 >> (x % 8));
             } else {
-                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : b->colour[at];
+                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : colour_at(b, at);
                 unsigned char* q = o + size_t(x) * (bpp / 8);
                 q[0] = uint8_t(p);
                 q[1] = uint8_t(p >> 8);

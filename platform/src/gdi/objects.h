@@ -1,19 +1,14 @@
-// The records behind GDI handles, shared by the gdi, regions and resources
+// The records behind bitmap and context handles, for the gdi and resources
 // pieces. Every live bitmap and context is listed in one registry, and every
 // live region in the regions piece's table, so a stale or foreign handle is
 // recognised and refused instead of being followed.
 #pragma once
 
 #include "gdi/surface.h"
+#include "gdi_handles.h"
 
 #include <cstdint>
 #include <vector>
-
-enum class GdiKind : uint32_t { Bitmap = 1, Region = 2, Dc = 3 };
-
-struct GdiHeader {
-    GdiKind kind;
-};
 
 struct HBITMAP__ {
     GdiHeader header{GdiKind::Bitmap};
@@ -22,6 +17,11 @@ struct HBITMAP__ {
     bool mono = false;              // 1 bit per pixel
     std::vector<uint32_t> colour;   // width * height 0x00RRGGBB pixels, top row first
     std::vector<uint8_t> bits;      // mono: width * height values 0 (black) or 1 (white)
+    // A picture of at most 256 colours (a sheet from a file) may hold them as
+    // indices into palette, colour then empty, until something draws into it.
+    std::vector<uint8_t> index;
+    std::vector<uint32_t> palette;
+    bool packed() const { return !index.empty(); }
     HDC__* selected_in = nullptr;   // the one memory context holding it
     bool stock = false;             // a memory context's own 1 x 1 bitmap: never deleted by callers
     bool doomed = false;            // deleted while held: freed when the context lets go
@@ -45,14 +45,17 @@ struct HDC__ {
 };
 
 // Registry of live bitmaps and contexts (regions are not registered here;
-// gdi_lookup and DeleteObject know them through gdi_region).
+// gdi_lookup and DeleteObject know them through gdi_handles.h).
 void gdi_register(GdiHeader* object);
 void gdi_unregister(GdiHeader* object);
 GdiHeader* gdi_lookup(const void* handle);  // null when not a live object
 HBITMAP__* gdi_bitmap(const void* handle);
 HDC__* gdi_dc(const void* handle);
-HRGN__* gdi_region(const void* handle);  // regions piece
 
 // Bitmap making; null when the size is negative or too large.
 HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
-void gdi_free_region(HRGN__* region);  // regions piece: back to its free list
+// Keeps a colour bitmap of at most 256 colours as indices (a quarter of the
+// memory); anything that draws into it or hands out its pixels unpacks it
+// first, so only a picture that is only read stays packed.
+void gdi_pack_bitmap(HBITMAP__* bitmap);
+void gdi_unpack_bitmap(HBITMAP__* bitmap);

@@ -133,9 +133,11 @@ void set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
   s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
   for (int i = 0; i < count; ++i) {
     const zbackend::Rect& r = rects[i];
+    const int left = std::max(0, r.left), right = std::min(s->width, r.right);
+    if (left >= right) continue;
     for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
-      for (int x = std::max(0, r.left); x < std::min(s->width, r.right); ++x)
-        s->mask[static_cast<size_t>(y) * s->width + x] = 1;
+      std::fill_n(s->mask.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * s->width + left),
+                  right - left, 1);
   }
 }
 

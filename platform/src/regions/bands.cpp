@@ -74,40 +74,170 @@ void rect_bands(Bands& out, int left, int top, int right, int bottom) {
     out.bands.push_back(Band{top, bottom, 0, 1});
 }
 
-void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out) {
-    out.clear();
+namespace {
+
+// Ends the band whose spans were appended to out from first on: dropped
+// when it has none, joined to the band above when that one touches it and
+// has the same spans (the canonical form).
+void close_band(Bands& out, int top, int bottom, uint32_t first) {
+    const uint32_t count = uint32_t(out.spans.size()) - first;
+    if (count == 0) return;
+    if (!out.bands.empty()) {
+        Band& above = out.bands.back();
+        if (above.bottom == top && above.count == count &&
+            std::equal(out.spans.begin() + above.first, out.spans.begin() + above.first + count,
+                       out.spans.begin() + first)) {
+            above.bottom = bottom;
+            out.spans.resize(first);
+            return;
+        }
+    }
+    out.bands.push_back(Band{top, bottom, first, count});
+}
+
+// Appends one band of the given spans.
+void append_band(Bands& out, int top, int bottom, const Span* spans, uint32_t count) {
+    const uint32_t first = uint32_t(out.spans.size());
+    out.spans.insert(out.spans.end(), spans, spans + count);
+    close_band(out, top, bottom, first);
+}
+
+// Appends one band of the given spans and r, joined where they overlap or touch.
+void append_band_with(Bands& out, int top, int bottom, const Span* spans, uint32_t count, Span r) {
+    const uint32_t first = uint32_t(out.spans.size());
+    uint32_t i = 0;
+    for (; i < count && spans[i].right < r.left; ++i) out.spans.push_back(spans[i]);
+    for (; i < count && spans[i].left <= r.right; ++i) {
+        r.left = std::min(r.left, spans[i].left);
+        r.right = std::max(r.right, spans[i].right);
+    }
+    out.spans.push_back(r);
+    out.spans.insert(out.spans.end(), spans + i, spans + count);
+    close_band(out, top, bottom, first);
+}
+
+// Appends (a op b) to out, for a and b given as runs of bands whose spans sit
+// at sa and sb; the first band made joins the one above it when it can.
+void sweep(const Band* ba, size_t na, const Span* sa, const Band* bb, size_t nb, const Span* sb, BandOp op,
+           Bands& out) {
     Scratch& s = scratch();
-    const std::vector<Band>& ba = a.bands;
-    const std::vector<Band>& bb = b.bands;
     merge_edges(
-        2 * ba.size(), [&](size_t i) { return i % 2 ? ba[i / 2].bottom : ba[i / 2].top; }, 2 * bb.size(),
+        2 * na, [&](size_t i) { return i % 2 ? ba[i / 2].bottom : ba[i / 2].top; }, 2 * nb,
         [&](size_t i) { return i % 2 ? bb[i / 2].bottom : bb[i / 2].top; }, s.ys);
 
     size_t ia = 0, ib = 0;
     for (size_t k = 0; k + 1 < s.ys.size(); ++k) {
         int y0 = s.ys[k], y1 = s.ys[k + 1];
-        while (ia < ba.size() && ba[ia].bottom <= y0) ++ia;
-        while (ib < bb.size() && bb[ib].bottom <= y0) ++ib;
-        const bool has_a = ia < ba.size() && ba[ia].top <= y0;
-        const bool has_b = ib < bb.size() && bb[ib].top <= y0;
+        while (ia < na && ba[ia].bottom <= y0) ++ia;
+        while (ib < nb && bb[ib].bottom <= y0) ++ib;
+        const bool has_a = ia < na && ba[ia].top <= y0;
+        const bool has_b = ib < nb && bb[ib].top <= y0;
         if (!has_a && !has_b) continue;
         const uint32_t first = uint32_t(out.spans.size());
-        combine_spans(has_a ? a.spans_of(ba[ia]) : nullptr, has_a ? ba[ia].count : 0,
-                      has_b ? b.spans_of(bb[ib]) : nullptr, has_b ? bb[ib].count : 0, op, out.spans, s.xs);
-        const uint32_t count = uint32_t(out.spans.size()) - first;
-        if (count == 0) continue;
-        if (!out.bands.empty()) {
-            Band& above = out.bands.back();
-            if (above.bottom == y0 && above.count == count &&
-                std::equal(out.spans.begin() + above.first, out.spans.begin() + above.first + count,
-                           out.spans.begin() + first)) {
-                above.bottom = y1;  // same spans as the band above: one band
-                out.spans.resize(first);
-                continue;
-            }
-        }
-        out.bands.push_back(Band{y0, y1, first, count});
+        combine_spans(has_a ? sa + ba[ia].first : nullptr, has_a ? ba[ia].count : 0,
+                      has_b ? sb + bb[ib].first : nullptr, has_b ? bb[ib].count : 0, op, out.spans, s.xs);
+        close_band(out, y0, y1, first);
     }
+}
+
+}  // namespace
+
+void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out) {
+    out.clear();
+    sweep(a.bands.data(), a.bands.size(), a.spans.data(), b.bands.data(), b.bands.size(), b.spans.data(), op, out);
+}
+
+namespace {
+
+// The first band not wholly above the rectangle's rows [top, bottom), and the
+// first wholly below them.
+void bands_met(const std::vector<Band>& bands, int top, int bottom, size_t* from, size_t* to) {
+    *from = size_t(std::partition_point(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom <= top; }) -
+                   bands.begin());
+    *to = size_t(std::partition_point(bands.begin() + *from, bands.end(), [&](const Band& b) { return b.top < bottom; }) -
+                 bands.begin());
+}
+
+// Appends the bands [from, to) of a, which the rectangle meets, united with
+// it: its span joined to each, alone in the gaps between them, the parts of
+// the first and last band beyond its rows as they are.
+void append_met(const Bands& a, size_t from, size_t to, int left, int top, int right, int bottom, Bands& out) {
+    const Span r{left, right};
+    int y = top;
+    for (size_t i = from; i < to; ++i) {
+        const Band& b = a.bands[i];
+        if (b.top > y) append_band(out, y, b.top, &r, 1);
+        if (b.top < top) append_band(out, b.top, top, a.spans_of(b), b.count);
+        const int met_top = std::max(b.top, top), met_bottom = std::min(b.bottom, bottom);
+        append_band_with(out, met_top, met_bottom, a.spans_of(b), b.count, r);
+        if (b.bottom > bottom) append_band(out, bottom, b.bottom, a.spans_of(b), b.count);
+        y = b.bottom;
+    }
+    if (y < bottom) append_band(out, y, bottom, &r, 1);
+}
+
+// Replaces v[from, to) with the n values at with, moving the rest once.
+template <class T>
+void replace_range(std::vector<T>& v, size_t from, size_t to, const T* with, size_t n) {
+    if (n > to - from)
+        v.insert(v.begin() + std::ptrdiff_t(to), n - (to - from), T{});
+    else
+        v.erase(v.begin() + std::ptrdiff_t(from + n), v.begin() + std::ptrdiff_t(to));
+    std::copy(with, with + n, v.begin() + std::ptrdiff_t(from));
+}
+
+}  // namespace
+
+void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, Bands& out) {
+    out.clear();
+    if (left >= right || top >= bottom) {
+        out.bands = a.bands;
+        out.spans = a.spans;
+        return;
+    }
+    const std::vector<Band>& bands = a.bands;
+    size_t from, to;
+    bands_met(bands, top, bottom, &from, &to);
+    // Above: as they are (the spans of a canonical region sit in band order).
+    const size_t above_spans = from < bands.size() ? bands[from].first : a.spans.size();
+    out.bands.insert(out.bands.end(), bands.begin(), bands.begin() + std::ptrdiff_t(from));
+    out.spans.insert(out.spans.end(), a.spans.begin(), a.spans.begin() + std::ptrdiff_t(above_spans));
+    // Met: the first band made may join the last one above.
+    append_met(a, from, to, left, top, right, bottom, out);
+    // Below: the first may join the last band made; the rest as they are.
+    for (size_t i = to; i < bands.size(); ++i) {
+        const Band& b = bands[i];
+        if (i == to) {
+            append_band(out, b.top, b.bottom, a.spans_of(b), b.count);
+            continue;
+        }
+        out.bands.push_back(Band{b.top, b.bottom, uint32_t(out.spans.size()), b.count});
+        out.spans.insert(out.spans.end(), a.spans_of(b), a.spans_of(b) + b.count);
+    }
+}
+
+void union_rect_in_place(Bands& a, int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return;
+    size_t from, to;
+    bands_met(a.bands, top, bottom, &from, &to);
+    // The bands met, made apart with the band just above and just below them
+    // (either may join what is made), then put in place of those bands.
+    const size_t lo = from > 0 ? from - 1 : from;
+    const size_t hi = to < a.bands.size() ? to + 1 : to;
+    thread_local Bands made;
+    made.clear();
+    if (lo < from) append_band(made, a.bands[lo].top, a.bands[lo].bottom, a.spans_of(a.bands[lo]), a.bands[lo].count);
+    append_met(a, from, to, left, top, right, bottom, made);
+    if (hi > to) append_band(made, a.bands[to].top, a.bands[to].bottom, a.spans_of(a.bands[to]), a.bands[to].count);
+
+    const size_t spans_lo = lo < a.bands.size() ? a.bands[lo].first : a.spans.size();
+    const size_t spans_hi = hi < a.bands.size() ? a.bands[hi].first : a.spans.size();
+    for (Band& b : made.bands) b.first += uint32_t(spans_lo);
+    replace_range(a.spans, spans_lo, spans_hi, made.spans.data(), made.spans.size());
+    replace_range(a.bands, lo, hi, made.bands.data(), made.bands.size());
+    // The bands below name their spans where they now are.
+    const uint32_t moved = uint32_t(made.spans.size() - (spans_hi - spans_lo));
+    for (size_t i = lo + made.bands.size(); i < a.bands.size(); ++i) a.bands[i].first += moved;
 }
 
 bool same_bands(const Bands& a, const Bands& b) {

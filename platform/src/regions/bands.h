@@ -37,6 +37,13 @@ enum class BandOp { And, Or, Xor, Diff };
 // out must be neither a nor b; its storage is reused, and the working arrays
 // of the sweep are kept between calls.
 void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out);
+// out = a OR the rectangle, equal to combine_bands with the rectangle's bands,
+// at a cost in proportion to the bands the rectangle meets: the bands above
+// and below it are copied as they are. out must not be a.
+void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, Bands& out);
+// a = a OR the rectangle, the same, changing only the bands the rectangle
+// meets and moving the rest once.
+void union_rect_in_place(Bands& a, int left, int top, int right, int bottom);
 // out = the bands of one rectangle (none when it is empty).
 void rect_bands(Bands& out, int left, int top, int right, int bottom);
 // Whether two regions in canonical form cover the same area.

@@ -7,7 +7,7 @@
 // and deleting regions over and over allocates nothing once warmed up.
 #pragma once
 
-#include "gdi/objects.h"
+#include "gdi_handles.h"
 #include "regions/bands.h"
 
 #include <cstdint>
@@ -21,5 +21,5 @@ struct HRGN__ {
     bool live = false;
 };
 
-// Whether handle has the shape of a region handle (it may still be stale).
-bool region_handle_shape(const void* handle);
+// The live region of handle, null when it is none.
+HRGN__* gdi_region(const void* handle);

@@ -71,9 +71,24 @@ void assign_bands(Bands& to, const Bands& from) {
     to.spans.assign(from.spans.begin(), from.spans.end());
 }
 
+// A region of one rectangle: one band of one span.
+bool single_rect(const Bands& b) { return b.bands.size() == 1 && b.bands[0].count == 1; }
+
+// out = a op b. A union with one rectangle, as a shape grown strip by strip
+// makes, touches only the bands the rectangle meets.
+void combine(const Bands& a, const Bands& b, BandOp op, Bands& out) {
+    if (op == BandOp::Or && (single_rect(a) || single_rect(b))) {
+        const Bands& rect = single_rect(b) ? b : a;
+        const Span span = rect.spans[0];
+        union_rect_bands(&rect == &b ? a : b, span.left, rect.bands[0].top, span.right, rect.bands[0].bottom, out);
+        return;
+    }
+    combine_bands(a, b, op, out);
+}
+
 int kind_of(const HRGN__* r) {
     if (r->bands.empty()) return NULLREGION;
-    if (r->bands.bands.size() == 1 && r->bands.bands[0].count == 1) return SIMPLEREGION;
+    if (single_rect(r->bands)) return SIMPLEREGION;
     return COMPLEXREGION;
 }
 
@@ -92,8 +107,15 @@ HRGN__* gdi_region(const void* handle) {
     return r;
 }
 
-void gdi_free_region(HRGN__* region) {
-    if (region == nullptr || !region->live) return;
+GdiHeader* region_header(const void* handle) {
+    HRGN__* r = gdi_region(handle);
+    return r ? &r->header : nullptr;
+}
+
+void region_delete(GdiHeader* header) {
+    if (header == nullptr || header->kind != GdiKind::Region) return;
+    HRGN__* region = reinterpret_cast<HRGN__*>(header);
+    if (!region->live) return;
     RegionTable& t = table();
     region->live = false;
     ++region->generation;
@@ -129,10 +151,20 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     case RGN_DIFF: op = BandOp::Diff; break;
     default: return ERROR;
     }
-    // The destination is often a source too (a shape grown strip by strip):
-    // the result is made apart, then copied in.
+    // A shape grown strip by strip: the strip joins the destination in place.
+    const HRGN__* strip = d == a ? b : d == b ? a : nullptr;
+    if (op == BandOp::Or && strip != nullptr && strip != d && single_rect(strip->bands)) {
+        const Band& band = strip->bands.bands[0];
+        const Span span = strip->bands.spans[0];
+        union_rect_in_place(d->bands, span.left, band.top, span.right, band.bottom);
+        most_bands = std::max(most_bands, d->bands.bands.size());
+        most_spans = std::max(most_spans, d->bands.spans.size());
+        return kind_of(d);
+    }
+    // The destination may also be a source: the result is made apart, then
+    // copied in.
     Bands& result = result_scratch();
-    combine_bands(a->bands, b->bands, op, result);
+    combine(a->bands, b->bands, op, result);
     assign_bands(d->bands, result);
     return kind_of(d);
 }
@@ -204,13 +236,9 @@ bool region_rects(HRGN region, std::vector<RECT>& out) {
 HRGN region_from_rects(const RECT* rects, size_t count) {
     HRGN__* r = take_region();
     if (r == nullptr) return nullptr;
-    thread_local Bands one;
-    Bands& result = result_scratch();
     for (size_t i = 0; i < count; ++i) {
         const RECT& rect = rects[i];
-        rect_bands(one, rect.left, rect.top, rect.right, rect.bottom);
-        combine_bands(r->bands, one, BandOp::Or, result);
-        std::swap(r->bands, result);
+        union_rect_in_place(r->bands, rect.left, rect.top, rect.right, rect.bottom);
     }
     return handle_of(r);
 }

@@ -73,6 +73,8 @@ HBITMAP bitmap_from(const DibImage& img) {
         }
     } else {
         b->colour = img.pixels;
+        // A picture of a palette file keeps its indices until drawn into.
+        if (img.bits_per_pixel <= 8) gdi_pack_bitmap(b);
     }
     return b;
 }

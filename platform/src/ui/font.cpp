@@ -1,10 +1,13 @@
 // Font lookup through fontconfig and one-bit glyph rendering through
-// FreeType, cached per (face, size).
+// FreeType, cached per (face, size). Both libraries are loaded when the first
+// font is asked for: a character that only walks never maps them.
 #include "ui/font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,84 @@ struct Glyph {
     int advance = 0;
     std::vector<unsigned char> bits;  // one byte per pixel, 0 or 1
 };
+
+}  // namespace
+
+namespace {
+
+// The calls this file makes, from the libraries loaded on first use.
+struct Libraries {
+    decltype(&::FcInit) FcInit = nullptr;
+    decltype(&::FcPatternCreate) FcPatternCreate = nullptr;
+    decltype(&::FcPatternAddString) FcPatternAddString = nullptr;
+    decltype(&::FcPatternAddInteger) FcPatternAddInteger = nullptr;
+    decltype(&::FcPatternAddBool) FcPatternAddBool = nullptr;
+    decltype(&::FcConfigSubstitute) FcConfigSubstitute = nullptr;
+    decltype(&::FcDefaultSubstitute) FcDefaultSubstitute = nullptr;
+    decltype(&::FcFontMatch) FcFontMatch = nullptr;
+    decltype(&::FcPatternGetBool) FcPatternGetBool = nullptr;
+    decltype(&::FcPatternGetString) FcPatternGetString = nullptr;
+    decltype(&::FcPatternGetInteger) FcPatternGetInteger = nullptr;
+    decltype(&::FcPatternDestroy) FcPatternDestroy = nullptr;
+    decltype(&::FT_Init_FreeType) FT_Init_FreeType = nullptr;
+    decltype(&::FT_New_Face) FT_New_Face = nullptr;
+    decltype(&::FT_Set_Pixel_Sizes) FT_Set_Pixel_Sizes = nullptr;
+    decltype(&::FT_Done_Face) FT_Done_Face = nullptr;
+    decltype(&::FT_Get_Char_Index) FT_Get_Char_Index = nullptr;
+    decltype(&::FT_Load_Glyph) FT_Load_Glyph = nullptr;
+};
+Libraries lib;
+
+template <class Function>
+bool bind(void* library, const char* name, Function& out) {
+    out = reinterpret_cast<Function>(dlsym(library, name));
+    return out != nullptr;
+}
+
+// Loads FreeType and fontconfig once; false, with a message saying what to
+// install, when either is missing.
+bool load_libraries() {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    if (state != 0) return state > 0;
+    state = -1;
+    void* freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (freetype == nullptr || fontconfig == nullptr) {
+        std::fprintf(stderr,
+                     "Zumpley: %s could not be loaded (%s); text cannot be drawn. Install the Debian "
+                     "packages libfreetype6 and libfontconfig1.\n",
+                     freetype == nullptr ? "FreeType (libfreetype.so.6)" : "fontconfig (libfontconfig.so.1)",
+                     dlerror());
+        return false;
+    }
+    const bool bound =
+           bind(fontconfig, "FcInit", lib.FcInit) &&
+           bind(fontconfig, "FcPatternCreate", lib.FcPatternCreate) &&
+           bind(fontconfig, "FcPatternAddString", lib.FcPatternAddString) &&
+           bind(fontconfig, "FcPatternAddInteger", lib.FcPatternAddInteger) &&
+           bind(fontconfig, "FcPatternAddBool", lib.FcPatternAddBool) &&
+           bind(fontconfig, "FcConfigSubstitute", lib.FcConfigSubstitute) &&
+           bind(fontconfig, "FcDefaultSubstitute", lib.FcDefaultSubstitute) &&
+           bind(fontconfig, "FcFontMatch", lib.FcFontMatch) &&
+           bind(fontconfig, "FcPatternGetBool", lib.FcPatternGetBool) &&
+           bind(fontconfig, "FcPatternGetString", lib.FcPatternGetString) &&
+           bind(fontconfig, "FcPatternGetInteger", lib.FcPatternGetInteger) &&
+           bind(fontconfig, "FcPatternDestroy", lib.FcPatternDestroy) &&
+           bind(freetype, "FT_Init_FreeType", lib.FT_Init_FreeType) &&
+           bind(freetype, "FT_New_Face", lib.FT_New_Face) &&
+           bind(freetype, "FT_Set_Pixel_Sizes", lib.FT_Set_Pixel_Sizes) &&
+           bind(freetype, "FT_Done_Face", lib.FT_Done_Face) &&
+           bind(freetype, "FT_Get_Char_Index", lib.FT_Get_Char_Index) &&
+           bind(freetype, "FT_Load_Glyph", lib.FT_Load_Glyph) &&
+           true;
+    if (!bound) {
+        std::fprintf(stderr, "Zumpley: the FreeType or fontconfig library lacks a call it needs (%s); "
+                             "text cannot be drawn.\n", dlerror());
+        return false;
+    }
+    state = 1;
+    return true;
+}
 
 }  // namespace
 
@@ -68,44 +149,44 @@ bool same_family(const char* a, const char* b) {
 // font really is of that family (fontconfig always answers something).
 std::string match_file(const char* family, bool exact, int* index) {
     std::string result;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = lib.FcPatternCreate();
     if (!pattern) return result;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    lib.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    lib.FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    lib.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    lib.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    lib.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib.FcDefaultSubstitute(pattern);
     FcResult outcome = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &outcome);
+    FcPattern* match = lib.FcFontMatch(nullptr, pattern, &outcome);
     if (match) {
         FcChar8* file = nullptr;
         FcChar8* found_family = nullptr;
         FcBool scalable = FcFalse;
-        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
+        lib.FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
         bool family_ok = !exact;
-        if (exact && FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch)
+        if (exact && lib.FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch)
             family_ok = same_family(reinterpret_cast<const char*>(found_family), family);
         if (family_ok && scalable &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
             result = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+            if (lib.FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
         }
-        FcPatternDestroy(match);
+        lib.FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    lib.FcPatternDestroy(pattern);
     return result;
 }
 
 bool open_face(Font& font, const std::string& file, int index) {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), index, &face) != 0) return false;
+    if (lib.FT_New_Face(library, file.c_str(), index, &face) != 0) return false;
     // Win32 sizes fonts by their em height: points at 96 dots per inch.
     int pixels = (font.points * 96 + 36) / 72;
     if (pixels < 1) pixels = 1;
     pixels *= font.scale;
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) {
-        FT_Done_Face(face);
+    if (lib.FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) {
+        lib.FT_Done_Face(face);
         return false;
     }
     font.ft = face;
@@ -122,8 +203,8 @@ const Glyph& glyph(const Font& font, unsigned char c) {
     g.loaded = true;
     // Control characters take no room and draw nothing (no missing-glyph boxes).
     if (c < 32 || c == 127) return g;
-    FT_UInt index = FT_Get_Char_Index(font.ft, to_unicode(c));
-    if (FT_Load_Glyph(font.ft, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
+    FT_UInt index = lib.FT_Get_Char_Index(font.ft, to_unicode(c));
+    if (lib.FT_Load_Glyph(font.ft, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
     FT_GlyphSlot slot = font.ft->glyph;
     g.advance = int((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -149,11 +230,12 @@ const Glyph& glyph(const Font& font, unsigned char c) {
 static const Font* font_get_scaled(std::string_view face, int points, int scale) {
     for (const auto& font : fonts)
         if (font->face == face && font->points == points && font->scale == scale) return font.get();
-    if (!library && FT_Init_FreeType(&library) != 0) {
+    if (!load_libraries()) return nullptr;
+    if (!library && lib.FT_Init_FreeType(&library) != 0) {
         std::fprintf(stderr, "Zumpley: FreeType could not be started; text cannot be drawn.\n");
         return nullptr;
     }
-    if (!FcInit()) {
+    if (!lib.FcInit()) {
         std::fprintf(stderr, "Zumpley: fontconfig could not be started; text cannot be drawn.\n");
         return nullptr;
     }

@@ -1,0 +1,32 @@
+// Whole rows of a 1:1 transfer, for the fast paths of blit.cpp.
+//
+// A row function combines n destination pixels with n source pixels read
+// forwards, or backwards for a mirrored copy, converting between colour and
+// 1 bit on the way exactly as the general path does pixel by pixel. Internal
+// to the gdi piece.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct RowColours {
+    uint32_t key = 0;   // colour to 1 bit: this source pixel becomes 1, any other 0
+    uint32_t fore = 0;  // 1 bit to colour: 0 becomes the destination's text colour
+    uint32_t back = 0;  // and 1 its background colour
+    const uint32_t* palette = nullptr;  // a packed source: its colours
+};
+
+// dest and source point at the row's first pixel (uint32_t colour or uint8_t
+// bits); a mirrored source is read from there towards lower addresses.
+using RowFunction = void (*)(void* dest, const void* source, int n, const RowColours& colours);
+
+// The row function of rop for these formats; null when the raster operation
+// has no fast path (the caller takes the general path). source_clean: the
+// source's colour pixels are known to have a high byte of 0 (a bitmap's), so
+// a copy needs not drop it.
+RowFunction blit_row_function(DWORD rop, bool dest_mono, bool source_mono, bool source_clean, bool mirrored);
+// The same for a packed source (uint8_t indices into RowColours::palette).
+RowFunction blit_packed_row_function(DWORD rop, bool dest_mono, bool mirrored);
+// The row function of BLACKNESS and WHITENESS, which read no source.
+RowFunction blit_fill_function(DWORD rop, bool dest_mono);

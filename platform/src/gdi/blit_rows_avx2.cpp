@@ -1,0 +1,9 @@
+// The row functions of blit_rows_body.h compiled for processors with AVX2:
+// eight colour pixels an instruction. blit_rows.cpp calls them only there.
+#include "gdi/blit_rows.h"
+
+#include <cstdint>
+
+namespace rows_avx2 {
+#include "gdi/blit_rows_body.h"
+}  // namespace rows_avx2

@@ -1,0 +1,145 @@
+// Row loops of the 1:1 transfers: one small loop per raster operation,
+// format pair and direction, written so the compiler turns each into vector
+// code (several pixels an instruction). Each computes what the general path's
+// per-pixel combine does, value for value.
+//
+// Compiled twice, inside a namespace of each file's own: for any x86-64 and
+// for processors with AVX2 (blit_rows.cpp picks one at run time). So it calls
+// no inline function of a header, whose one copy the linker keeps could be
+// the AVX2 one.
+
+namespace {
+
+constexpr uint32_t rgb = 0xFFFFFFu;
+
+// How one source pixel reads in the destination's format.
+struct ColourAsColour {
+    using In = uint32_t;
+    static uint32_t read(uint32_t p, const RowColours&, const uint32_t*) { return p & rgb; }
+};
+// A source whose high bytes are known to be 0 (a bitmap's): nothing to drop.
+struct CleanColour {
+    using In = uint32_t;
+    static uint32_t read(uint32_t p, const RowColours&, const uint32_t*) { return p; }
+};
+struct BitAsColour {
+    using In = uint8_t;
+    static uint32_t read(uint8_t b, const RowColours& c, const uint32_t*) { return c.fore ^ ((c.fore ^ c.back) & (0u - uint32_t(b))); }
+};
+struct ColourAsBit {
+    using In = uint32_t;
+    static uint8_t read(uint32_t p, const RowColours& c, const uint32_t*) { return (p & rgb) == c.key ? 1 : 0; }
+};
+// A packed source: indices into the palette, whose colours are 0x00RRGGBB.
+struct PackedAsColour {
+    using In = uint8_t;
+    static uint32_t read(uint8_t i, const RowColours&, const uint32_t* palette) { return palette[i]; }
+};
+struct PackedAsBit {
+    using In = uint8_t;
+    static uint8_t read(uint8_t i, const RowColours& c, const uint32_t* palette) { return palette[i] == c.key ? 1 : 0; }
+};
+struct BitAsBit {
+    using In = uint8_t;
+    static uint8_t read(uint8_t b, const RowColours&, const uint32_t*) { return b; }
+};
+
+// The raster operations on a colour destination (high byte dropped, as the
+// general path does) and on a 1-bit one.
+struct Copy {
+    static uint32_t colour(uint32_t, uint32_t s) { return s; }
+    static uint8_t bit(uint8_t, uint8_t s) { return s; }
+};
+struct And {
+    static uint32_t colour(uint32_t d, uint32_t s) { return (d & rgb) & s; }
+    static uint8_t bit(uint8_t d, uint8_t s) { return uint8_t(d & s); }
+};
+struct Paint {
+    static uint32_t colour(uint32_t d, uint32_t s) { return (d & rgb) | s; }
+    static uint8_t bit(uint8_t d, uint8_t s) { return uint8_t(d | s); }
+};
+struct Invert {
+    static uint32_t colour(uint32_t d, uint32_t s) { return (d & rgb) ^ s; }
+    static uint8_t bit(uint8_t d, uint8_t s) { return uint8_t(d ^ s); }
+};
+struct NotCopy {
+    static uint32_t colour(uint32_t, uint32_t s) { return ~s & rgb; }
+    static uint8_t bit(uint8_t, uint8_t s) { return uint8_t(~s & 1u); }
+};
+
+template <class Out>
+struct Apply;
+template <>
+struct Apply<uint32_t> {
+    template <class Op>
+    static uint32_t to(uint32_t d, uint32_t s) { return Op::colour(d, s); }
+};
+template <>
+struct Apply<uint8_t> {
+    template <class Op>
+    static uint8_t to(uint8_t d, uint8_t s) { return Op::bit(d, s); }
+};
+
+// Source, destination and palette never overlap here: copies within one
+// surface read from a snapshot.
+template <class Out, class Read, class Op, bool Mirrored>
+void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, const RowColours c,
+              const uint32_t* __restrict palette) {
+    if constexpr (Mirrored) {
+        s -= n - 1;  // the row's source runs from s[n - 1] down to s[0]
+        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
+    } else {
+        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c, palette));
+    }
+}
+
+template <class Out, class Read, class Op, bool Mirrored>
+void row(void* dest, const void* source, int n, const RowColours& colours) {
+    row_loop<Out, Read, Op, Mirrored>(static_cast<Out*>(dest), static_cast<const typename Read::In*>(source), n,
+                                      colours, colours.palette);
+}
+
+template <class Out, class Read, bool Mirrored>
+RowFunction for_rop(DWORD rop) {
+    switch (rop) {
+    case SRCCOPY: return row<Out, Read, Copy, Mirrored>;
+    case SRCAND: return row<Out, Read, And, Mirrored>;
+    case SRCPAINT: return row<Out, Read, Paint, Mirrored>;
+    case SRCINVERT: return row<Out, Read, Invert, Mirrored>;
+    case NOTSRCCOPY: return row<Out, Read, NotCopy, Mirrored>;
+    }
+    return nullptr;
+}
+
+template <class Out, class Read>
+RowFunction for_direction(DWORD rop, bool mirrored) {
+    return mirrored ? for_rop<Out, Read, true>(rop) : for_rop<Out, Read, false>(rop);
+}
+
+template <class Out, Out value>
+void fill(void* dest, const void*, int n, const RowColours&) {
+    Out* d = static_cast<Out*>(dest);
+    for (int i = 0; i < n; ++i) d[i] = value;
+}
+
+}  // namespace
+
+RowFunction row_function(DWORD rop, bool dest_mono, bool source_mono, bool source_clean, bool mirrored) {
+    if (dest_mono)
+        return source_mono ? for_direction<uint8_t, BitAsBit>(rop, mirrored)
+                           : for_direction<uint8_t, ColourAsBit>(rop, mirrored);
+    if (source_mono) return for_direction<uint32_t, BitAsColour>(rop, mirrored);
+    return source_clean ? for_direction<uint32_t, CleanColour>(rop, mirrored)
+                        : for_direction<uint32_t, ColourAsColour>(rop, mirrored);
+}
+
+RowFunction packed_row_function(DWORD rop, bool dest_mono, bool mirrored) {
+    return dest_mono ? for_direction<uint8_t, PackedAsBit>(rop, mirrored)
+                     : for_direction<uint32_t, PackedAsColour>(rop, mirrored);
+}
+
+RowFunction fill_function(DWORD rop, bool dest_mono) {
+    if (rop == BLACKNESS) return dest_mono ? fill<uint8_t, 0> : fill<uint32_t, 0>;
+    if (rop == WHITENESS) return dest_mono ? fill<uint8_t, 1> : fill<uint32_t, rgb>;
+    return nullptr;
+}
