@@ -443,6 +443,54 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
     EXPECT_GT(black, 0) << "the one-size text is still in the pixels";
 }
 
+// A sharp text partly painted over, with only the painted part presented:
+// what is left of it shows enlarged as it is, across the whole text, not
+// sharp beyond the part presented.
+TEST_F(ScreenMapOnX11, ATextPaintedOverInPartIsNoLongerSharpAnywhere) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    const ui::Font* font = ui::default_font();
+    ASSERT_NE(font, nullptr);
+    constexpr int W = 200, H = 40;
+    constexpr uint32_t kFace = 0xc0c0c0;
+    struct Case {
+        const char* what;
+        ui::Rect painted;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"its top rows", ui::Rect{0, 0, W, 8}, 0xffffff},
+        {"its first letters", ui::Rect{0, 0, 20, H}, kFace},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> face(W * H, kFace);
+        const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
+        SurfaceId id = backend->create_surface(desc);
+        backend->set_visible(id, true);
+        ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
+        ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+        backend->present(id, {face.data(), W, H, W}, {0, 0, W, H});
+        ui::fill_rect(canvas, c.painted, c.colour);
+        backend->present(id, {face.data(), W, H, W}, {c.painted.left, c.painted.top, c.painted.right, c.painted.bottom});
+        sync();
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        int mixed = 0, black = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (c.painted.contains(x, y)) continue;
+                const int sx = 20 + 2 * x, sy = 20 + 2 * y;
+                const uint32_t p = shot.at(sx, sy);
+                if (shot.at(sx + 1, sy) != p || shot.at(sx, sy + 1) != p || shot.at(sx + 1, sy + 1) != p) ++mixed;
+                if (p == 0) ++black;
+            }
+        EXPECT_LT(mixed, 5) << "painted over " << c.what << ": the rest of the text is still sharp";
+        EXPECT_GT(black, 20) << "painted over " << c.what << ": the rest of the one-size text does not show";
+        backend->destroy_surface(id);
+    }
+}
+
 TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {
     setenv("ZUMPLEY_SCALE", "2", 1);
     start_server(960, 720);
