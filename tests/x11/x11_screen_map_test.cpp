@@ -303,14 +303,26 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(info["Width"], std::to_string(60 * s));
     EXPECT_EQ(info["Height"], std::to_string(100 * s));
 
-    // The shape is the scaled one, for drawing and for input.
-    for (int kind : {ShapeBounding, ShapeInput}) {
+    // The bounding shape is the scaled one. The input shape is never set of
+    // its own (the server's default, the whole scaled window), so input is
+    // taken only inside the bounding shape: the clicks below prove it.
+    {
         int count = 0, ordering = 0;
-        XRectangle* got = XShapeGetRectangles(probe, window_of(id), kind, &count, &ordering);
+        XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeBounding, &count, &ordering);
         long area = 0;
         for (int i = 0; i < count; ++i) area += long{got[i].width} * got[i].height;
         if (got) XFree(got);
-        EXPECT_EQ(area, (20L * 40 + 60L * 60) * s * s) << "shape kind " << kind;
+        EXPECT_EQ(area, (20L * 40 + 60L * 60) * s * s);
+    }
+    {
+        int count = 0, ordering = 0;
+        XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeInput, &count, &ordering);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(got[0].x, 0);
+        EXPECT_EQ(got[0].y, 0);
+        EXPECT_EQ(got[0].width, 60 * s);
+        EXPECT_EQ(got[0].height, 100 * s);
+        XFree(got);
     }
 
     // Every pixel an s x s block of the picture, inside the shape; the desktop outside it.
@@ -336,6 +348,23 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(shot.at(105 * s, 160 * s), picture_at(5, 40));
     backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
 
+    // Another program's window under ours, to see where the presses go;
+    // lowered before it is mapped, so it never covers ours.
+    const Window below = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 400 * s, 300 * s, 0, 0, 0);
+    XSelectInput(probe, below, ButtonPressMask);
+    XLowerWindow(probe, below);
+    XMapWindow(probe, below);
+    XSync(probe, False);
+    auto pressed_below = [&](std::chrono::milliseconds timeout) {
+        const uint64_t deadline = backend->now_ms() + static_cast<uint64_t>(timeout.count());
+        XEvent ev;
+        do {
+            XSync(probe, False);
+            if (XCheckWindowEvent(probe, below, ButtonPressMask, &ev)) return true;
+        } while (backend->now_ms() < deadline);
+        return false;
+    };
+
     // A press on the scaled silhouette is ours, in program pixels; the last
     // X pixel of a block still belongs to it.
     xdotool({"mousemove", std::to_string(115 * s + s - 1), std::to_string(125 * s + s - 1), "click", "1"});
@@ -344,9 +373,15 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(down.surface, id);
     EXPECT_EQ(down.x, 115);
     EXPECT_EQ(down.y, 125);
-    // Beside the silhouette, inside the window: not ours.
-    xdotool({"mousemove", std::to_string(105 * s), std::to_string(125 * s), "click", "1"});
-    EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown);
+    EXPECT_FALSE(pressed_below(100ms)) << "a press on the silhouette reached the window below";
+    // Beside the silhouette, inside the window: not ours, the window below's;
+    // also in the last X pixel column before a block of the silhouette.
+    for (int x : {105 * s, 110 * s - 1}) {
+        xdotool({"mousemove", std::to_string(x), std::to_string(125 * s), "click", "1"});
+        EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown) << "at X pixel " << x;
+        EXPECT_TRUE(pressed_below(2000ms)) << "a press beside the silhouette at X pixel " << x
+                                           << " did not reach the window below";
+    }
 
     // The screen read gives one pixel per program pixel.
     std::vector<uint32_t> out(60 * 40, 0x123456);
