@@ -217,6 +217,36 @@ TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
     EXPECT_NE(shot.at(100, 120), kRed);
 }
 
+// The monitor is looked up when the display opens and again when RandR
+// says the screen changed; a screen-size query in between (the normal
+// display mode asks one at each move) sends the server nothing.
+TEST_F(ScreenMapOnX11, TheMonitorIsLookedUpAgainWhenRandRSaysTheScreenChanged) {
+    start_server(1024, 768);
+    open_backend();
+    int w = 0, h = 0;
+    const unsigned long before = NextRequest(zx11::x11().display);
+    for (int i = 0; i < 100; ++i) backend->screen_size(&w, &h);
+    EXPECT_EQ(NextRequest(zx11::x11().display), before) << "a screen-size query asked the server";
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+
+    // A primary monitor set, then news of a changed screen (RandR tells of
+    // output changes, not of monitors set by hand).
+    add_monitor("RIGHT", 640, 100, 384, 600, true);
+    x11test::run_client(server.name, {"xrandr", "--output", "screen", "--primary"});
+    Event e;
+    const uint64_t until = backend->now_ms() + 300;
+    while (backend->wait_event(until, &e)) {
+    }
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 384);
+    EXPECT_EQ(h, 600);
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], "740");
+    EXPECT_EQ(info["Absolute upper-left Y"], "220");
+}
+
 TEST_F(ScreenMapOnX11, WithoutAPrimaryTheMonitorAtTheOriginIsTheScreen) {
     start_server(1024, 768);
     // A monitor away from the origin; the server's own one still covers the root from (0,0).
