@@ -110,6 +110,16 @@ TEST_F(X11Backend, ScreenSizeIsTheServersScreen) {
 }
 
 TEST_F(X11Backend, ScreenSizeIsThePrimaryMonitorsWhenThereIsOne) {
+  // The backend looks the monitor up again when RandR tells of a changed
+  // screen, as it does when a monitor comes or goes; for monitors set by
+  // hand it says nothing, so the output's primary flag is changed after each.
+  auto tell_of_change = [&](const char* primary_flag) {
+    run_client(server.name, {"xrandr", "--output", "screen", primary_flag});
+    Event e;
+    const uint64_t until = backend->now_ms() + 300;
+    while (backend->wait_event(until, &e)) {
+    }
+  };
   // A primary monitor covering part of the screen, as a second monitor beside it would leave it.
   XRRMonitorInfo* monitor = XRRAllocateMonitor(probe, 0);
   ASSERT_NE(monitor, nullptr);
@@ -123,6 +133,7 @@ TEST_F(X11Backend, ScreenSizeIsThePrimaryMonitorsWhenThereIsOne) {
   monitor->mheight = 120;
   XRRSetMonitor(probe, DefaultRootWindow(probe), monitor);
   XSync(probe, False);
+  tell_of_change("--primary");
   int w = 0, h = 0;
   backend->screen_size(&w, &h);
   EXPECT_EQ(w, 640);
@@ -132,6 +143,7 @@ TEST_F(X11Backend, ScreenSizeIsThePrimaryMonitorsWhenThereIsOne) {
   XRRDeleteMonitor(probe, DefaultRootWindow(probe), monitor->name);
   XSync(probe, False);
   XRRFreeMonitors(monitor);
+  tell_of_change("--noprimary");
   backend->screen_size(&w, &h);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 768);

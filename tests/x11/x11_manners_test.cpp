@@ -577,7 +577,11 @@ TEST_P(ZumpleyOnXWayland, TheCharacterIsShapedAndWalks) {
   folder = std::filesystem::path(runtime_dir + "-program");
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
-  std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=" << GetParam() << "\n";
+  // Quick ticks: from some start times (the choices are seeded by the
+  // clock) the character stands a long while before its first step, 120
+  // ticks and more, on any X server; at 15 ms a tick even 1000 of them
+  // fit in the wait below.
+  std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=" << GetParam() << "\nTimer=15\n";
   ASSERT_TRUE(x11test::start_child(program, display(), {(folder / "zumpley").string()}));
   unsigned long sprite = 0;
   ASSERT_TRUE(eventually([&] {
@@ -600,7 +604,7 @@ TEST_P(ZumpleyOnXWayland, TheCharacterIsShapedAndWalks) {
     return info["Absolute upper-left X"] + "," + info["Absolute upper-left Y"];
   };
   const std::string first = where();
-  EXPECT_TRUE(eventually([&] { return where() != first; }, 10s)) << "the character did not move from " << first;
+  EXPECT_TRUE(eventually([&] { return where() != first; }, 20s)) << "the character did not move from " << first;
   const std::string errors = x11test::child_errors(program);
   EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("Wayland session"), std::string::npos) << errors;

@@ -217,6 +217,36 @@ TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
     EXPECT_NE(shot.at(100, 120), kRed);
 }
 
+// The monitor is looked up when the display opens and again when RandR
+// says the screen changed; a screen-size query in between (the normal
+// display mode asks one at each move) sends the server nothing.
+TEST_F(ScreenMapOnX11, TheMonitorIsLookedUpAgainWhenRandRSaysTheScreenChanged) {
+    start_server(1024, 768);
+    open_backend();
+    int w = 0, h = 0;
+    const unsigned long before = NextRequest(zx11::x11().display);
+    for (int i = 0; i < 100; ++i) backend->screen_size(&w, &h);
+    EXPECT_EQ(NextRequest(zx11::x11().display), before) << "a screen-size query asked the server";
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+
+    // A primary monitor set, then news of a changed screen (RandR tells of
+    // output changes, not of monitors set by hand).
+    add_monitor("RIGHT", 640, 100, 384, 600, true);
+    x11test::run_client(server.name, {"xrandr", "--output", "screen", "--primary"});
+    Event e;
+    const uint64_t until = backend->now_ms() + 300;
+    while (backend->wait_event(until, &e)) {
+    }
+    backend->screen_size(&w, &h);
+    EXPECT_EQ(w, 384);
+    EXPECT_EQ(h, 600);
+    SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
+    auto info = x11test::window_info(server.name, window_of(id));
+    EXPECT_EQ(info["Absolute upper-left X"], "740");
+    EXPECT_EQ(info["Absolute upper-left Y"], "220");
+}
+
 TEST_F(ScreenMapOnX11, WithoutAPrimaryTheMonitorAtTheOriginIsTheScreen) {
     start_server(1024, 768);
     // A monitor away from the origin; the server's own one still covers the root from (0,0).
@@ -303,14 +333,26 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(info["Width"], std::to_string(60 * s));
     EXPECT_EQ(info["Height"], std::to_string(100 * s));
 
-    // The shape is the scaled one, for drawing and for input.
-    for (int kind : {ShapeBounding, ShapeInput}) {
+    // The bounding shape is the scaled one. The input shape is never set of
+    // its own (the server's default, the whole scaled window), so input is
+    // taken only inside the bounding shape: the clicks below prove it.
+    {
         int count = 0, ordering = 0;
-        XRectangle* got = XShapeGetRectangles(probe, window_of(id), kind, &count, &ordering);
+        XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeBounding, &count, &ordering);
         long area = 0;
         for (int i = 0; i < count; ++i) area += long{got[i].width} * got[i].height;
         if (got) XFree(got);
-        EXPECT_EQ(area, (20L * 40 + 60L * 60) * s * s) << "shape kind " << kind;
+        EXPECT_EQ(area, (20L * 40 + 60L * 60) * s * s);
+    }
+    {
+        int count = 0, ordering = 0;
+        XRectangle* got = XShapeGetRectangles(probe, window_of(id), ShapeInput, &count, &ordering);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(got[0].x, 0);
+        EXPECT_EQ(got[0].y, 0);
+        EXPECT_EQ(got[0].width, 60 * s);
+        EXPECT_EQ(got[0].height, 100 * s);
+        XFree(got);
     }
 
     // Every pixel an s x s block of the picture, inside the shape; the desktop outside it.
@@ -336,6 +378,23 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(shot.at(105 * s, 160 * s), picture_at(5, 40));
     backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
 
+    // Another program's window under ours, to see where the presses go;
+    // lowered before it is mapped, so it never covers ours.
+    const Window below = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 400 * s, 300 * s, 0, 0, 0);
+    XSelectInput(probe, below, ButtonPressMask);
+    XLowerWindow(probe, below);
+    XMapWindow(probe, below);
+    XSync(probe, False);
+    auto pressed_below = [&](std::chrono::milliseconds timeout) {
+        const uint64_t deadline = backend->now_ms() + static_cast<uint64_t>(timeout.count());
+        XEvent ev;
+        do {
+            XSync(probe, False);
+            if (XCheckWindowEvent(probe, below, ButtonPressMask, &ev)) return true;
+        } while (backend->now_ms() < deadline);
+        return false;
+    };
+
     // A press on the scaled silhouette is ours, in program pixels; the last
     // X pixel of a block still belongs to it.
     xdotool({"mousemove", std::to_string(115 * s + s - 1), std::to_string(125 * s + s - 1), "click", "1"});
@@ -344,9 +403,15 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(down.surface, id);
     EXPECT_EQ(down.x, 115);
     EXPECT_EQ(down.y, 125);
-    // Beside the silhouette, inside the window: not ours.
-    xdotool({"mousemove", std::to_string(105 * s), std::to_string(125 * s), "click", "1"});
-    EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown);
+    EXPECT_FALSE(pressed_below(100ms)) << "a press on the silhouette reached the window below";
+    // Beside the silhouette, inside the window: not ours, the window below's;
+    // also in the last X pixel column before a block of the silhouette.
+    for (int x : {105 * s, 110 * s - 1}) {
+        xdotool({"mousemove", std::to_string(x), std::to_string(125 * s), "click", "1"});
+        EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown) << "at X pixel " << x;
+        EXPECT_TRUE(pressed_below(2000ms)) << "a press beside the silhouette at X pixel " << x
+                                           << " did not reach the window below";
+    }
 
     // The screen read gives one pixel per program pixel.
     std::vector<uint32_t> out(60 * 40, 0x123456);
@@ -441,6 +506,54 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
     look(mixed, black);
     EXPECT_LT(mixed, 5);
     EXPECT_GT(black, 0) << "the one-size text is still in the pixels";
+}
+
+// A sharp text partly painted over, with only the painted part presented:
+// what is left of it shows enlarged as it is, across the whole text, not
+// sharp beyond the part presented.
+TEST_F(ScreenMapOnX11, ATextPaintedOverInPartIsNoLongerSharpAnywhere) {
+    setenv("ZUMPLEY_SCALE", "2", 1);
+    start_server(960, 720);
+    open_backend();
+    const ui::Font* font = ui::default_font();
+    ASSERT_NE(font, nullptr);
+    constexpr int W = 200, H = 40;
+    constexpr uint32_t kFace = 0xc0c0c0;
+    struct Case {
+        const char* what;
+        ui::Rect painted;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"its top rows", ui::Rect{0, 0, W, 8}, 0xffffff},
+        {"its first letters", ui::Rect{0, 0, 20, H}, kFace},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> face(W * H, kFace);
+        const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
+        SurfaceId id = backend->create_surface(desc);
+        backend->set_visible(id, true);
+        ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
+        ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+        backend->present(id, {face.data(), W, H, W}, {0, 0, W, H});
+        ui::fill_rect(canvas, c.painted, c.colour);
+        backend->present(id, {face.data(), W, H, W}, {c.painted.left, c.painted.top, c.painted.right, c.painted.bottom});
+        sync();
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        int mixed = 0, black = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (c.painted.contains(x, y)) continue;
+                const int sx = 20 + 2 * x, sy = 20 + 2 * y;
+                const uint32_t p = shot.at(sx, sy);
+                if (shot.at(sx + 1, sy) != p || shot.at(sx, sy + 1) != p || shot.at(sx + 1, sy + 1) != p) ++mixed;
+                if (p == 0) ++black;
+            }
+        EXPECT_LT(mixed, 5) << "painted over " << c.what << ": the rest of the text is still sharp";
+        EXPECT_GT(black, 20) << "painted over " << c.what << ": the rest of the one-size text does not show";
+        backend->destroy_surface(id);
+    }
 }
 
 TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {

@@ -112,10 +112,15 @@ TEST_P(ZumpleyAtAScale, TheWindowItsPixelsAndItsShapeAreScaled) {
     EXPECT_EQ(info["Width"], std::to_string(60 * s));
     EXPECT_EQ(info["Height"], std::to_string(100 * s));
 
-    // The silhouette in whole blocks, the same for drawing and for input.
+    // The silhouette in whole blocks. Input follows it: the input shape is
+    // the server's default, the whole scaled window, never set of its own.
     const auto bounding = shape_of(sprite, ShapeBounding), input = shape_of(sprite, ShapeInput);
     ASSERT_GT(bounding.size(), 1u);
-    EXPECT_EQ(bounding.size(), input.size());
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].x, 0);
+    EXPECT_EQ(input[0].y, 0);
+    EXPECT_EQ(input[0].width, 60 * s);
+    EXPECT_EQ(input[0].height, 100 * s);
     long area = 0;
     int unaligned = 0;
     for (const XRectangle& r : bounding) {

@@ -166,6 +166,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     x11_note_reparent(ev.xreparent.window, ev.xreparent.parent);
     return false;
   default:
+    x11_screen_map_note_event(ev);
     return false;
   }
 }

@@ -141,6 +141,7 @@ bool x11_open(const char* name, const char*& why) {
   c.has_shape = XShapeQueryExtension(display, &event_base, &error_base);
   c.shape_event_base = event_base;
   c.has_randr = XRRQueryExtension(display, &event_base, &error_base);
+  c.randr_event_base = event_base;
 
   X11Atoms& a = c.atoms;
   a.wm_protocols = atom(display, "WM_PROTOCOLS");
@@ -170,7 +171,6 @@ void x11_close() {
 }
 
 void x11_screen_size(int& width, int& height) {
-  x11_screen_map_update();
   width = x11_screen_map().width;
   height = x11_screen_map().height;
 }

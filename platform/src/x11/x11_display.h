@@ -38,6 +38,7 @@ struct X11Connection {
   bool has_shape = false;
   int shape_event_base = 0;
   bool has_randr = false;
+  int randr_event_base = 0;
   // True when the visual stores pixels as 0x00RRGGBB in 32-bit units, the
   // layout of our surfaces, so they can be sent without conversion.
   bool direct_pixels = false;
@@ -56,7 +57,7 @@ bool x11_open(const char* name, const char*& why);
 void x11_close();
 
 // The program's screen size: the primary monitor's (see x11_screen_map.h)
-// divided by the scale.
+// divided by the scale, as last looked up; asks the server nothing.
 void x11_screen_size(int& width, int& height);
 
 // Flushes the requests made since the last wait, then waits until an X

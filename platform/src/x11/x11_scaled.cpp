@@ -32,6 +32,7 @@ struct TextRun {
     int x = 0, top = 0;                    // pen and top, in surface pixels
     ui::Rect clip;                         // in surface pixels
     ui::Rect box;                          // the text's cell, cut by the clip
+    ui::Rect reach;                        // what showing it changes: cell and glyphs, both sizes
     uint32_t colour = 0, background = 0;
     int length = 0;
     char text[kTextMax + 1] = {};
@@ -41,6 +42,71 @@ TextRun runs[kRuns];
 unsigned long next_order = 1;
 
 ui::Rect rect_of(const zbackend::Rect& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
+
+ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+}
+
+// Lays out the run's text in the font at the scale, one letter at a time:
+// each word where its one-size glyphs are and as wide, its letters at the
+// large font's own spacing fitted to that width; the baselines on one line.
+template <typename Letter>
+void place_sharp(const TextRun& run, int scale, Letter letter) {
+    const ui::Font* large = ui::font_at_scale(run.font, scale);
+    if (!large) return;
+    const int baseline = (run.top + ui::font_metrics(run.font).ascent) * scale;
+    const int top = baseline - ui::font_metrics(large).ascent;
+    const std::string_view text(run.text, static_cast<size_t>(run.length));
+    size_t start = 0;
+    while (start < text.size()) {
+        if (text[start] == ' ') { ++start; continue; }
+        size_t end = start;
+        while (end < text.size() && text[end] != ' ') ++end;
+        const std::string_view word = text.substr(start, end - start);
+        const int left = (run.x + ui::text_width(run.font, text.substr(0, start))) * scale;
+        const int wanted = ui::text_width(run.font, word) * scale;
+        const int own = std::max(1, ui::text_width(large, word));
+        int offset = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const std::string_view c = word.substr(i, 1);
+            letter(large, left + (offset * wanted + own / 2) / own, top, c);
+            offset += ui::text_width(large, c);
+        }
+        start = end;
+    }
+}
+
+struct Bounds {
+    ui::Rect rect;
+};
+
+void widen(void* context, int x, int y) {
+    auto& b = *static_cast<Bounds*>(context);
+    b.rect = unite(b.rect, ui::Rect{x, y, x + 1, y + 1});
+}
+
+// Every program pixel that showing or dropping the run may change: its
+// cell, its one-size glyphs and the blocks its large glyphs touch (they may
+// stand out of the cell), inside its clip.
+ui::Rect reach_of(const TextRun& run, int scale) {
+    const std::string_view text(run.text, static_cast<size_t>(run.length));
+    Bounds own{run.box};
+    ui::text_pixels(run.font, run.x, run.top, text, widen, &own);
+    Bounds large{};
+    place_sharp(run, scale, [&](const ui::Font* font, int x, int top, std::string_view c) {
+        ui::text_pixels(font, x, top, c, widen, &large);
+    });
+    ui::Rect r = own.rect;
+    if (!large.rect.empty()) {
+        const ui::Rect& l = large.rect;
+        r = unite(r, ui::Rect{l.left / scale - (l.left % scale < 0), l.top / scale - (l.top % scale < 0),
+                              (l.right + scale - 1) / scale, (l.bottom + scale - 1) / scale});
+    }
+    return ui::intersect(r, run.clip);
+}
 
 void note_text(const ui::Canvas& canvas, const ui::Font* font, int x, int top, std::string_view text,
                uint32_t colour) {
@@ -73,6 +139,7 @@ void note_text(const ui::Canvas& canvas, const ui::Font* font, int x, int top, s
     r.length = static_cast<int>(text.size());
     std::memcpy(r.text, text.data(), text.size());
     r.text[r.length] = 0;
+    r.reach = reach_of(r, x11_screen_map().scale);
 }
 
 struct GlyphCheck {
@@ -121,31 +188,9 @@ void clear_block(void* context, int x, int y) {
 }
 
 void draw_sharp(ui::Canvas& canvas, const TextRun& run, int scale) {
-    const ui::Font* large = ui::font_at_scale(run.font, scale);
-    if (!large) return;
-    // Each word where its one-size glyphs are and as wide, its letters at
-    // the large font's own spacing fitted to that width; the baselines on
-    // one line.
-    const int baseline = (run.top + ui::font_metrics(run.font).ascent) * scale;
-    const int top = baseline - ui::font_metrics(large).ascent;
-    const std::string_view text(run.text, static_cast<size_t>(run.length));
-    size_t start = 0;
-    while (start < text.size()) {
-        if (text[start] == ' ') { ++start; continue; }
-        size_t end = start;
-        while (end < text.size() && text[end] != ' ') ++end;
-        const std::string_view word = text.substr(start, end - start);
-        const int left = (run.x + ui::text_width(run.font, text.substr(0, start))) * scale;
-        const int wanted = ui::text_width(run.font, word) * scale;
-        const int own = std::max(1, ui::text_width(large, word));
-        int offset = 0;
-        for (size_t i = 0; i < word.size(); ++i) {
-            const std::string_view c = word.substr(i, 1);
-            ui::draw_text(canvas, large, left + (offset * wanted + own / 2) / own, top, c, run.colour);
-            offset += ui::text_width(large, c);
-        }
-        start = end;
-    }
+    place_sharp(run, scale, [&](const ui::Font* large, int x, int top, std::string_view c) {
+        ui::draw_text(canvas, large, x, top, c, run.colour);
+    });
 }
 
 void upscale(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::Rect& d, int k) {
@@ -183,23 +228,39 @@ zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView&
         s.scaled_width = pixels.width;
         x11_scaled_forget(s.id);
     }
-    const ui::Rect d = rect_of(dirty);
+    ui::Rect d = rect_of(dirty);
 
-    // Which texts show on the pixels now, in the order they were drawn.
+    // Which texts show on the pixels now, in the order they were drawn. A
+    // text that goes, or shows for the first time, is drawn again (or
+    // away) whole: the part redrawn grows to all it reaches, beyond the
+    // part asked for if need be, which may meet more texts in turn.
     for (TextRun& r : runs)
         if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = s.id;
     bool show[kRuns] = {};
-    for (int i = 0; i < kRuns; ++i) {
-        TextRun& r = runs[i];
-        if (!r.used || r.surface != s.id || ui::intersect(r.box, d).empty()) continue;
-        bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
-        // An older text under a newer one was drawn over.
-        for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
-            keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
-                     !ui::intersect(runs[j].box, r.box).empty());
-        if (keep) show[i] = true;
-        else r = TextRun{};
+    bool seen[kRuns] = {};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < kRuns; ++i) {
+            TextRun& r = runs[i];
+            if (seen[i] || !r.used || r.surface != s.id || ui::intersect(r.reach, d).empty()) continue;
+            seen[i] = true;
+            bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
+            // An older text under a newer one was drawn over.
+            for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
+                keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
+                         !ui::intersect(runs[j].box, r.box).empty());
+            if (!keep || r.fresh) {
+                const ui::Rect wider = unite(d, r.reach);
+                grown = grown || wider.left != d.left || wider.top != d.top || wider.right != d.right ||
+                        wider.bottom != d.bottom;
+                d = wider;
+            }
+            if (keep) show[i] = true;
+            else r = TextRun{};
+        }
     }
+    d = ui::intersect(d, ui::Rect{0, 0, pixels.width, pixels.height});
+    dirty = zbackend::Rect{d.left, d.top, d.right, d.bottom};
     upscale(s, pixels, dirty, k);
     ui::Canvas canvas = ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
     canvas.clip = ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};

@@ -18,7 +18,8 @@ void x11_scaled_watch_text(bool on);
 
 // Brings the surface's scaled picture up to date for the dirty part of its
 // pixels and returns a view of it (width and height s times the pixels');
-// `dirty` becomes the part in scaled pixels.
+// `dirty` becomes the part in scaled pixels. That part may be larger than
+// the one asked for: a text that goes or comes is redrawn whole.
 zbackend::PixelView x11_scaled_picture(X11Surface& surface, const zbackend::PixelView& pixels,
                                        zbackend::Rect& dirty);
 

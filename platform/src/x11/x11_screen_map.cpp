@@ -73,7 +73,20 @@ int x11_scale_from(const char* zumpley_scale, const char* gdk_scale, const char*
 void x11_screen_map_init(int scale) {
     map = ScreenMap{};
     map.scale = std::clamp(scale, 1, kMaxScale);
+    X11Connection& c = x11();
+    if (c.display && !c.lost && c.has_randr)
+        XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     x11_screen_map_update();
+}
+
+bool x11_screen_map_note_event(XEvent& event) {
+    X11Connection& c = x11();
+    if (!c.has_randr) return false;
+    const int type = event.type - c.randr_event_base;
+    if (type != RRScreenChangeNotify && type != RRNotify) return false;
+    XRRUpdateConfiguration(&event);  // Xlib's own idea of the root's size
+    x11_screen_map_update();
+    return true;
 }
 
 void x11_screen_map_update() {

@@ -5,6 +5,8 @@
 // Every coordinate that crosses the backend goes through these mappings.
 #pragma once
 
+#include <X11/Xlib.h>
+
 namespace zx11 {
 
 struct ScreenMap {
@@ -31,10 +33,15 @@ int x11_choose_monitor(const MonitorBox* monitors, int count);
 // Any of the three may be null. At most 8.
 int x11_scale_from(const char* zumpley_scale, const char* gdk_scale, const char* resources);
 
-// Sets the scale (once, when the display opens) and the monitor (again at
-// every screen-size query, so a monitor plugged in later counts).
+// Sets the scale (once, when the display opens) and looks up the monitor,
+// then asks RandR to say when the screen changes: the monitor is looked up
+// again only then (a screen-size query, asked each move in the normal
+// display mode, costs the server nothing).
 void x11_screen_map_init(int scale);
 void x11_screen_map_update();
+// True when the event is RandR's news of a changed screen, which is then
+// taken in (the monitor looked up again).
+bool x11_screen_map_note_event(XEvent& event);
 
 // Program coordinates to X: a point on the root, a length in X pixels.
 inline int x11_to_root_x(int x) { return x11_screen_map().origin_x + x * x11_screen_map().scale; }

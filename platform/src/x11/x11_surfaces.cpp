@@ -318,6 +318,16 @@ bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, in
   return true;
 }
 
+// Pixels sent beyond what rows_to_send chose (a text redrawn whole at a
+// scale) are what the server shows now too.
+void keep_as_shown(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::Rect& part) {
+  if (s.shown_width != pixels.width || s.shown_height != pixels.height) return;
+  for (int y = part.top; y < part.bottom; ++y)
+    std::memcpy(s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + part.left,
+                pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + part.left,
+                static_cast<size_t>(part.right - part.left) * sizeof(uint32_t));
+}
+
 // True when the rectangles are the shape the window already has.
 bool same_shape(const X11Surface& s, const zbackend::Rect* rects, int count) {
   if (count < 0) return !s.has_shape;
@@ -537,7 +547,9 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
   // At a scale the window shows the enlarged picture, made for the part sent.
   zbackend::Rect part{left, top, right, bottom};
-  const zbackend::PixelView shown = x11_screen_map().scale > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+  const int k = x11_screen_map().scale;
+  const zbackend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+  if (k > 1) keep_as_shown(*s, pixels, zbackend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
   fit_image(*s, shown);
   if (!s->image) return;
   if (!c.direct_pixels) {
