@@ -11,6 +11,9 @@
 
 namespace {
 std::atomic<long> allocations{0};
+// Out of line, so that GCC does not see a free() inlined next to a new
+// expression and take it for a mismatched pair (it does at -O1).
+[[gnu::noinline]] void release(void* p) { std::free(p); }
 }
 
 void* operator new(std::size_t size) {
@@ -18,8 +21,8 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
 
 namespace {
 

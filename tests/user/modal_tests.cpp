@@ -19,12 +19,14 @@ LRESULT CALLBACK owner_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_TIMER: ++program.ticks; return 0;
     case WM_RBUTTONDOWN: {
-      HMENU menu = GetSubMenu(LoadMenuA(nullptr, MAKEINTRESOURCEA(105)), 0);
+      HMENU loaded = LoadMenuA(nullptr, MAKEINTRESOURCEA(105));
+      HMENU menu = GetSubMenu(loaded, 0);
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       ClientToScreen(w, &p);
       int before = program.ticks;
       TrackPopupMenu(menu, 0, p.x, p.y, 0, w, nullptr);
       program.ticks_while_open = program.ticks - before;
+      DestroyMenu(loaded);
       return 0;
     }
     case WM_LBUTTONDOWN: {
