@@ -6,6 +6,7 @@ ZUMPLEY_PACKAGES=(
   libx11-dev libxext-dev libxrandr-dev libxtst-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils xdotool imagemagick valgrind
+  clang-14 libclang-rt-14-dev
 )
 
 zumpley_install_missing() {
