@@ -312,13 +312,17 @@ bool load_behaviour(const DefinitionTable& table, std::string& error) {
 
 bool load_dialog_animations(const DefinitionTable& table, std::string& error) {
     BehaviourEngine& e = *behaviour_engine;
-    if (e.dialog_animation_count > 0) {
-        e.dialog_animations =
-            new (std::nothrow) DialogAnimation[static_cast<size_t>(e.dialog_animation_count)]();
-        if (e.dialog_animations == nullptr) {
-            error = allocation_message;
-            return false;
-        }
+    // The About dialog draws its animation as a random value modulo this
+    // count, so a table needs at least one.
+    if (e.dialog_animation_count <= 0) {
+        error = "** ERROR : Not define any dialog animation ...";
+        return false;
+    }
+    e.dialog_animations =
+        new (std::nothrow) DialogAnimation[static_cast<size_t>(e.dialog_animation_count)]();
+    if (e.dialog_animations == nullptr) {
+        error = allocation_message;
+        return false;
     }
     for (int32_t k = 0; k < e.dialog_animation_count; ++k) {
         DialogAnimation& d = e.dialog_animations[k];

@@ -8,6 +8,7 @@ ZUMPLEY_PACKAGES=(
   wine wine64 xvfb x11-utils xdotool imagemagick valgrind
   lintian desktop-file-utils dpkg-dev unzip
   openbox picom xcompmgr weston xwayland x11-xserver-utils strace
+  clang-14 libclang-rt-14-dev
 )
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)

@@ -23,20 +23,28 @@ protected:
     }
     void TearDown() override
     {
+        // Each context with its bitmap, as the program releases its surfaces.
+        for (const Made& m : made) {
+            DeleteObject(SelectObject(m.dc, m.previous));
+            DeleteDC(m.dc);
+        }
         ReleaseDC(nullptr, screen);
         close_test_display();
     }
     // A colour surface of the display's kind.
-    HDC surface(int w, int h)
+    HDC surface(int w, int h) { return keep(CreateCompatibleBitmap(screen, w, h)); }
+    HDC mono(int w, int h) { return keep(CreateBitmap(w, h, 1, 1, nullptr)); }
+
+private:
+    struct Made {
+        HDC dc;
+        HGDIOBJ previous;
+    };
+    std::vector<Made> made;
+    HDC keep(HBITMAP bitmap)
     {
         HDC dc = CreateCompatibleDC(screen);
-        SelectObject(dc, CreateCompatibleBitmap(screen, w, h));
-        return dc;
-    }
-    HDC mono(int w, int h)
-    {
-        HDC dc = CreateCompatibleDC(screen);
-        SelectObject(dc, CreateBitmap(w, h, 1, 1, nullptr));
+        made.push_back({dc, SelectObject(dc, bitmap)});
         return dc;
     }
 };

@@ -161,6 +161,17 @@ TEST_F(Create, FailuresShowTheirMessageAndLeaveNoEngine) {
     }
 }
 
+// The built-in table has ten; a table with none would leave the About
+// dialog nothing to draw from.
+TEST_F(Create, ATableWithoutDialogAnimationsIsRefused) {
+    diagnostics().clear();
+    TestTable table({Row{}}, {});
+    EXPECT_FALSE(engine_create_from(make_stage(1024, 768), 150, table.table()));
+    EXPECT_EQ(behaviour_engine, nullptr);
+    ASSERT_FALSE(diagnostics().empty());
+    EXPECT_EQ(diagnostics().back(), "** ERROR : Not define any dialog animation ...");
+}
+
 TEST_F(Create, DestroyWithoutEngineIsHarmless) {
     engine_destroy();
     engine_destroy();

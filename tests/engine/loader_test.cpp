@@ -477,6 +477,8 @@ TEST(DialogAnimations, StopAtTheFirstBadOne) {
         {{"1", ",,"}, "** ERROR : Not define images for dialog animation action : 2 ..."},
         {{"44", "0"}, "** ERROR : Invalid image no. for dialog animation action : 1 ..."},
         {{"1", "2,0,99", "x"}, "** ERROR : Invalid image no. for dialog animation action : 2 ..."},
+        // The About dialog draws among the animations: there must be one.
+        {{}, "** ERROR : Not define any dialog animation ..."},
     };
     for (const AnimationCase& c : cases) {
         TestTable table({Row{}}, c.texts);
@@ -493,6 +495,18 @@ TEST(DialogAnimations, StopAtTheFirstBadOne) {
             }
         }
     }
+    engine_destroy();
+}
+
+TEST(DialogAnimations, ANegativeCountIsRefusedAndNothingIsAllocated) {
+    TestTable rows({Row{}}, {"1"});
+    DefinitionTable table = rows.table();
+    table.dialog_animation_count = -1;
+    std::string error;
+    ASSERT_TRUE(load_only(table, make_stage(1024, 768), error));
+    EXPECT_FALSE(load_dialog_animations(table, error));
+    EXPECT_EQ(error, "** ERROR : Not define any dialog animation ...");
+    EXPECT_EQ(behaviour_engine->dialog_animations, nullptr);
     engine_destroy();
 }
 

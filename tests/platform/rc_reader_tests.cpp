@@ -140,6 +140,20 @@ TEST(RcReader, ShortControlStatementsCarryTheirImpliedStyles) {
     }
 }
 
+// Numbers too wide for 64 bits read as the largest one, and sums wrap
+// around; only the low 32 bits reach a template.
+TEST(RcReader, NumbersAndSumsBeyondSixtyFourBitsWrap) {
+    const ResourceScript s = read_resource_script(
+        "5 DIALOG 9223372036854775807 + 12, 99999999999999999999999 + 2, "
+        "-(0 - 9223372036854775807 - 1) + 5, 0 - 9223372036854775807 - 9\nBEGIN\nEND\n");
+    EXPECT_EQ(s.error, "");
+    ASSERT_EQ(s.dialogs.size(), 1u);
+    EXPECT_EQ(s.dialogs[0].x, 11);
+    EXPECT_EQ(s.dialogs[0].y, 1);
+    EXPECT_EQ(s.dialogs[0].width, 5);
+    EXPECT_EQ(s.dialogs[0].height, -8);
+}
+
 TEST(RcReader, ScriptsItCannotReadStopWithAMessageAndKeepWhatCameBefore) {
     const char* broken[] = {
         "101 ICON \"z.ico\"\n5 DIALOG 0, 0, 1, 1\nBEGIN\n  SLIDER \"x\", 1, 2, 3, 4, 5\nEND\n",

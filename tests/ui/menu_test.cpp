@@ -15,6 +15,7 @@ using namespace uitest;
 // right press, then runs its message loop until the owner is destroyed.
 struct Program {
     HWND owner = nullptr;
+    HMENU menu = nullptr;  // as loaded; the program destroys it when its loop ends
     HMENU popup = nullptr;
     UINT flags = 0;
 };
@@ -23,8 +24,8 @@ Program program;
 
 int program_main(void*) {
     program.owner = make_owner(200, 150, 60, 100);
-    HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(105));
-    program.popup = GetSubMenu(menu, 0);
+    program.menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(105));
+    program.popup = GetSubMenu(program.menu, 0);
     owner_log().menu = program.popup;
     owner_log().menu_flags = program.flags;
     SetTimer(program.owner, 1, 100, nullptr);
@@ -33,6 +34,8 @@ int program_main(void*) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
+    DestroyMenu(program.menu);
+    program.menu = nullptr;
     return int(m.wParam);
 }
 
@@ -49,7 +52,19 @@ protected:
         Desktop::SetUp();
         program = Program{};
     }
-    void launch() { ASSERT_TRUE(zh_launch(program_main, nullptr)); }
+    void TearDown() override {
+        Desktop::TearDown();
+        forget_menu();
+    }
+    void launch() {
+        forget_menu();
+        ASSERT_TRUE(zh_launch(program_main, nullptr));
+    }
+    // The menu of a program that was closed before its loop ended.
+    void forget_menu() {
+        if (program.menu != nullptr) DestroyMenu(program.menu);
+        program.menu = nullptr;
+    }
     // Right press on the owner at client (10, 20): the menu opens there.
     void open() {
         zh_mouse_move(210, 170);

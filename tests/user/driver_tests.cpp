@@ -82,6 +82,22 @@ TEST_F(Driver, ClosingAbandonsARunningProgram) {
   EXPECT_EQ(ticks, 1);
 }
 
+// What each window holds (a picture control its bitmap and context) is freed
+// by its procedure, so the close destroys the windows it finds open.
+TEST_F(Driver, ClosingDestroysTheWindowsLeftOpen) {
+  recorded_messages = {WM_DESTROY, WM_NCDESTROY};
+  HWND owner = make_window("Recorder", 0, 0, 50, 50);
+  HWND child = make_window("Recorder", 5, 5, 10, 10, WS_CHILD | WS_VISIBLE, 0, owner);
+  HWND owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP | WS_VISIBLE, 60, 0, 20, 20, owner,
+                               nullptr, nullptr, nullptr);
+  HWND other = make_window("Recorder", 100, 0, 50, 50);
+  zh_close();
+  for (HWND w : {owner, child, owned, other}) {
+    EXPECT_EQ(messages_for(w), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(IsWindow(w));
+  }
+}
+
 TEST_F(Driver, MessageBoxHookSeesAndAnswersBoxes) {
   HWND owner = make_window("Recorder", 0, 0, 10, 10);
   int answer = 0;

@@ -618,6 +618,9 @@ TEST_F(X11Backend, ConnectionClosedByTheServerIsReportedAsLost) {
 
 TEST_F(X11Backend, LostServerIsReportedOnceAndPromptly) {
   SurfaceId id = show_surface(kSprite, kRed);
+  // The probe goes first: it cannot be closed once its server is gone.
+  XCloseDisplay(probe);
+  probe = nullptr;
   x11test::stop_xvfb(server);
   const auto start = std::chrono::steady_clock::now();
   Event e;

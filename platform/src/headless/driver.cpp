@@ -162,7 +162,10 @@ void zh_set_wallpaper_pixels(const std::uint32_t* pixels) {
 
 void zh_close() {
   abandon_program();
-  if (&zbackend::current() == &headless_backend()) zuser::reset();
+  if (&zbackend::current() == &headless_backend()) {
+    zuser::destroy_all();
+    zuser::reset();
+  }
   Desktop& d = desktop();
   d.driven = false;
   d.events.clear();

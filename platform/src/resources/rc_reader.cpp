@@ -263,10 +263,19 @@ private:
         return false;
     }
 
+    // Sums and differences wrap around instead of overflowing: a number too
+    // wide for 64 bits reads as the largest one, and only the low bits of a
+    // value are ever used.
+    static long long wrapped(long long a, long long b, bool subtract) {
+        const unsigned long long x = static_cast<unsigned long long>(a);
+        const unsigned long long y = static_cast<unsigned long long>(b);
+        return static_cast<long long>(subtract ? x - y : x + y);
+    }
+
     // primary := number | name | '(' expression ')', with unary '-', '~', NOT.
     // NOT x adds x's bits to *cleared instead of the value.
     long long primary(long long* cleared) {
-        if (accept_punct('-')) return -primary(nullptr);
+        if (accept_punct('-')) return wrapped(0, primary(nullptr), true);
         if (accept_punct('~')) return ~primary(nullptr);
         if (is(current_, "NOT")) {
             advance();
@@ -298,8 +307,8 @@ private:
         long long v = primary(cleared);
         while (ok_) {
             if (accept_punct('|')) v |= primary(cleared);
-            else if (accept_punct('+')) v += primary(cleared);
-            else if (accept_punct('-')) v -= primary(cleared);
+            else if (accept_punct('+')) v = wrapped(v, primary(cleared), false);
+            else if (accept_punct('-')) v = wrapped(v, primary(cleared), true);
             else if (accept_punct('&')) v &= primary(cleared);
             else break;
         }

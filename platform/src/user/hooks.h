@@ -60,4 +60,9 @@ FrameMetrics frame_metrics(DWORD style, DWORD ex_style);
 // calling any window procedure: a fresh layer for the next test desktop.
 void reset();
 
+// Destroys every window still open as DestroyWindow does, so that each
+// procedure frees what it holds (a picture control its bitmap and context);
+// a test desktop's close does this before reset.
+void destroy_all();
+
 }  // namespace zuser

@@ -197,6 +197,14 @@ void drop_all() {
 
 void reset() { drop_all(); }
 
+void destroy_all() {
+  State& s = state();
+  // Newest first; each call takes at least the window itself away, so the
+  // count bounds the loop even if a procedure makes windows while dying.
+  for (size_t left = s.top_levels.size(); left > 0 && !s.top_levels.empty(); --left)
+    DestroyWindow(s.top_levels.back());
+}
+
 }  // namespace zuser
 
 using namespace zuser;
