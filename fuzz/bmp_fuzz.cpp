@@ -16,7 +16,16 @@ void check_bitmap(HBITMAP bitmap) {
     FUZZ_CHECK(b != nullptr);
     FUZZ_CHECK(b->width > 0 && b->height > 0);
     const size_t pixels = size_t(b->width) * size_t(b->height);
-    FUZZ_CHECK(b->mono ? b->bits.size() == pixels : b->colour.size() == pixels);
+    if (b->mono) {
+        FUZZ_CHECK(b->bits.size() == pixels);
+    } else if (b->packed()) {
+        // Held as indices: every one names a colour of its palette.
+        FUZZ_CHECK(b->index.size() == pixels && b->colour.empty());
+        FUZZ_CHECK(!b->palette.empty() && b->palette.size() <= 256);
+        for (uint8_t i : b->index) FUZZ_CHECK(i < b->palette.size());
+    } else {
+        FUZZ_CHECK(b->colour.size() == pixels);
+    }
     BITMAP info{};
     FUZZ_CHECK(GetObjectA(bitmap, sizeof info, &info) == int(sizeof info));
     FUZZ_CHECK(info.bmWidth == b->width && info.bmHeight == b->height);

@@ -98,13 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!usable_section(section) || !usable_key(key) || holds_line_break(value) ||
         value.find('\0') != std::string::npos)
         return 0;
-    // Known: a file whose last line ends in a lone CR changes meaning when a
-    // line is added after it, for the CR and the new line end make one CR-LF
-    // (fuzz/reproducers/ini/). Left out until CR line ends are read as such;
-    // ZUMPLEY_FUZZ_INI_STRICT=1 keeps them in, to show the reproducers.
-    static const bool strict = std::getenv("ZUMPLEY_FUZZ_INI_STRICT") != nullptr;
-    if (!strict && !file.empty() && file.back() == '\r') return 0;
-
     const std::vector<Seen> before = every_key(ini);
     set_key(ini, section.c_str(), key.c_str(), value.c_str());
     const IniText written = parse_ini(join_ini(ini));
