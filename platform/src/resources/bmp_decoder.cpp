@@ -113,9 +113,16 @@ void decode_row(const unsigned char* row, int bpp, int width, const std::vector<
     const size_t entries = table.size();
     auto colour = [&](unsigned index) { return index < entries ? colours[index] : 0u; };
     switch (bpp) {
-    case 1:
-        for (int x = 0; x < width; ++x) o[x] = colour((row[x / 8] >> (7 - x % 8)) & 1);
+    case 1: {
+        const uint32_t zero = colour(0), one = colour(1);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const unsigned bits = row[x / 8];
+            for (int k = 0; k < 8; ++k) o[x + k] = (bits >> (7 - k)) & 1 ? one : zero;
+        }
+        for (; x < width; ++x) o[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? one : zero;
         break;
+    }
     case 4:
         for (int x = 0; x < width; ++x) o[x] = colour(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
         break;
@@ -188,7 +195,13 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     img.width = h.width;
     img.height = height;
     img.bits_per_pixel = bpp;
-    img.pixels.assign(size_t(h.width) * height, bpp <= 8 && !table.empty() ? table[0] : 0u);
+    // Run-length pictures start as colour 0 (what no run covers); rows of
+    // uncompressed ones are all written below.
+    const uint32_t background = (rle8 || rle4) && !table.empty() ? table[0] : 0u;
+    if (background == 0)
+        img.pixels.resize(size_t(h.width) * height);
+    else
+        img.pixels.assign(size_t(h.width) * height, background);
     if (rle8 || rle4) {
         if (!decode_rle(d, size, at, rle4, table, &img)) return false;
         img.pixels_end = size;

@@ -67,9 +67,16 @@ HBITMAP bitmap_from(const DibImage& img) {
     if (b == nullptr) return nullptr;
     if (mono) {
         // Each pixel to the nearer of black and white, whatever the table's order.
+        // (A 1-bit picture has two colours: each is weighed once.)
+        uint32_t last = img.pixels.empty() ? 0 : ~img.pixels[0];
+        uint8_t bit = 0;
         for (size_t i = 0; i < img.pixels.size(); ++i) {
-            uint32_t p = img.pixels[i];
-            b->bits[i] = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+            const uint32_t p = img.pixels[i];
+            if (p != last) {
+                last = p;
+                bit = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+            }
+            b->bits[i] = bit;
         }
     } else {
         b->colour = img.pixels;
