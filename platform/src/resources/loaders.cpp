@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <utility>
 
 extern const EmbeddedFile zumpley_embedded_files[];
 extern const size_t zumpley_embedded_file_count;
@@ -61,9 +62,11 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
     return nullptr;
 }
 
-HBITMAP bitmap_from(const DibImage& img) {
+// Takes the decoded pixels: a colour bitmap keeps them as they are, without
+// a zeroed block of its own to copy them into.
+HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = gdi_new_bitmap(img.width, img.height, mono);
+    HBITMAP__* b = mono ? gdi_new_bitmap(img.width, img.height, true) : gdi_new_bitmap(0, 0, false);
     if (b == nullptr) return nullptr;
     if (mono) {
         // Each pixel to the nearer of black and white, whatever the table's order.
@@ -79,7 +82,9 @@ HBITMAP bitmap_from(const DibImage& img) {
             b->bits[i] = bit;
         }
     } else {
-        b->colour = img.pixels;
+        b->width = img.width;
+        b->height = img.height;
+        b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
         if (img.bits_per_pixel <= 8) gdi_pack_bitmap(b);
     }
