@@ -202,6 +202,42 @@ bool mask_bit(int x, int y)
     return (b & (0x80 >> (x % 8))) != 0;
 }
 
+uint64_t mask_row_bits(int x, int count, int y)
+{
+    const SpriteGraphics& g = graphics;
+    if (count <= 0)
+        return 0;
+    const int r = g.mask_height - 1 - y;
+    const uint8_t* line = g.mask_bits + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.mask_stride);
+    // The bytes holding pixels x .. x + count - 1, most significant bit first.
+    const int first = x / 8;
+    const int last = (x + count - 1) / 8;
+    const int shift = x % 8;
+    uint64_t word = 0;
+    if (first + 9 <= g.mask_stride) {
+        // Nine bytes lie inside the row: read as one word and the next byte.
+        uint8_t bytes[8];
+        std::memcpy(bytes, line + first, 8);
+        for (uint8_t b : bytes)
+            word = (word << 8) | b;
+        if (shift != 0)
+            word = (word << shift) | (static_cast<uint64_t>(line[first + 8]) >> (8 - shift));
+    } else {
+        int taken = 0;
+        for (int i = first; i <= last && taken < 8; ++i, ++taken)
+            word = (word << 8) | line[i];
+        word <<= 8 * (8 - taken);
+        if (shift != 0) {
+            word <<= shift;
+            if (first + 8 <= last)
+                word |= static_cast<uint64_t>(line[first + 8]) >> (8 - shift);
+        }
+    }
+    if (g.mask_inverted)
+        word = ~word;
+    return word & (~uint64_t{0} << (64 - count));
+}
+
 void graphics_reset()
 {
     graphics_release();

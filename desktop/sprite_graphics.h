@@ -52,3 +52,6 @@ void draw_cell(HDC destination, int cell, int mirrored);
 void overlay_keyed(HDC destination, int x, int y, HDC cell, HDC mono);
 void compose_frame();
 bool mask_bit(int x, int y);
+// The silhouette bits of pixels x .. x + count - 1 (count 1 to 64) of sheet row
+// y, pixel x in the most significant bit: mask_bit's answers a row at a time.
+uint64_t mask_row_bits(int x, int count, int y);

@@ -5,6 +5,10 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 HRGN* region_cache_plain = nullptr;
 HRGN* region_cache_mirrored = nullptr;
 HRGN current_region = nullptr;
@@ -40,31 +44,49 @@ HRGN* new_cache()
 
 HRGN region_for_image(int cell, int mirrored)
 {
+    static_assert(cell_width <= 64 && cell_height <= 255, "a cell row fits a word, a row number a byte");
     const SpriteGraphics& g = graphics;
     const int column = cell % g.mask_columns;
     const int row = cell / g.mask_columns;
-    HRGN result = nullptr;
-    for (int k = 0; k < cell_width; ++k) {
-        const int sheet_x = cell_width * column + k;
-        if (sheet_x >= g.mask_width)
-            break;
-        int run_top = -1;
-        int j = 0;
-        for (; j < cell_height; ++j) {
-            const int sheet_y = cell_height * row + j;
-            if (sheet_y >= g.mask_height)
-                break;
-            const bool inside = mask_bit(sheet_x, sheet_y);
-            if (inside && run_top < 0) {
-                run_top = j;
-            } else if (!inside && run_top >= 0) {
-                add_strip(result, k, mirrored, run_top, j);
-                run_top = -1;
-            }
+    const int first_x = cell_width * column;
+    const int first_y = cell_height * row;
+    const int columns = std::clamp(g.mask_width - first_x, 0, cell_width);
+    const int rows = std::clamp(g.mask_height - first_y, 0, cell_height);
+
+    // The silhouette is read a row at a time and each column's vertical runs
+    // noted where the row differs from the one above; the strips are then
+    // added column by column, top to bottom, as a bit-by-bit reading would.
+    struct Run {
+        uint8_t top, bottom;
+    };
+    Run runs[cell_width][cell_height / 2 + 1];
+    uint8_t run_count[cell_width] = {};
+    uint8_t run_top[cell_width] = {};
+    uint64_t above = 0;
+    for (int j = 0; j < rows; ++j) {
+        const uint64_t bits = mask_row_bits(first_x, columns, first_y + j);
+        uint64_t changed = bits ^ above;
+        while (changed != 0) {
+            const int k = std::countl_zero(changed);
+            changed &= ~(uint64_t{1} << (63 - k));
+            if ((bits >> (63 - k)) & 1)
+                run_top[k] = static_cast<uint8_t>(j);
+            else
+                runs[k][run_count[k]++] = Run{run_top[k], static_cast<uint8_t>(j)};
         }
-        if (run_top >= 0)
-            add_strip(result, k, mirrored, run_top, cell_height);
+        above = bits;
     }
+    // A run still open at the last row read ends at the cell's bottom.
+    for (uint64_t open = above; open != 0;) {
+        const int k = std::countl_zero(open);
+        open &= ~(uint64_t{1} << (63 - k));
+        runs[k][run_count[k]++] = Run{run_top[k], static_cast<uint8_t>(cell_height)};
+    }
+
+    HRGN result = nullptr;
+    for (int k = 0; k < columns; ++k)
+        for (int i = 0; i < run_count[k]; ++i)
+            add_strip(result, k, mirrored, runs[k][i].top, runs[k][i].bottom);
     return result;
 }
 

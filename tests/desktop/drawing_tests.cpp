@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +196,74 @@ TEST_F(Drawing, InvertedColourTableMakesZeroBitsTheSilhouette)
     graphics.mask_inverted = 0;
     EXPECT_TRUE(mask_bit(5, 5));
     EXPECT_FALSE(mask_bit(6, 5));
+    graphics.mask_bits = nullptr;
+}
+
+// The region a bit-by-bit reading of the mask makes: one strip a vertical run.
+HRGN region_by_bits(int cell, int mirrored)
+{
+    const int x0 = 60 * (cell % graphics.mask_columns), y0 = 100 * (cell / graphics.mask_columns);
+    HRGN result = CreateRectRgn(0, 0, 0, 0);
+    for (int k = 0; k < 60; ++k) {
+        const int left = mirrored ? 59 - k : k;
+        for (int j = 0; j < 100; ++j) {
+            if (!mask_bit(x0 + k, y0 + j))
+                continue;
+            HRGN pixel = CreateRectRgn(left, j, left + 1, j + 1);
+            CombineRgn(result, result, pixel, RGN_OR);
+            DeleteObject(pixel);
+        }
+    }
+    return result;
+}
+
+TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading)
+{
+    // Random sheets of several densities, both colour tables: every row word
+    // agrees with mask_bit at every offset and length, and every cell's region
+    // with the one a bit-by-bit reading makes.
+    MaskSheet mask;
+    mask.use(540, 500);
+    uint32_t seed = 20261222;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int density : {2, 50, 97}) {
+        std::fill(mask.bits.begin(), mask.bits.end(), uint8_t{0});
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (static_cast<int>(next() % 100) < density)
+                    mask.set(x, y);
+        for (int inverted = 0; inverted < 2; ++inverted) {
+            graphics.mask_inverted = inverted;
+            for (int trial = 0; trial < 400; ++trial) {
+                const int count = 1 + static_cast<int>(next() % 64);
+                const int x = static_cast<int>(next() % static_cast<uint32_t>(540 - count + 1));
+                const int y = static_cast<int>(next() % 500);
+                const uint64_t word = mask_row_bits(x, count, y);
+                for (int i = 0; i < 64; ++i) {
+                    const bool expected = i < count && mask_bit(x + i, y);
+                    ASSERT_EQ(((word >> (63 - i)) & 1) != 0, expected)
+                        << "x " << x << " count " << count << " y " << y << " bit " << i;
+                }
+            }
+            for (int cell = 0; cell < 45; cell += 4)
+                for (int mirrored = 0; mirrored < 2; ++mirrored) {
+                    HRGN fast = region_for_image(cell, mirrored);
+                    HRGN slow = region_by_bits(cell, mirrored);
+                    HRGN empty = CreateRectRgn(0, 0, 0, 0);
+                    EXPECT_TRUE(EqualRgn(fast != nullptr ? fast : empty, slow))
+                        << "density " << density << " inverted " << inverted << " cell " << cell << " mirrored "
+                        << mirrored;
+                    if (fast != nullptr)
+                        DeleteObject(fast);
+                    DeleteObject(slow);
+                    DeleteObject(empty);
+                }
+        }
+    }
+    graphics.mask_inverted = 0;
     graphics.mask_bits = nullptr;
 }
 

@@ -144,6 +144,37 @@ TEST(Regions, UnionWithARectangleEqualsTheGeneralSweep) {
     }
 }
 
+// A shape made column by column from the left or, mirrored, from the right,
+// as a silhouette is: each strip or block lies beside what the bands it
+// meets hold, often
+// touching it, with runs that start and end inside bands, between them and
+// beyond them; the in-place union ends where the general sweep ends.
+TEST(Regions, ColumnByColumnUnionEqualsTheGeneralSweep) {
+    std::mt19937 random(29);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    Bands shape, rect, general;
+    for (int round = 0; round < 600; ++round) {
+        shape.clear();
+        int x = between(-3, 3);
+        for (int column = 0, columns = between(1, 30); column < columns; ++column) {
+            const int width = round % 3 == 0 ? between(1, 4) : 1;
+            for (int run = 0, runs = between(0, 4); run < runs; ++run) {
+                const int top = between(-5, 40), bottom = top + between(1, round % 4 == 0 ? 3 : 25);
+                const int left = round % 2 == 0 ? x : -x - width;  // odd rounds: mirrored
+                rect_bands(rect, left, top, left + width, bottom);
+                combine_bands(shape, rect, BandOp::Or, general);
+                union_rect_in_place(shape, left, top, left + width, bottom);
+                ASSERT_TRUE(same_bands(shape, general)) << "round " << round << " column " << column;
+                for (size_t b = 0; b < shape.bands.size(); ++b) {
+                    ASSERT_EQ(shape.bands[b].first, general.bands[b].first) << "round " << round;
+                    ASSERT_EQ(shape.bands[b].count, general.bands[b].count) << "round " << round;
+                }
+            }
+            x += round % 5 == 0 ? between(0, 2) * width : width;  // touching, sometimes a gap or the same column
+        }
+    }
+}
+
 TEST(Regions, StripsOfOneBlockCollapseToOneRectangle) {
     HRGN shape = nullptr;
     for (int k = 10; k < 50; ++k) add_strip(&shape, k, 10, k + 1, 90);

@@ -194,6 +194,87 @@ TEST(BmpDecoder, RunLengthRunsPastTheRowAndDeltasPastTheEndAreContained) {
     EXPECT_EQ(d.pixels, (std::vector<uint32_t>{A, B, F, F, F, B}));
 }
 
+// The run-length pixels one at a time, as the format defines them: the
+// decoder's whole-run writes must give the same picture.
+std::vector<uint32_t> rle_by_pixels(const Bytes& codes, int width, int height, bool nibbles,
+                                    const std::vector<uint32_t>& table) {
+    std::vector<uint32_t> out(size_t(width) * size_t(height), table.empty() ? 0u : table[0]);
+    auto put = [&](int x, int y, unsigned index) {
+        if (x < width && y < height) out[size_t(height - 1 - y) * size_t(width) + size_t(x)] = index < table.size() ? table[index] : 0u;
+    };
+    size_t at = 0;
+    int x = 0, y = 0;
+    while (y < height && at + 2 <= codes.size()) {
+        const unsigned count = codes[at], value = codes[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i, ++x) put(x, y, nibbles ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += codes[at];
+            y += codes[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = nibbles ? (value + 1) / 2 : value;
+            for (unsigned i = 0; i < value; ++i, ++x) {
+                const unsigned b = codes[at + (nibbles ? i / 2 : i)];
+                put(x, y, nibbles ? (i % 2 == 0 ? b >> 4 : b & 15) : b);
+            }
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return out;
+}
+
+TEST(BmpDecoder, RandomRunLengthPicturesEqualThePixelByPixelReading) {
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const std::vector<uint32_t> table = {F, A, B, C, D, E, 0x123456, 0x654321, 0xABCDEF};
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool nibbles = trial % 2 == 1;
+        const int width = 1 + int(next(40)), height = 1 + int(next(12));
+        Bytes codes;
+        for (int op = 0, ops = int(next(40)); op < ops; ++op) {
+            const uint32_t kind = next(10);
+            if (kind < 5) {  // an encoded run, sometimes far past the row's end
+                codes.push_back(uint8_t(1 + next(kind == 0 ? 255 : 12)));
+                codes.push_back(uint8_t(next(nibbles ? 256 : 12)));
+            } else if (kind < 8) {  // an absolute run of 3 or more
+                const unsigned n = 3 + next(kind == 5 ? 60 : 10);
+                const size_t bytes = nibbles ? (n + 1) / 2 : n;
+                codes.push_back(0);
+                codes.push_back(uint8_t(n));
+                for (size_t i = 0; i < (bytes + 1) / 2 * 2; ++i) codes.push_back(uint8_t(next(nibbles ? 256 : 12)));
+            } else if (kind == 8) {
+                codes.push_back(0);
+                codes.push_back(0);
+            } else {
+                codes.push_back(0);
+                codes.push_back(2);
+                codes.push_back(uint8_t(next(6)));
+                codes.push_back(uint8_t(next(3)));
+            }
+        }
+        codes.push_back(0);
+        codes.push_back(1);
+        Decoded d;
+        ASSERT_TRUE(decode(bmp_file(width, height, nibbles ? 4 : 8, nibbles ? BI_RLE4 : BI_RLE8,
+                                    nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table, codes),
+                           &d))
+            << "trial " << trial;
+        EXPECT_EQ(d.pixels, rle_by_pixels(codes, width, height, nibbles,
+                                          nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table))
+            << "trial " << trial;
+    }
+}
+
 Bytes icon_file(bool cursor, int size, int hot_x, int hot_y) {
     // One 1-bit image: a diagonal drawn, the rest transparent by the AND mask.
     Bytes image;

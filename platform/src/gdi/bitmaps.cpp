@@ -153,10 +153,13 @@ void gdi_pack_bitmap(HBITMAP__* b) {
     std::vector<uint8_t> index(b->colour.size());
     uint32_t last = empty;
     uint8_t last_index = 0;
-    for (size_t i = 0; i < b->colour.size(); ++i) {
-        const uint32_t p = b->colour[i];
+    const uint32_t* colour = b->colour.data();
+    uint8_t* out = index.data();
+    const size_t n = b->colour.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = colour[i];
         if (p == last) {  // pictures are mostly runs of one colour
-            index[i] = last_index;
+            out[i] = last_index;
             continue;
         }
         uint32_t h = (p * 2654435761u) >> 22;
@@ -167,7 +170,7 @@ void gdi_pack_bitmap(HBITMAP__* b) {
             values[h] = uint8_t(palette.size());
             palette.push_back(p);
         }
-        index[i] = values[h];
+        out[i] = values[h];
         last = p;
         last_index = values[h];
     }

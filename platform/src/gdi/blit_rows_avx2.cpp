@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <immintrin.h>
+
 namespace rows_avx2 {
 #include "gdi/blit_rows_body.h"
 }  // namespace rows_avx2

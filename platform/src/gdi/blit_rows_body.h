@@ -99,6 +99,37 @@ void row(void* dest, const void* source, int n, const RowColours& colours) {
                                       colours, colours.palette);
 }
 
+#ifdef __AVX2__
+// A packed copy looks its indices up eight at a time (a gather), forwards or,
+// mirrored, with each eight bytes reversed first; the last few one by one.
+template <bool Mirrored>
+void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n, const uint32_t* __restrict palette) {
+    if constexpr (Mirrored) s -= n - 1;
+    const __m128i reverse = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 8, 9, 10, 11, 12, 13, 14, 15);
+    const int* table = reinterpret_cast<const int*>(palette);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i bytes;
+        if constexpr (Mirrored)
+            bytes = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8 - i)), reverse);
+        else
+            bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        const __m256i colours = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(bytes), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), colours);
+    }
+    for (; i < n; ++i) d[i] = palette[Mirrored ? s[n - 1 - i] : s[i]];
+}
+
+template <>
+void row<uint32_t, PackedAsColour, Copy, false>(void* dest, const void* source, int n, const RowColours& colours) {
+    packed_copy<false>(static_cast<uint32_t*>(dest), static_cast<const uint8_t*>(source), n, colours.palette);
+}
+template <>
+void row<uint32_t, PackedAsColour, Copy, true>(void* dest, const void* source, int n, const RowColours& colours) {
+    packed_copy<true>(static_cast<uint32_t*>(dest), static_cast<const uint8_t*>(source), n, colours.palette);
+}
+#endif
+
 template <class Out, class Read, bool Mirrored>
 RowFunction for_rop(DWORD rop) {
     switch (rop) {

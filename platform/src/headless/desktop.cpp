@@ -251,8 +251,9 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
     }
     std::fill_n(row, left - x0, 0u);
     std::fill_n(row + (right - x0), x0 + w - right, 0u);
-    const std::uint32_t* wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width;
-    for (int sx = left; sx < right; ++sx) row[sx - x0] = wall[sx] & rgb;
+    const std::uint32_t* __restrict wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left;
+    std::uint32_t* __restrict to = row + (left - x0);
+    for (int i = 0; i < right - left; ++i) to[i] = wall[i] & rgb;
   }
   for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
     const HSurface* s = surface(*it);
@@ -263,12 +264,16 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
     const int sb = std::min({bottom, s->rect.bottom, s->rect.top + s->height});
     for (int sy = st; sy < sb; ++sy) {
       const size_t line = static_cast<size_t>(sy - s->rect.top) * s->width;
-      const std::uint32_t* src = s->pixels.data() + line;
-      const std::uint8_t* mask = s->shaped ? s->mask.data() + line : nullptr;
-      std::uint32_t* row = out + static_cast<size_t>(sy - y0) * stride;
-      for (int sx = sl; sx < sr; ++sx) {
-        const int lx = sx - s->rect.left;
-        if (!mask || mask[lx]) row[sx - x0] = src[lx] & rgb;
+      // Row loops without branches, which the compiler makes vector code.
+      const int n = sr - sl;
+      if (n <= 0) continue;
+      const std::uint32_t* __restrict src = s->pixels.data() + line + (sl - s->rect.left);
+      std::uint32_t* __restrict row = out + static_cast<size_t>(sy - y0) * stride + (sl - x0);
+      if (s->shaped) {
+        const std::uint8_t* __restrict mask = s->mask.data() + line + (sl - s->rect.left);
+        for (int i = 0; i < n; ++i) row[i] = mask[i] ? src[i] & rgb : row[i];
+      } else {
+        for (int i = 0; i < n; ++i) row[i] = src[i] & rgb;
       }
     }
   }

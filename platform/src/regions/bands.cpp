@@ -216,10 +216,131 @@ void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, 
     }
 }
 
+namespace {
+
+// Whether the rectangle lies at or right of the last span of every band it
+// meets (a shape made column by column from the left), or at or left of the
+// first (from the right). Uniting then adds one span at that end of each band
+// met (or lengthens the span there), which makes no two of them equal, so
+// only the first and last band made may join a neighbour.
+bool beside_met(const Bands& a, size_t from, size_t to, int left, int right, bool at_right) {
+    for (size_t i = from; i < to; ++i) {
+        const Band& b = a.bands[i];
+        if (at_right ? a.spans[b.first + b.count - 1].right > left : a.spans[b.first].left < right) return false;
+    }
+    return true;
+}
+
+bool lengthens(const Span* spans, const Band& b, int left, int right, bool at_right) {
+    return at_right ? spans[b.first + b.count - 1].right == left : spans[b.first].left == right;
+}
+
+// Joins band i + 1 into band i when they touch and have the same spans.
+void join_with_next(Bands& a, size_t i) {
+    if (i + 1 >= a.bands.size()) return;
+    Band& upper = a.bands[i];
+    const Band lower = a.bands[i + 1];
+    if (upper.bottom != lower.top || upper.count != lower.count ||
+        !std::equal(a.spans_of(upper), a.spans_of(upper) + upper.count, a.spans_of(lower)))
+        return;
+    upper.bottom = lower.bottom;
+    a.spans.erase(a.spans.begin() + std::ptrdiff_t(lower.first), a.spans.begin() + std::ptrdiff_t(lower.first + lower.count));
+    a.bands.erase(a.bands.begin() + std::ptrdiff_t(i + 1));
+    for (size_t k = i + 1; k < a.bands.size(); ++k) a.bands[k].first -= lower.count;
+}
+
+// The union for a rectangle beside the bands [from, to) it meets (from <
+// to), made in place: room is opened after those bands, then the bands are
+// written from the last backwards, each block no lower than the one it
+// replaces, so nothing is overwritten before it is read.
+void union_beside_in_place(Bands& a, size_t from, size_t to, int left, int top, int right, int bottom, bool at_right) {
+    const Span r{left, right};
+    // What the bands met become: their parts above and below the rectangle,
+    // the part it meets, and bands of the rectangle alone in the gaps.
+    size_t made_bands = 0, made_spans = 0;
+    int y = top;
+    for (size_t i = from; i < to; ++i) {
+        const Band& b = a.bands[i];
+        const bool longer = lengthens(a.spans.data(), b, left, right, at_right);
+        if (b.top > y) made_bands += 1, made_spans += 1;
+        if (b.top < top) made_bands += 1, made_spans += b.count;
+        made_bands += 1, made_spans += b.count + (longer ? 0 : 1);
+        if (b.bottom > bottom) made_bands += 1, made_spans += b.count;
+        y = b.bottom;
+    }
+    if (y < bottom) made_bands += 1, made_spans += 1;
+
+    const size_t spans_lo = a.bands[from].first;
+    const size_t spans_hi = a.bands[to - 1].first + a.bands[to - 1].count;
+    const size_t more_spans = made_spans - (spans_hi - spans_lo);
+    const size_t more_bands = made_bands - (to - from);
+    a.spans.insert(a.spans.begin() + std::ptrdiff_t(spans_hi), more_spans, Span{});
+    a.bands.insert(a.bands.begin() + std::ptrdiff_t(to), more_bands, Band{});
+    for (size_t i = from + made_bands; i < a.bands.size(); ++i) a.bands[i].first += uint32_t(more_spans);
+
+    Span* spans = a.spans.data();
+    size_t ws = spans_lo + made_spans, wb = from + made_bands;
+    auto put_band = [&](int band_top, int band_bottom, size_t first, size_t count) {
+        a.bands[--wb] = Band{band_top, band_bottom, uint32_t(first), uint32_t(count)};
+    };
+    if (y < bottom) {
+        spans[--ws] = r;
+        put_band(y, bottom, ws, 1);
+    }
+    for (size_t i = to; i-- > from;) {
+        const Band b = a.bands[i];
+        const size_t c = b.count;
+        const bool longer = lengthens(spans, b, left, right, at_right);
+        const bool upper = b.top < top, lower = b.bottom > bottom;
+        const size_t met = c + (longer ? 0 : 1);
+        const size_t start = ws - (upper ? c : 0) - met - (lower ? c : 0);
+        const size_t met_at = start + (upper ? c : 0);
+        // The band's spans in the met part start after a span put before them.
+        const size_t shift = !at_right && !longer ? 1 : 0;
+        // The lowest copy first, from where the band's spans are; the others
+        // from that copy, above it.
+        const size_t copy_at = upper ? start : met_at + shift;
+        // (A band holds a few spans: plain loops, the first from its end, as
+        // the copy moves them up.)
+        for (size_t k = c; k-- > 0;) spans[copy_at + k] = spans[b.first + k];
+        if (upper)
+            for (size_t k = 0; k < c; ++k) spans[met_at + shift + k] = spans[copy_at + k];
+        if (lower)
+            for (size_t k = 0; k < c; ++k) spans[met_at + met + k] = spans[copy_at + k];
+        if (at_right && longer)
+            spans[met_at + c - 1].right = right;
+        else if (at_right)
+            spans[met_at + c] = r;
+        else if (longer)
+            spans[met_at].left = left;
+        else
+            spans[met_at] = r;
+        if (lower) put_band(bottom, b.bottom, met_at + met, c);
+        put_band(std::max(b.top, top), std::min(b.bottom, bottom), met_at, met);
+        if (upper) put_band(b.top, top, start, c);
+        ws = start;
+        const int above = i > from ? a.bands[i - 1].bottom : top;
+        if (b.top > above) {
+            spans[--ws] = r;
+            put_band(above, b.top, ws, 1);
+        }
+    }
+    // The neighbours below and above the bands made may now equal them.
+    join_with_next(a, from + made_bands - 1);
+    if (from > 0) join_with_next(a, from - 1);
+}
+
+}  // namespace
+
 void union_rect_in_place(Bands& a, int left, int top, int right, int bottom) {
     if (left >= right || top >= bottom) return;
     size_t from, to;
     bands_met(a.bands, top, bottom, &from, &to);
+    for (bool at_right : {true, false})
+        if (from < to && beside_met(a, from, to, left, right, at_right)) {
+            union_beside_in_place(a, from, to, left, top, right, bottom, at_right);
+            return;
+        }
     // The bands met, made apart with the band just above and just below them
     // (either may join what is made), then put in place of those bands.
     const size_t lo = from > 0 ? from - 1 : from;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 // Far beyond any picture of ours (16 M pixels, 64 MiB decoded), and a bound on
@@ -49,12 +51,6 @@ bool read_header(const unsigned char* d, size_t size, Header* h) {
     return true;
 }
 
-bool set_pixel(DibImage* img, int x, int row_from_bottom, uint32_t colour) {
-    if (x < 0 || x >= img->width || row_from_bottom < 0 || row_from_bottom >= img->height) return false;
-    img->pixels[size_t(img->height - 1 - row_from_bottom) * img->width + x] = colour;
-    return true;
-}
-
 // RLE8 (nibbles = false) or RLE4 (nibbles = true), bottom row first. Pixels
 // past a row's end are dropped; the data must end with the end-of-bitmap
 // mark or after the last row.
@@ -66,11 +62,15 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, co
         if (at > size || size - at < 2) return false;
         unsigned count = d[at], value = d[at + 1];
         at += 2;
+        // Only the pixels inside the picture are written; the rest of a run
+        // is dropped.
+        const int in_row = y < img->height && x < img->width ? img->width - x : 0;
+        uint32_t* row = in_row > 0 ? img->pixels.data() + size_t(img->height - 1 - y) * img->width + x : nullptr;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i, ++x) {
-                unsigned index = nibbles ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
-                set_pixel(img, x, y, colour(index));
-            }
+            const int n = std::min(in_row, int(count));
+            const uint32_t even = colour(nibbles ? value >> 4 : value), odd = colour(nibbles ? value & 15 : value);
+            for (int i = 0; i < n; ++i) row[i] = i % 2 == 0 ? even : odd;
+            x += int(count);
             continue;
         }
         switch (value) {
@@ -91,17 +91,59 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, co
             size_t bytes = nibbles ? (value + 1) / 2 : value;
             size_t padded = (bytes + 1) / 2 * 2;
             if (size - at < bytes) return false;
-            for (unsigned i = 0; i < value; ++i, ++x) {
-                unsigned b = d[at + (nibbles ? i / 2 : i)];
+            const int n = std::min(in_row, int(value));
+            for (int i = 0; i < n; ++i) {
+                unsigned b = d[at + size_t(nibbles ? i / 2 : i)];
                 unsigned index = nibbles ? (i % 2 == 0 ? b >> 4 : b & 15) : b;
-                set_pixel(img, x, y, colour(index));
+                row[i] = colour(index);
             }
+            x += int(value);
             at += size - at < padded ? bytes : padded;
             break;
         }
         }
     }
     return true;
+}
+
+// One uncompressed row, a loop per depth; an index beyond the table is black.
+void decode_row(const unsigned char* row, int bpp, int width, const std::vector<uint32_t>& table, uint32_t* o,
+                uint8_t* alpha) {
+    const uint32_t* colours = table.data();
+    const size_t entries = table.size();
+    auto colour = [&](unsigned index) { return index < entries ? colours[index] : 0u; };
+    switch (bpp) {
+    case 1: {
+        const uint32_t zero = colour(0), one = colour(1);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const unsigned bits = row[x / 8];
+            for (int k = 0; k < 8; ++k) o[x + k] = (bits >> (7 - k)) & 1 ? one : zero;
+        }
+        for (; x < width; ++x) o[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? one : zero;
+        break;
+    }
+    case 4:
+        for (int x = 0; x < width; ++x) o[x] = colour(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
+        break;
+    case 8:
+        if (entries == 256) {
+            for (int x = 0; x < width; ++x) o[x] = colours[row[x]];
+        } else {
+            for (int x = 0; x < width; ++x) o[x] = colour(row[x]);
+        }
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x)
+            o[x] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+        break;
+    case 32:
+        for (int x = 0; x < width; ++x) {
+            o[x] = uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+            alpha[x] = row[4 * x + 3];
+        }
+        break;
+    }
 }
 
 }  // namespace
@@ -153,7 +195,13 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     img.width = h.width;
     img.height = height;
     img.bits_per_pixel = bpp;
-    img.pixels.assign(size_t(h.width) * height, bpp <= 8 && !table.empty() ? table[0] : 0u);
+    // Run-length pictures start as colour 0 (what no run covers); rows of
+    // uncompressed ones are all written below.
+    const uint32_t background = (rle8 || rle4) && !table.empty() ? table[0] : 0u;
+    if (background == 0)
+        img.pixels.resize(size_t(h.width) * height);
+    else
+        img.pixels.assign(size_t(h.width) * height, background);
     if (rle8 || rle4) {
         if (!decode_rle(d, size, at, rle4, table, &img)) return false;
         img.pixels_end = size;
@@ -164,23 +212,8 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     for (int r = 0; r < height; ++r) {
         const unsigned char* row = d + at + size_t(r) * stride;
         int y = top_down ? r : height - 1 - r;
-        uint32_t* o = img.pixels.data() + size_t(y) * h.width;
-        for (int x = 0; x < h.width; ++x) {
-            unsigned index = 0;
-            switch (bpp) {
-            case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
-            case 4: index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15; break;
-            case 8: index = row[x]; break;
-            case 24:
-                o[x] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-                continue;
-            case 32:
-                o[x] = uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
-                img.alpha[size_t(y) * h.width + x] = row[4 * x + 3];
-                continue;
-            }
-            o[x] = index < table.size() ? table[index] : 0u;
-        }
+        decode_row(row, bpp, h.width, table, img.pixels.data() + size_t(y) * h.width,
+                   bpp == 32 ? img.alpha.data() + size_t(y) * h.width : nullptr);
     }
     img.pixels_end = at + stride * height;
     *out = std::move(img);

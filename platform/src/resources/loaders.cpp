@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <utility>
 
 extern const EmbeddedFile zumpley_embedded_files[];
 extern const size_t zumpley_embedded_file_count;
@@ -61,18 +62,29 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
     return nullptr;
 }
 
-HBITMAP bitmap_from(const DibImage& img) {
+// Takes the decoded pixels: a colour bitmap keeps them as they are, without
+// a zeroed block of its own to copy them into.
+HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = gdi_new_bitmap(img.width, img.height, mono);
+    HBITMAP__* b = mono ? gdi_new_bitmap(img.width, img.height, true) : gdi_new_bitmap(0, 0, false);
     if (b == nullptr) return nullptr;
     if (mono) {
         // Each pixel to the nearer of black and white, whatever the table's order.
+        // (A 1-bit picture has two colours: each is weighed once.)
+        uint32_t last = img.pixels.empty() ? 0 : ~img.pixels[0];
+        uint8_t bit = 0;
         for (size_t i = 0; i < img.pixels.size(); ++i) {
-            uint32_t p = img.pixels[i];
-            b->bits[i] = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+            const uint32_t p = img.pixels[i];
+            if (p != last) {
+                last = p;
+                bit = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+            }
+            b->bits[i] = bit;
         }
     } else {
-        b->colour = img.pixels;
+        b->width = img.width;
+        b->height = img.height;
+        b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
         if (img.bits_per_pixel <= 8) gdi_pack_bitmap(b);
     }

@@ -68,6 +68,13 @@ Cursor x11_current_cursor() {
   return current;
 }
 
+Cursor x11_cursor_of_new_window() {
+  // Until a cursor is asked for, a window shows its parent's: the arrow
+  // of the theme is loaded (libXcursor and its files) on first use, not
+  // before the first window is mapped.
+  return current;
+}
+
 void x11_set_cursor(const zbackend::CursorImage* image) {
   X11Connection& c = x11();
   if (!c.display || c.lost) return;

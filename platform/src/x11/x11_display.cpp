@@ -143,21 +143,35 @@ bool x11_open(const char* name, const char*& why) {
   c.has_randr = XRRQueryExtension(display, &event_base, &error_base);
   c.randr_event_base = event_base;
 
+  // Every atom in one request and one reply, not a round trip each.
   X11Atoms& a = c.atoms;
-  a.wm_protocols = atom(display, "WM_PROTOCOLS");
-  a.wm_delete_window = atom(display, "WM_DELETE_WINDOW");
-  a.net_wm_name = atom(display, "_NET_WM_NAME");
-  a.net_wm_window_type = atom(display, "_NET_WM_WINDOW_TYPE");
-  a.net_wm_window_type_dialog = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-  a.net_wm_state = atom(display, "_NET_WM_STATE");
-  a.net_wm_state_above = atom(display, "_NET_WM_STATE_ABOVE");
-  a.net_wm_state_modal = atom(display, "_NET_WM_STATE_MODAL");
-  a.net_wm_pid = atom(display, "_NET_WM_PID");
-  a.motif_wm_hints = atom(display, "_MOTIF_WM_HINTS");
-  a.utf8_string = atom(display, "UTF8_STRING");
-  a.net_wm_window_type_dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
-  a.net_wm_window_type_popup_menu = atom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
-  a.compton_shadow = atom(display, "_COMPTON_SHADOW");
+  struct Named {
+    Atom* atom;
+    const char* name;
+  };
+  const Named named[] = {
+      {&a.wm_protocols, "WM_PROTOCOLS"},
+      {&a.wm_delete_window, "WM_DELETE_WINDOW"},
+      {&a.net_wm_name, "_NET_WM_NAME"},
+      {&a.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
+      {&a.net_wm_window_type_dialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {&a.net_wm_state, "_NET_WM_STATE"},
+      {&a.net_wm_state_above, "_NET_WM_STATE_ABOVE"},
+      {&a.net_wm_state_modal, "_NET_WM_STATE_MODAL"},
+      {&a.net_wm_pid, "_NET_WM_PID"},
+      {&a.motif_wm_hints, "_MOTIF_WM_HINTS"},
+      {&a.utf8_string, "UTF8_STRING"},
+      {&a.net_wm_window_type_dock, "_NET_WM_WINDOW_TYPE_DOCK"},
+      {&a.net_wm_window_type_popup_menu, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+      {&a.compton_shadow, "_COMPTON_SHADOW"},
+  };
+  constexpr int count = static_cast<int>(sizeof named / sizeof named[0]);
+  char* names[count];
+  Atom atoms[count] = {};
+  for (int i = 0; i < count; ++i) names[i] = const_cast<char*>(named[i].name);
+  if (XInternAtoms(display, names, count, False, atoms) == 0)
+    for (int i = 0; i < count; ++i) atoms[i] = atom(display, named[i].name);
+  for (int i = 0; i < count; ++i) *named[i].atom = atoms[i];
   c.xwayland = is_xwayland(display, c.has_randr);
   return true;
 }

@@ -394,7 +394,7 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   attrs.bit_gravity = NorthWestGravity;
   attrs.colormap = c.colormap;
   attrs.override_redirect = s.override_redirect ? True : False;
-  attrs.cursor = x11_current_cursor();
+  attrs.cursor = x11_cursor_of_new_window();
   attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      KeyPressMask | KeyReleaseMask | FocusChangeMask;
   // A managed window reports its reparenting into a frame; an
