@@ -2,7 +2,7 @@
 // action, in action order (row n defines action n), and the texts of the ten
 // About-dialog animations. Five columns are empty for every action:
 // y_clearance, same_ratio, x_bound, dislike and drop.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace {
 

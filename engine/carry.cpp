@@ -1,6 +1,6 @@
 // The engine's side of a carry: the grab point, the drag and drop actions,
 // the carried tick and the clamped move. The window owns capture and cursor.
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 int32_t held_within(int32_t value, int32_t high) {

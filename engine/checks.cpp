@@ -1,6 +1,6 @@
 // Checks of a loaded table: the fatal dead-lock check, and the advisory
 // diagnostics for definitions that run but look unintended.
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The successor draw and its two tests: room for the candidate, and whether
 // taking it would double the latest block of choices.
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

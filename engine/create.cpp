@@ -4,7 +4,7 @@
 #include <ctime>
 #include <new>
 
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

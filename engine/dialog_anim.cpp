@@ -1,5 +1,5 @@
 // The film-strip animation of the About dialog, on the engine's fields only.
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 void dialog_anim_pick() {
     BehaviourEngine& e = *behaviour_engine;

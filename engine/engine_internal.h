@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 // The comma-separated items of a text: maximal runs of non-comma characters,
 // empty runs skipped, a run of blanks kept.

@@ -4,7 +4,7 @@
 // free a load that stopped halfway.
 #include <new>
 
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

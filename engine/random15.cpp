@@ -1,7 +1,7 @@
 // The one pseudo-random source. A linear congruential generator with the
 // classic 15-bit output; replaceable by a host-given source so that a run
 // can be replayed value by value.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace {
 Random15Generator generator = {1};

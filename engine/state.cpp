@@ -1,5 +1,5 @@
 // The process-wide engine records and the published view.
-#include "engine.h"
+#include "engine/engine.h"
 
 BehaviourEngine* behaviour_engine = nullptr;
 SpriteView sprite_view = {};

@@ -1,7 +1,7 @@
 // One tick of the character while it is not carried: advance the frame, move
 // within the stage limits, and when the action ends or runs into a limit it
 // reacts to, search a successor and start it in the same tick.
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine_internal.h"
+#include "engine/engine_internal.h"
 
 namespace {
 // Far beyond any 32-bit field, and small enough that ten times it still fits.

@@ -12,7 +12,7 @@ namespace {
 
 void check_bitmap(HBITMAP bitmap) {
     if (bitmap == nullptr) return;
-    const HBITMAP__* b = gdi_bitmap(bitmap);
+    const HBITMAP__* b = platform::gdi::bitmap(bitmap);
     FUZZ_CHECK(b != nullptr);
     FUZZ_CHECK(b->width > 0 && b->height > 0);
     const size_t pixels = size_t(b->width) * size_t(b->height);

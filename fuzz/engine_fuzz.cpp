@@ -6,7 +6,7 @@
 // a few hundred ticks with a carry in the middle, then the About dialog's
 // animation; after every step the state must stay within the table and the
 // stage.
-#include "engine.h"
+#include "engine/engine.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

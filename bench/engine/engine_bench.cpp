@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 void show_diagnostic(const char* text) { std::fprintf(stderr, "%s\n", text); }
 

@@ -23,32 +23,32 @@ namespace {
 
 struct Session {
     x11test::XvfbServer server;
-    const zbackend::Backend* backend = nullptr;
+    const platform::backend::Backend* backend = nullptr;
 
     explicit Session(int scale) {
         setenv("ZUMPLEY_SCALE", std::to_string(scale).c_str(), 1);
         if (!x11test::start_xvfb(server, 1440, 1080)) return;
         const char* why = "";
-        backend = zx11::open_x11_backend(server.name.c_str(), &why);
+        backend = platform::x11::open_x11_backend(server.name.c_str(), &why);
     }
     ~Session() {
-        if (backend) zx11::close_x11_backend();
+        if (backend) platform::x11::close_x11_backend();
         x11test::stop_xvfb(server);
         unsetenv("ZUMPLEY_SCALE");
     }
-    zbackend::SurfaceId show(int w, int h) {
-        const zbackend::SurfaceDesc desc{{100, 120, 100 + w, 120 + h}, true, true, false, 0, "bench"};
-        const zbackend::SurfaceId id = backend->create_surface(desc);
+    platform::backend::SurfaceId show(int w, int h) {
+        const platform::backend::SurfaceDesc desc{{100, 120, 100 + w, 120 + h}, true, true, false, 0, "bench"};
+        const platform::backend::SurfaceId id = backend->create_surface(desc);
         backend->set_visible(id, true);
         return id;
     }
-    void sync() { XSync(zx11::x11().display, False); }
+    void sync() { XSync(platform::x11::x11().display, False); }
 };
 
 void BM_PresentSprite(benchmark::State& state) {
     Session session(static_cast<int>(state.range(0)));
     if (!session.backend) { state.SkipWithError("Xvfb did not start"); return; }
-    const zbackend::SurfaceId id = session.show(60, 100);
+    const platform::backend::SurfaceId id = session.show(60, 100);
     std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(6000, 0xff8040), std::vector<uint32_t>(6000, 0x2080ff)};
     int n = 0;
     for (auto _ : state) {
@@ -74,11 +74,11 @@ void BM_PresentDialogWithText(benchmark::State& state) {
     Session session(static_cast<int>(state.range(0)));
     if (!session.backend) { state.SkipWithError("Xvfb did not start"); return; }
     constexpr int W = 350, H = 300;
-    const zbackend::SurfaceId id = session.show(W, H);
+    const platform::backend::SurfaceId id = session.show(W, H);
     std::vector<uint32_t> pixels(W * H, 0xc0c0c0);
-    ui::Canvas canvas = ui::make_canvas(pixels.data(), W, H, W);
-    const ui::Font* font = ui::default_font();
-    for (int line = 0; line < 12; ++line) ui::draw_text(canvas, font, 10, 10 + line * 20, "Better, require more memory", 0);
+    platform::ui::Canvas canvas = platform::ui::make_canvas(pixels.data(), W, H, W);
+    const platform::ui::Font* font = platform::ui::default_font();
+    for (int line = 0; line < 12; ++line) platform::ui::draw_text(canvas, font, 10, 10 + line * 20, "Better, require more memory", 0);
     session.backend->present(id, {pixels.data(), W, H, W}, {0, 0, W, H});
     for (auto _ : state) {
         // An uncovered dialog: every pixel again, its texts still on them.

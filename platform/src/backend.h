@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-namespace zbackend {
+namespace platform::backend {
 
 using SurfaceId = std::uint32_t;  // 0: none
 
@@ -178,4 +178,4 @@ struct Backend {
 void install(const Backend* backend);
 const Backend& current();
 
-}  // namespace zbackend
+}  // namespace platform::backend

@@ -1,7 +1,7 @@
 // The review renders play the frames and movement of the behaviour the
 // program really runs: what the art tool plays is the engine's built-in table.
 #include "actions.h"
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 // Every text given to show_diagnostic since the last clear.
 std::vector<std::string>& diagnostics();

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine.h"
+#include "engine/engine.h"
 #include "trace.h"
 
 namespace {

@@ -38,7 +38,7 @@ struct Target {
         : kind(k), width(w), height(h) {
         if (k == Kind::Window) {
             window_pixels.assign(size_t(w) * h, 0);
-            dc = gdi_surface_dc(Surface{window_pixels.data(), w, h, w}, origin_x, origin_y, clip);
+            dc = platform::gdi::surface_dc(Surface{window_pixels.data(), w, h, w}, origin_x, origin_y, clip);
             return;
         }
         dc = CreateCompatibleDC(nullptr);
@@ -70,9 +70,9 @@ struct Target {
             for (int x = 0; x < width; ++x) SetPixel(dc, x, y, in[size_t(y) * width + x]);
         // Packed again when it has at most 256 colours (a picture drawn into
         // may have more).
-        if (kind == Kind::Packed) gdi_pack_bitmap(gdi_bitmap(bitmap));
+        if (kind == Kind::Packed) platform::gdi::pack_bitmap(platform::gdi::bitmap(bitmap));
     }
-    bool packed() const { return gdi_bitmap(bitmap)->packed(); }
+    bool packed() const { return platform::gdi::bitmap(bitmap)->packed(); }
 };
 
 // A few colours, so that pixels often equal a context's background (the
@@ -124,14 +124,14 @@ BOOL run(const Blit& b, Target& dest, Target& source) {
 void expect_same_both_ways(const Blit& b, Target& dest, Target& source) {
     const bool same = &dest == &source;
     const std::vector<uint32_t> dest_before = dest.pixels(), source_before = source.pixels();
-    gdi_blit_fast_paths(true);
+    platform::gdi::blit_fast_paths(true);
     const BOOL fast = run(b, dest, source);
     const std::vector<uint32_t> dest_fast = dest.pixels(), source_fast = source.pixels();
     dest.set_pixels(dest_before);
     source.set_pixels(source_before);
-    gdi_blit_fast_paths(false);
+    platform::gdi::blit_fast_paths(false);
     const BOOL general = run(b, dest, source);
-    gdi_blit_fast_paths(true);
+    platform::gdi::blit_fast_paths(true);
     const std::string what = describe(b, dest.kind, source.kind, same);
     EXPECT_EQ(fast, general) << what;
     const std::vector<uint32_t> dest_general = dest.pixels();
@@ -300,7 +300,7 @@ TEST(FastPaths, APackedBitmapReadsAsItsColoursAndUnpacksWhenDrawnInto) {
     Target sheet(Kind::Packed, 30, 20);
     scribble(sheet, random);
     const std::vector<uint32_t> before = sheet.pixels();
-    HBITMAP__* b = gdi_bitmap(sheet.bitmap);
+    HBITMAP__* b = platform::gdi::bitmap(sheet.bitmap);
     ASSERT_TRUE(b->packed());
     EXPECT_TRUE(b->colour.empty());
     EXPECT_LE(b->palette.size(), 256u);
@@ -320,7 +320,7 @@ TEST(FastPaths, APackedBitmapReadsAsItsColoursAndUnpacksWhenDrawnInto) {
     std::vector<uint32_t> colours(400);
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = COLORREF(i * 41);
     many.set_pixels(colours);
-    gdi_pack_bitmap(gdi_bitmap(many.bitmap));
+    platform::gdi::pack_bitmap(platform::gdi::bitmap(many.bitmap));
     EXPECT_FALSE(many.packed());
     EXPECT_EQ(many.pixels(), colours);
 }

@@ -257,7 +257,7 @@ bool fake_read(void* c, int x, int y, int w, int h, uint32_t* out, int stride) {
 TEST(Display, CaptureReadsTheScreenThroughTheSourceClippedToIt) {
     FakeScreen screen;
     ScreenSource source{&screen, fake_size, fake_read};
-    gdi_set_screen_source(&source);
+    platform::gdi::set_screen_source(&source);
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     Canvas background(4, 4);
     background.fill(RGB(9, 9, 9), 4, 4);
@@ -269,14 +269,14 @@ TEST(Display, CaptureReadsTheScreenThroughTheSourceClippedToIt) {
     EXPECT_EQ(GetPixel(background.dc, 2, 0), RGB(9, 9, 9));
     EXPECT_EQ(GetPixel(display, 3, 2), RGB(3, 2, 0x77));
     DeleteDC(display);
-    gdi_set_screen_source(nullptr);
+    platform::gdi::set_screen_source(nullptr);
 }
 
 TEST(SurfaceDc, DrawsIntoTheGivenPixelsWithOriginAndClip) {
     std::vector<uint32_t> pixels(10 * 10, 0);
     Surface s{pixels.data(), 10, 10, 10};
     RECT clip{2, 2, 6, 6};
-    HDC dc = gdi_surface_dc(s, 2, 2, &clip);
+    HDC dc = platform::gdi::surface_dc(s, 2, 2, &clip);
     Canvas red(10, 10);
     red.fill(RGB(255, 0, 0), 10, 10);
     ASSERT_TRUE(BitBlt(dc, 0, 0, 10, 10, red.dc, 0, 0, SRCCOPY));

@@ -374,7 +374,7 @@ TEST(EmbeddedResources, MaskSheetAgreesWithTheSpriteSheetsKeyColour) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(mask, nullptr);
     Surface s;
-    ASSERT_TRUE(gdi_bitmap_surface(sheet, &s));
+    ASSERT_TRUE(platform::gdi::bitmap_surface(sheet, &s));
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, mask);
     int drawn = 0;
@@ -460,8 +460,8 @@ TEST(EmbeddedResources, FilmPanelAndSprocketDecodeToTheirLayout) {
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(sprocket, nullptr);
     Surface p, s;
-    ASSERT_TRUE(gdi_bitmap_surface(panel, &p));
-    ASSERT_TRUE(gdi_bitmap_surface(sprocket, &s));
+    ASSERT_TRUE(platform::gdi::bitmap_surface(panel, &p));
+    ASSERT_TRUE(platform::gdi::bitmap_surface(sprocket, &s));
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 86; ++x) {
             bool black = x <= 10 || x >= 75 || (y >= 3 && y <= 7) || (y >= 112 && y <= 116);

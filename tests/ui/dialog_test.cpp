@@ -91,7 +91,7 @@ TEST_F(Dialog, InitDialogRunsOnceThenTheFirstTabStopHasTheFocus) {
 }
 
 TEST_F(Dialog, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
-    ui::DialogBase base = ui::dialog_base(ui::font_get("MS Sans Serif", 8));
+    platform::ui::DialogBase base = platform::ui::dialog_base(platform::ui::font_get("MS Sans Serif", 8));
     POINT origin{0, 0};
     ClientToScreen(dialog, &origin);
     struct Case { int id, x, y, w, h; };
@@ -100,7 +100,7 @@ TEST_F(Dialog, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
         {1002, 81, 78, 31, 12},  {1007, 67, 155, 45, 12},
     };
     for (const auto& c : cases) {
-        ui::Rect expected = ui::dialog_units_to_pixels(base, c.x, c.y, c.w, c.h);
+        platform::ui::Rect expected = platform::ui::dialog_units_to_pixels(base, c.x, c.y, c.w, c.h);
         RECT r;
         ASSERT_TRUE(GetWindowRect(item(c.id), &r)) << c.id;
         EXPECT_EQ(r.left - origin.x, expected.left) << c.id;
@@ -110,7 +110,7 @@ TEST_F(Dialog, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
     }
     RECT client;
     GetClientRect(dialog, &client);
-    ui::Rect size = ui::dialog_units_to_pixels(base, 0, 0, 231, 181);
+    platform::ui::Rect size = platform::ui::dialog_units_to_pixels(base, 0, 0, 231, 181);
     EXPECT_EQ(client.right, size.width());
     EXPECT_EQ(client.bottom, size.height());
 }

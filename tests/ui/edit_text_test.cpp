@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace ui;
+using namespace platform::ui;
 
 // A script of editing steps: a printable character types itself; the
 // others are '<' Left, '>' Right, 'H' Home, 'E' End, 'B' Backspace,

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace ui;
+using namespace platform::ui;
 
 TEST(DialogUnits, MulDivRoundsToNearest) {
     struct Case { int value, numerator, denominator, expected; };

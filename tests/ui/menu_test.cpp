@@ -41,7 +41,7 @@ int program_main(void*) {
 
 HWND menu_window() { return zh_find("#32768"); }
 
-std::vector<ui::MenuLayoutItem> menu_items() {
+std::vector<platform::ui::MenuLayoutItem> menu_items() {
     return {{"&Continue", false}, {"", true}, {"&Option", false},
             {"&About Zumpley", false}, {"", true}, {"&Exit", false}};
 }
@@ -73,10 +73,10 @@ protected:
     }
     // The screen point inside entry `index`.
     POINT entry(int index) {
-        ui::MenuLayout layout = ui::layout_menu(ui::default_font(), menu_items());
+        platform::ui::MenuLayout layout = platform::ui::layout_menu(platform::ui::default_font(), menu_items());
         RECT r;
         GetWindowRect(menu_window(), &r);
-        const ui::Rect& e = layout.items[size_t(index)];
+        const platform::ui::Rect& e = layout.items[size_t(index)];
         return POINT{r.left + e.left + 20, r.top + (e.top + e.bottom) / 2};
     }
 };
@@ -92,7 +92,7 @@ TEST_F(Menu, OpensWithItsTopLeftCornerAtThePointer) {
     EXPECT_EQ(top.rect.top, 170);
     EXPECT_TRUE(top.visible);
     EXPECT_TRUE(top.ex_style & WS_EX_TOPMOST);
-    ui::MenuLayout layout = ui::layout_menu(ui::default_font(), menu_items());
+    platform::ui::MenuLayout layout = platform::ui::layout_menu(platform::ui::default_font(), menu_items());
     EXPECT_EQ(top.rect.right - top.rect.left, layout.width);
     EXPECT_EQ(top.rect.bottom - top.rect.top, layout.height);
     // The right release that follows the press chooses nothing.
@@ -206,7 +206,7 @@ TEST_F(Menu, KeptOnScreenNearTheEdges) {
     launch();
     int w = zh_screen_width(), h = zh_screen_height();
     // Move the owner into the bottom-right corner and open there.
-    ui::MenuLayout layout = ui::layout_menu(ui::default_font(), menu_items());
+    platform::ui::MenuLayout layout = platform::ui::layout_menu(platform::ui::default_font(), menu_items());
     MoveWindow(program.owner, w - 60, h - 100, 60, 100, TRUE);
     zh_mouse_move(w - 5, h - 5);
     zh_mouse_down(ZH_RIGHT);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace ui;
+using namespace platform::ui;
 
 struct Pixels {
     std::vector<uint32_t> data;

@@ -102,14 +102,14 @@ TEST_F(Driver, MessageBoxHookSeesAndAnswersBoxes) {
   HWND owner = make_window("Recorder", 0, 0, 10, 10);
   int answer = 0;
   unsigned after = 0;
-  EXPECT_FALSE(zuser::message_box_shown(owner, nullptr, "first", "Zumpley", MB_OK | MB_ICONERROR,
+  EXPECT_FALSE(platform::user::message_box_shown(owner, nullptr, "first", "Zumpley", MB_OK | MB_ICONERROR,
                                         &answer, &after));
   zh_set_message_box_hook([](const ZhMessageBox& box) {
     return ZhBoxAnswer{box.icon == MB_ICONWARNING ? IDOK : 0, 300};
   });
-  EXPECT_FALSE(zuser::message_box_shown(owner, nullptr, "second", "Zumpley", MB_ICONERROR,
+  EXPECT_FALSE(platform::user::message_box_shown(owner, nullptr, "second", "Zumpley", MB_ICONERROR,
                                         &answer, &after));
-  EXPECT_TRUE(zuser::message_box_shown(nullptr, nullptr, "third", "Zumpley", MB_ICONWARNING,
+  EXPECT_TRUE(platform::user::message_box_shown(nullptr, nullptr, "third", "Zumpley", MB_ICONWARNING,
                                        &answer, &after));
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(after, 300u);

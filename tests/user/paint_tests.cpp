@@ -190,7 +190,7 @@ TEST_F(Paint, ScreenReadComposesInZOrderThroughShapesAndIsBlackOffScreen) {
   const int x0 = -10, y0 = -10, w = 40, h = 40, stride = 50;
   const std::uint32_t guard = 0xAB123456u;
   std::vector<std::uint32_t> out(static_cast<size_t>(stride) * h, guard);
-  ASSERT_TRUE(zheadless::headless_backend().read_screen(x0, y0, w, h, out.data(), stride));
+  ASSERT_TRUE(platform::headless::headless_backend().read_screen(x0, y0, w, h, out.data(), stride));
   int wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < stride; ++x) {

@@ -161,11 +161,11 @@ namespace {
 
 // The headless backend, except that the display goes away at the first wait.
 bool lost_sent = false;
-bool losing_wait(std::uint64_t, zbackend::Event* out) {
+bool losing_wait(std::uint64_t, platform::backend::Event* out) {
   if (lost_sent) return false;
   lost_sent = true;
-  *out = zbackend::Event{};
-  out->kind = zbackend::EventKind::ConnectionLost;
+  *out = platform::backend::Event{};
+  out->kind = platform::backend::EventKind::ConnectionLost;
   return true;
 }
 
@@ -174,18 +174,18 @@ TEST_F(Windows, LostDisplayDestroysTheWindowsAndEndsTheLoop) {
   HWND a = make_window("Recorder", 0, 0, 10, 10);
   HWND b = make_window("Recorder", 20, 0, 10, 10, WS_POPUP, 0, a);
   pump();
-  static zbackend::Backend losing;
-  losing = zheadless::headless_backend();
+  static platform::backend::Backend losing;
+  losing = platform::headless::headless_backend();
   losing.wait_event = losing_wait;
   lost_sent = false;
-  zbackend::install(&losing);
+  platform::backend::install(&losing);
   MSG m;
   EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), 0);
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_FALSE(IsWindow(a));
   EXPECT_FALSE(IsWindow(b));
   EXPECT_EQ(messages_for(b), (std::vector<UINT>{WM_DESTROY}));
-  zbackend::install(&zheadless::headless_backend());
+  platform::backend::install(&platform::headless::headless_backend());
 }
 
 }  // namespace

@@ -187,38 +187,38 @@ TEST_F(ZOrder, AnOwnerCannotBecomeOwnedByItsOwnWindows) {
 // The calls the backend gets, recorded on their way to the headless desktop.
 struct Call {
   std::string what;
-  zbackend::SurfaceId surface;
+  platform::backend::SurfaceId surface;
   bool flag;
 };
 std::vector<Call> calls;
-zbackend::Backend recording;
+platform::backend::Backend recording;
 
 void install_recording_backend() {
-  recording = zheadless::headless_backend();
+  recording = platform::headless::headless_backend();
   recording.name = "recording";
-  static const zbackend::Backend* base = &zheadless::headless_backend();
-  recording.create_surface = [](const zbackend::SurfaceDesc& d) {
-    zbackend::SurfaceId id = base->create_surface(d);
+  static const platform::backend::Backend* base = &platform::headless::headless_backend();
+  recording.create_surface = [](const platform::backend::SurfaceDesc& d) {
+    platform::backend::SurfaceId id = base->create_surface(d);
     calls.push_back(Call{"create", id, d.topmost});
     return id;
   };
-  recording.set_visible = [](zbackend::SurfaceId s, bool v) {
+  recording.set_visible = [](platform::backend::SurfaceId s, bool v) {
     calls.push_back(Call{"visible", s, v});
     base->set_visible(s, v);
   };
-  recording.set_topmost = [](zbackend::SurfaceId s, bool t) {
+  recording.set_topmost = [](platform::backend::SurfaceId s, bool t) {
     calls.push_back(Call{"topmost", s, t});
     base->set_topmost(s, t);
   };
-  recording.raise = [](zbackend::SurfaceId s) {
+  recording.raise = [](platform::backend::SurfaceId s) {
     calls.push_back(Call{"raise", s, true});
     base->raise(s);
   };
-  zbackend::install(&recording);
+  platform::backend::install(&recording);
 }
 
 // The surface a window's first call named (its creation).
-zbackend::SurfaceId surface_of(size_t creation_index) {
+platform::backend::SurfaceId surface_of(size_t creation_index) {
   size_t n = 0;
   for (const Call& c : calls)
     if (c.what == "create" && n++ == creation_index) return c.surface;
@@ -230,7 +230,7 @@ TEST_F(ZOrder, TheBackendStacksOwnedSurfacesAboveTheirOwner) {
   calls.clear();
   HWND sprite = make_sprite(100, 100);
   HWND dialog = make_dialog(sprite, 120, 120, 150, 120, dialog_colour);
-  zbackend::SurfaceId s = surface_of(0), d = surface_of(1);
+  platform::backend::SurfaceId s = surface_of(0), d = surface_of(1);
   ASSERT_NE(s, 0u);
   ASSERT_NE(d, 0u);
   // The dialog's surface is in the topmost layer from the start.

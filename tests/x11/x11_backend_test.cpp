@@ -27,11 +27,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using x11test::run_client;
-using zbackend::Event;
-using zbackend::EventKind;
-using zbackend::Rect;
-using zbackend::SurfaceDesc;
-using zbackend::SurfaceId;
+using platform::backend::Event;
+using platform::backend::EventKind;
+using platform::backend::Rect;
+using platform::backend::SurfaceDesc;
+using platform::backend::SurfaceId;
 
 constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00ff00;
 
@@ -40,20 +40,20 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(x11test::start_xvfb(server, 1024, 768)) << "Xvfb did not start";
     const char* why = "";
-    backend = zx11::open_x11_backend(server.name.c_str(), &why);
+    backend = platform::x11::open_x11_backend(server.name.c_str(), &why);
     ASSERT_NE(backend, nullptr) << why;
     probe = XOpenDisplay(server.name.c_str());
     ASSERT_NE(probe, nullptr);
   }
   void TearDown() override {
     x11test::kill_child(below);
-    zx11::close_x11_backend();
+    platform::x11::close_x11_backend();
     if (probe && server.pid > 0) XCloseDisplay(probe);
     x11test::stop_xvfb(server);
   }
 
-  Window window_of(SurfaceId id) { return zx11::x11_surface(id)->window; }
-  void sync() { XSync(zx11::x11().display, False); }
+  Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
+  void sync() { XSync(platform::x11::x11().display, False); }
   std::string xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -94,7 +94,7 @@ protected:
   }
 
   x11test::XvfbServer server;
-  const zbackend::Backend* backend = nullptr;
+  const platform::backend::Backend* backend = nullptr;
   Display* probe = nullptr;
   x11test::ChildProcess below;
   std::vector<uint32_t> pixels;
@@ -279,7 +279,7 @@ TEST_F(X11Backend, ClickOutsideTheShapeReachesTheWindowBelow) {
   EXPECT_EQ(down.surface, id);
   EXPECT_EQ(down.x, 105);
   EXPECT_EQ(down.y, 150);
-  EXPECT_EQ(down.button, zbackend::ButtonLeft);
+  EXPECT_EQ(down.button, platform::backend::ButtonLeft);
   EXPECT_EQ(x11test::wait_for_line(below, "ButtonPress", 300ms), "");
 }
 
@@ -291,7 +291,7 @@ TEST_F(X11Backend, PressMovesAndReleaseArriveInScreenCoordinates) {
   EXPECT_EQ(down.surface, id);
   EXPECT_EQ(down.x, 110);
   EXPECT_EQ(down.y, 130);
-  EXPECT_EQ(down.button, zbackend::ButtonLeft);
+  EXPECT_EQ(down.button, platform::backend::ButtonLeft);
 
   // While the button is held the moves come to us, even outside the window.
   xdotool({"mousemove", "400", "500"});
@@ -304,7 +304,7 @@ TEST_F(X11Backend, PressMovesAndReleaseArriveInScreenCoordinates) {
   xdotool({"mouseup", "1"});
   Event up = next_event(EventKind::ButtonUp);
   ASSERT_EQ(up.kind, EventKind::ButtonUp);
-  EXPECT_EQ(up.button, zbackend::ButtonLeft);
+  EXPECT_EQ(up.button, platform::backend::ButtonLeft);
   EXPECT_EQ(up.x, 400);
   EXPECT_EQ(up.y, 500);
   EXPECT_GE(up.time_ms, down.time_ms);
@@ -318,10 +318,10 @@ TEST_F(X11Backend, ButtonsAndModifiers) {
     uint8_t expected_modifiers;
   };
   const Case cases[] = {
-      {{}, "3", zbackend::ButtonRight, 0},
-      {{}, "2", zbackend::ButtonMiddle, 0},
-      {{"shift"}, "1", zbackend::ButtonLeft, zbackend::ModShift},
-      {{"ctrl"}, "1", zbackend::ButtonLeft, zbackend::ModControl},
+      {{}, "3", platform::backend::ButtonRight, 0},
+      {{}, "2", platform::backend::ButtonMiddle, 0},
+      {{"shift"}, "1", platform::backend::ButtonLeft, platform::backend::ModShift},
+      {{"ctrl"}, "1", platform::backend::ButtonLeft, platform::backend::ModControl},
   };
   show_surface(kSprite, kRed);
   xdotool({"mousemove", "120", "150"});
@@ -351,7 +351,7 @@ TEST_F(X11Backend, ModifierKeysArriveAsKeysOfTheirOwn) {
   EXPECT_EQ(keys[1].kind, EventKind::KeyDown);
   EXPECT_EQ(keys[1].vkey, 'B');
   EXPECT_EQ(keys[1].ch, uint32_t{'B'});
-  EXPECT_EQ(keys[1].modifiers, zbackend::ModShift);
+  EXPECT_EQ(keys[1].modifiers, platform::backend::ModShift);
   // The two releases, in whatever order the keys were let go.
   EXPECT_EQ(keys[2].kind, EventKind::KeyUp);
   EXPECT_EQ(keys[3].kind, EventKind::KeyUp);
@@ -552,7 +552,7 @@ TEST_F(X11Backend, CursorsShowOverOurWindowsAndDuringAGrab) {
   std::vector<uint32_t> picture(32 * 32, 0);
   for (int y = 4; y < 28; ++y)
     for (int x = 4; x < 28; ++x) picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
-  const zbackend::CursorImage grab_cursor{109, 32, 32, 15, 15, picture.data()};
+  const platform::backend::CursorImage grab_cursor{109, 32, 32, 15, 15, picture.data()};
   xdotool({"mousemove", "120", "150"});
   backend->set_cursor(&grab_cursor);
   sync();
@@ -612,7 +612,7 @@ TEST_F(X11Backend, ConnectionClosedByTheServerIsReportedAsLost) {
   while (backend->wait_event(backend->now_ms() + 3000, &e) && e.kind != EventKind::ConnectionLost) {
   }
   EXPECT_EQ(e.kind, EventKind::ConnectionLost);
-  EXPECT_TRUE(zx11::x11_connection_lost());
+  EXPECT_TRUE(platform::x11::x11_connection_lost());
   EXPECT_FALSE(backend->wait_event(0, &e));
 }
 
@@ -629,7 +629,7 @@ TEST_F(X11Backend, LostServerIsReportedOnceAndPromptly) {
   }
   EXPECT_EQ(e.kind, EventKind::ConnectionLost);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_TRUE(zx11::x11_connection_lost());
+  EXPECT_TRUE(platform::x11::x11_connection_lost());
   // Nothing after it: no second report, no wait, and the other calls are harmless.
   EXPECT_FALSE(backend->wait_event(UINT64_MAX, &e));
   backend->set_rect(id, {0, 0, 60, 100});
@@ -649,7 +649,7 @@ TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
   EXPECT_EXIT(
       {
         const char* why = "";
-        const zbackend::Backend* backend = zx11::open_x11_backend(server.name.c_str(), &why);
+        const platform::backend::Backend* backend = platform::x11::open_x11_backend(server.name.c_str(), &why);
         if (!backend) std::_Exit(2);
         x11test::stop_xvfb(server);
         Event e;
@@ -668,16 +668,16 @@ TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
   x11test::XvfbServer server;
   ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 16));
   const char* why = "";
-  const zbackend::Backend* backend = zx11::open_x11_backend(server.name.c_str(), &why);
+  const platform::backend::Backend* backend = platform::x11::open_x11_backend(server.name.c_str(), &why);
   ASSERT_NE(backend, nullptr) << why;
-  EXPECT_FALSE(zx11::x11().direct_pixels);
+  EXPECT_FALSE(platform::x11::x11().direct_pixels);
   SurfaceId id = backend->create_surface(kSprite);
   std::vector<uint32_t> frame(60 * 100);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = x < 30 ? kRed : (y < 50 ? kBlue : 0xffffff);
   backend->set_visible(id, true);
   backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
-  XSync(zx11::x11().display, False);
+  XSync(platform::x11::x11().display, False);
 
   std::vector<uint32_t> out(60 * 100, 0x123456);
   ASSERT_TRUE(backend->read_screen(100, 120, 60, 100, out.data(), 60));
@@ -688,7 +688,7 @@ TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
   ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
   EXPECT_EQ(shot.at(100, 120), kRed);
   EXPECT_EQ(shot.at(140, 120), kBlue);
-  zx11::close_x11_backend();
+  platform::x11::close_x11_backend();
   x11test::stop_xvfb(server);
 }
 

@@ -32,11 +32,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using x11test::run_client;
-using zbackend::Event;
-using zbackend::EventKind;
-using zbackend::Rect;
-using zbackend::SurfaceDesc;
-using zbackend::SurfaceId;
+using platform::backend::Event;
+using platform::backend::EventKind;
+using platform::backend::Rect;
+using platform::backend::SurfaceDesc;
+using platform::backend::SurfaceId;
 
 constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kWallpaper = 0x3080c0;
 
@@ -56,22 +56,22 @@ protected:
   void TearDown() override {
     for (x11test::ChildProcess* c : {&helper, &other})
       x11test::kill_child(*c);
-    if (backend) zx11::close_x11_backend();
+    if (backend) platform::x11::close_x11_backend();
     if (probe) XCloseDisplay(probe);
     x11test::stop_xvfb(server);
   }
 
   void open_backend() {
     const char* why = "";
-    backend = zx11::open_x11_backend(display().c_str(), &why);
+    backend = platform::x11::open_x11_backend(display().c_str(), &why);
     ASSERT_NE(backend, nullptr) << why;
     probe = XOpenDisplay(display().c_str());
     ASSERT_NE(probe, nullptr);
   }
   virtual std::string display() { return server.name; }
 
-  Window window_of(SurfaceId id) { return zx11::x11_surface(id)->window; }
-  void sync() { XSync(zx11::x11().display, False); }
+  Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
+  void sync() { XSync(platform::x11::x11().display, False); }
   // Lets the backend read what arrived (a reparenting, an exposure).
   void pump(std::chrono::milliseconds for_ms = 50ms) {
     Event e;
@@ -146,7 +146,7 @@ protected:
   }
 
   x11test::XvfbServer server;
-  const zbackend::Backend* backend = nullptr;
+  const platform::backend::Backend* backend = nullptr;
   Display* probe = nullptr;
   x11test::ChildProcess helper, other;
 };
@@ -448,11 +448,11 @@ TEST_F(X11Manners, SurfacesAreFreedAfterTheConnectionIsLost) {
   Event e;
   while (backend->wait_event(backend->now_ms() + 3000, &e) && e.kind != EventKind::ConnectionLost) {
   }
-  ASSERT_TRUE(zx11::x11_connection_lost());
-  ASSERT_EQ(zx11::x11_stack().size(), 2u);
-  zx11::close_x11_backend();
+  ASSERT_TRUE(platform::x11::x11_connection_lost());
+  ASSERT_EQ(platform::x11::x11_stack().size(), 2u);
+  platform::x11::close_x11_backend();
   backend = nullptr;
-  EXPECT_TRUE(zx11::x11_stack().empty()) << "surfaces (and their images) left after the loss";
+  EXPECT_TRUE(platform::x11::x11_stack().empty()) << "surfaces (and their images) left after the loss";
 }
 
 // A Wayland session: weston's headless backend with XWayland, started on a
@@ -481,7 +481,7 @@ protected:
   void TearDown() override {
     // Our connections end before weston takes XWayland down with it.
     x11test::kill_child(other);
-    if (backend) zx11::close_x11_backend();
+    if (backend) platform::x11::close_x11_backend();
     backend = nullptr;
     if (probe) XCloseDisplay(probe);
     probe = nullptr;
@@ -501,7 +501,7 @@ protected:
 // is and the window moves under it.)
 TEST_F(X11OnXWayland, TheShapedCharacterTakesClicksOnlyOnItsSilhouette) {
   open_backend();
-  EXPECT_TRUE(zx11::x11().xwayland) << "XWayland was not recognised";
+  EXPECT_TRUE(platform::x11::x11().xwayland) << "XWayland was not recognised";
   Window below = start_other_window(0, 0, 1000, 600);
   ASSERT_NE(below, 0ul);
   Window root = 0, child = 0;
@@ -617,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(RegionModes, ZumpleyOnXWayland, ::testing::Values(1, 2)
 // On a plain X server nothing is said.
 TEST_F(X11Manners, AScreenReadOnAnXServerSaysNothing) {
   open_backend();
-  EXPECT_FALSE(zx11::x11().xwayland);
+  EXPECT_FALSE(platform::x11::x11().xwayland);
   std::vector<uint32_t> out(60 * 100);
   ::testing::internal::CaptureStderr();
   backend->read_screen(0, 0, 60, 100, out.data(), 60);

@@ -30,11 +30,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zbackend::Event;
-using zbackend::EventKind;
-using zbackend::Rect;
-using zbackend::SurfaceDesc;
-using zbackend::SurfaceId;
+using platform::backend::Event;
+using platform::backend::EventKind;
+using platform::backend::Rect;
+using platform::backend::SurfaceDesc;
+using platform::backend::SurfaceId;
 
 constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff;
 const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"};
@@ -45,7 +45,7 @@ uint32_t picture_at(int x, int y) {
 }
 
 TEST(X11ScreenMapChoice, PrimaryElseTheOneAtTheOriginElseTheFirst) {
-    using zx11::MonitorBox;
+    using platform::x11::MonitorBox;
     struct Case {
         const char* what;
         std::vector<MonitorBox> monitors;
@@ -61,7 +61,7 @@ TEST(X11ScreenMapChoice, PrimaryElseTheOneAtTheOriginElseTheFirst) {
         {"nothing with area", {{0, 0, 0, 600, false}, {10, 10, 800, 0, true}}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zx11::x11_choose_monitor(c.monitors.data(), static_cast<int>(c.monitors.size())), c.chosen) << c.what;
+        EXPECT_EQ(platform::x11::x11_choose_monitor(c.monitors.data(), static_cast<int>(c.monitors.size())), c.chosen) << c.what;
 }
 
 TEST(X11ScreenMapScale, FromTheVariablesElseXftDpi) {
@@ -85,7 +85,7 @@ TEST(X11ScreenMapScale, FromTheVariablesElseXftDpi) {
         {"1000", nullptr, nullptr, 8},              // at most 8
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zx11::x11_scale_from(c.zumpley, c.gdk, c.resources), c.scale)
+        EXPECT_EQ(platform::x11::x11_scale_from(c.zumpley, c.gdk, c.resources), c.scale)
             << (c.zumpley ? c.zumpley : "-") << " " << (c.gdk ? c.gdk : "-") << " " << (c.resources ? c.resources : "-");
 }
 
@@ -96,7 +96,7 @@ protected:
     void TearDown() override {
         unsetenv("ZUMPLEY_SCALE");
         unsetenv("GDK_SCALE");
-        if (backend) zx11::close_x11_backend();
+        if (backend) platform::x11::close_x11_backend();
         if (probe && server.pid > 0) XCloseDisplay(probe);
         x11test::stop_xvfb(server);
     }
@@ -108,7 +108,7 @@ protected:
     }
     void open_backend() {
         const char* why = "";
-        backend = zx11::open_x11_backend(server.name.c_str(), &why);
+        backend = platform::x11::open_x11_backend(server.name.c_str(), &why);
         ASSERT_NE(backend, nullptr) << why;
     }
     void add_monitor(const char* name, int x, int y, int w, int h, bool primary) {
@@ -132,8 +132,8 @@ protected:
         XSync(probe, False);
     }
 
-    void sync() { XSync(zx11::x11().display, False); }
-    Window window_of(SurfaceId id) { return zx11::x11_surface(id)->window; }
+    void sync() { XSync(platform::x11::x11().display, False); }
+    Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
     void xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> argv{"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -157,7 +157,7 @@ protected:
 
     x11test::XvfbServer server;
     Display* probe = nullptr;
-    const zbackend::Backend* backend = nullptr;
+    const platform::backend::Backend* backend = nullptr;
 };
 
 TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
@@ -224,9 +224,9 @@ TEST_F(ScreenMapOnX11, TheMonitorIsLookedUpAgainWhenRandRSaysTheScreenChanged) {
     start_server(1024, 768);
     open_backend();
     int w = 0, h = 0;
-    const unsigned long before = NextRequest(zx11::x11().display);
+    const unsigned long before = NextRequest(platform::x11::x11().display);
     for (int i = 0; i < 100; ++i) backend->screen_size(&w, &h);
-    EXPECT_EQ(NextRequest(zx11::x11().display), before) << "a screen-size query asked the server";
+    EXPECT_EQ(NextRequest(platform::x11::x11().display), before) << "a screen-size query asked the server";
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 768);
 
@@ -442,7 +442,7 @@ TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
         backend->screen_size(&w, &h);
         EXPECT_EQ(w, 960 / c.scale);
         EXPECT_EQ(h, 720 / c.scale);
-        zx11::close_x11_backend();
+        platform::x11::close_x11_backend();
         backend = nullptr;
     }
 }
@@ -453,7 +453,7 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
     setenv("ZUMPLEY_SCALE", "2", 1);
     start_server(960, 720);
     open_backend();
-    const ui::Font* font = ui::default_font();
+    const platform::ui::Font* font = platform::ui::default_font();
     ASSERT_NE(font, nullptr);
     constexpr int W = 200, H = 40;
     constexpr uint32_t kFace = 0xc0c0c0;
@@ -461,7 +461,7 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
     const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
     SurfaceId id = backend->create_surface(desc);
     backend->set_visible(id, true);
-    ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
+    platform::ui::Canvas canvas = platform::ui::make_canvas(face.data(), W, H, W);
     auto present = [&](const Rect& dirty) {
         backend->present(id, {face.data(), W, H, W}, dirty);
         sync();
@@ -481,7 +481,7 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
             }
     };
     int mixed = 0, black = 0;
-    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    platform::ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
     present({0, 0, W, H});
     look(mixed, black);
     EXPECT_GT(mixed, 20) << "the text is only enlarged";
@@ -499,9 +499,9 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
     EXPECT_EQ(black, 0) << "a text no longer in the pixels still shows";
 
     // Something else drawn across an older text: the enlarged pixels show, as they are.
-    ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+    platform::ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
     present({0, 0, W, H});
-    ui::fill_rect(canvas, ui::Rect{0, 0, W, 8}, 0xffffff);
+    platform::ui::fill_rect(canvas, platform::ui::Rect{0, 0, W, 8}, 0xffffff);
     present({0, 0, W, H});
     look(mixed, black);
     EXPECT_LT(mixed, 5);
@@ -515,28 +515,28 @@ TEST_F(ScreenMapOnX11, ATextPaintedOverInPartIsNoLongerSharpAnywhere) {
     setenv("ZUMPLEY_SCALE", "2", 1);
     start_server(960, 720);
     open_backend();
-    const ui::Font* font = ui::default_font();
+    const platform::ui::Font* font = platform::ui::default_font();
     ASSERT_NE(font, nullptr);
     constexpr int W = 200, H = 40;
     constexpr uint32_t kFace = 0xc0c0c0;
     struct Case {
         const char* what;
-        ui::Rect painted;
+        platform::ui::Rect painted;
         uint32_t colour;
     };
     const Case cases[] = {
-        {"its top rows", ui::Rect{0, 0, W, 8}, 0xffffff},
-        {"its first letters", ui::Rect{0, 0, 20, H}, kFace},
+        {"its top rows", platform::ui::Rect{0, 0, W, 8}, 0xffffff},
+        {"its first letters", platform::ui::Rect{0, 0, 20, H}, kFace},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> face(W * H, kFace);
         const SurfaceDesc desc{{10, 10, 10 + W, 10 + H}, true, true, false, 0, "text"};
         SurfaceId id = backend->create_surface(desc);
         backend->set_visible(id, true);
-        ui::Canvas canvas = ui::make_canvas(face.data(), W, H, W);
-        ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
+        platform::ui::Canvas canvas = platform::ui::make_canvas(face.data(), W, H, W);
+        platform::ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
         backend->present(id, {face.data(), W, H, W}, {0, 0, W, H});
-        ui::fill_rect(canvas, c.painted, c.colour);
+        platform::ui::fill_rect(canvas, c.painted, c.colour);
         backend->present(id, {face.data(), W, H, W}, {c.painted.left, c.painted.top, c.painted.right, c.painted.bottom});
         sync();
         x11test::Screenshot shot;
@@ -566,7 +566,7 @@ TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {
     for (int y = 4; y < 28; ++y)
         for (int x = 4; x < 28; ++x)
             picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
-    const zbackend::CursorImage cursor{109, 32, 32, 15, 15, picture.data()};
+    const platform::backend::CursorImage cursor{109, 32, 32, 15, 15, picture.data()};
     xdotool({"mousemove", "240", "300"});
     backend->set_cursor(&cursor);
     sync();

@@ -2,7 +2,7 @@
 // the program plays; what each action shows is the art tool's own.
 #include "actions.h"
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <cstdlib>
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   // resident for the life of the program.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const char* why = "";
-  const zbackend::Backend* backend = zx11::open_x11_backend(nullptr, &why);
+  const platform::backend::Backend* backend = platform::x11::open_x11_backend(nullptr, &why);
   if (!backend) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr,
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
                  display ? display : "", why);
     return 1;
   }
-  zbackend::install(backend);
+  platform::backend::install(backend);
 
   // The command line as WinMain sees it: the arguments after the program name.
   std::string command_line;
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     command_line += argv[i];
   }
   const int code = WinMain(GetModuleHandleA(nullptr), nullptr, command_line.data(), SW_SHOWNORMAL);
-  const bool lost = zx11::x11_connection_lost();
-  zx11::close_x11_backend();
+  const bool lost = platform::x11::x11_connection_lost();
+  platform::x11::close_x11_backend();
   // The program ends normally with WinMain's code; a display that went
   // away under it is a failure the caller should see.
   return lost ? 1 : code;

@@ -20,19 +20,19 @@ constexpr int64_t max_pixels = int64_t(1) << 26;
 
 }  // namespace
 
-void gdi_register(GdiHeader* object) {
+void platform::gdi::register_object(GdiHeader* object) {
     std::vector<const void*>& live = registry();
     auto at = std::lower_bound(live.begin(), live.end(), static_cast<const void*>(object));
     if (at == live.end() || *at != object) live.insert(at, object);
 }
 
-void gdi_unregister(GdiHeader* object) {
+void platform::gdi::unregister(GdiHeader* object) {
     std::vector<const void*>& live = registry();
     auto at = std::lower_bound(live.begin(), live.end(), static_cast<const void*>(object));
     if (at != live.end() && *at == object) live.erase(at);
 }
 
-GdiHeader* gdi_lookup(const void* handle) {
+GdiHeader* platform::gdi::lookup(const void* handle) {
     if (handle == nullptr) return nullptr;
     if (region_handle_shape(handle)) return region_header(handle);
     const std::vector<const void*>& live = registry();
@@ -40,17 +40,17 @@ GdiHeader* gdi_lookup(const void* handle) {
     return static_cast<GdiHeader*>(const_cast<void*>(handle));
 }
 
-HBITMAP__* gdi_bitmap(const void* handle) {
-    GdiHeader* h = gdi_lookup(handle);
+HBITMAP__* platform::gdi::bitmap(const void* handle) {
+    GdiHeader* h = platform::gdi::lookup(handle);
     return h && h->kind == GdiKind::Bitmap ? reinterpret_cast<HBITMAP__*>(h) : nullptr;
 }
 
-HDC__* gdi_dc(const void* handle) {
-    GdiHeader* h = gdi_lookup(handle);
+HDC__* platform::gdi::dc(const void* handle) {
+    GdiHeader* h = platform::gdi::lookup(handle);
     return h && h->kind == GdiKind::Dc ? reinterpret_cast<HDC__*>(h) : nullptr;
 }
 
-HBITMAP__* gdi_new_bitmap(int width, int height, bool mono) {
+HBITMAP__* platform::gdi::new_bitmap(int width, int height, bool mono) {
     if (width < 0 || height < 0 || int64_t(width) * height > max_pixels) return nullptr;
     auto* b = new HBITMAP__;
     b->width = width;
@@ -60,15 +60,15 @@ HBITMAP__* gdi_new_bitmap(int width, int height, bool mono) {
         b->bits.assign(size_t(width) * height, 0);
     else
         b->colour.assign(size_t(width) * height, 0);
-    gdi_register(&b->header);
+    platform::gdi::register_object(&b->header);
     return b;
 }
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
     if (planes != 1 || (bits_per_pixel != 1 && bits_per_pixel != 32)) return nullptr;
     // A bitmap of no size is Win32's 1 x 1 monochrome one.
-    if (width == 0 || height == 0) return gdi_new_bitmap(1, 1, true);
-    HBITMAP__* b = gdi_new_bitmap(width, height, bits_per_pixel == 1);
+    if (width == 0 || height == 0) return platform::gdi::new_bitmap(1, 1, true);
+    HBITMAP__* b = platform::gdi::new_bitmap(width, height, bits_per_pixel == 1);
     if (b == nullptr || bits == nullptr) return b;
     const auto* in = static_cast<const unsigned char*>(bits);
     if (b->mono) {
@@ -85,17 +85,17 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pi
 }
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    if (width == 0 || height == 0) return gdi_new_bitmap(1, 1, true);
-    HDC__* dc = gdi_dc(hdc);
+    if (width == 0 || height == 0) return platform::gdi::new_bitmap(1, 1, true);
+    HDC__* dc = platform::gdi::dc(hdc);
     if (hdc != nullptr && dc == nullptr) return nullptr;
     // A memory context is as deep as the bitmap it holds: with its initial
     // 1 x 1 bitmap that makes a monochrome bitmap, as on Windows.
     bool mono = dc && dc->kind == DcKind::Memory && dc->bitmap && dc->bitmap->mono;
-    return gdi_new_bitmap(width, height, mono);
+    return platform::gdi::new_bitmap(width, height, mono);
 }
 
 int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID out) {
-    HBITMAP__* b = gdi_bitmap(object);
+    HBITMAP__* b = platform::gdi::bitmap(object);
     if (b == nullptr) return 0;
     if (out == nullptr) return int(sizeof(BITMAP));
     if (size < int(sizeof(BITMAP))) return 0;
@@ -113,13 +113,13 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    GdiHeader* h = gdi_lookup(object);
+    GdiHeader* h = platform::gdi::lookup(object);
     if (h == nullptr) return FALSE;
     switch (h->kind) {
     case GdiKind::Bitmap: {
         auto* b = reinterpret_cast<HBITMAP__*>(h);
         if (b->stock) return TRUE;  // as with Win32's stock objects: accepted, kept
-        gdi_unregister(h);
+        platform::gdi::unregister(h);
         // Still held by a context: the handle dies now, the pixels when the
         // context lets go of them, so the context never draws into freed memory.
         if (b->selected_in != nullptr)
@@ -137,13 +137,13 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     return FALSE;
 }
 
-void gdi_release_bitmap(HBITMAP__* bitmap) {
+void platform::gdi::release_bitmap(HBITMAP__* bitmap) {
     if (bitmap == nullptr) return;
     bitmap->selected_in = nullptr;
     if (bitmap->doomed) delete bitmap;
 }
 
-void gdi_pack_bitmap(HBITMAP__* b) {
+void platform::gdi::pack_bitmap(HBITMAP__* b) {
     if (b == nullptr || b->mono || b->packed() || b->colour.empty()) return;
     // Colours to indices through a small open-addressed table.
     constexpr uint32_t slots = 1024, empty = 0xFFFFFFFFu;
@@ -179,7 +179,7 @@ void gdi_pack_bitmap(HBITMAP__* b) {
     std::vector<uint32_t>().swap(b->colour);
 }
 
-void gdi_unpack_bitmap(HBITMAP__* b) {
+void platform::gdi::unpack_bitmap(HBITMAP__* b) {
     if (b == nullptr || !b->packed()) return;
     b->colour.resize(b->index.size());
     for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
@@ -187,10 +187,10 @@ void gdi_unpack_bitmap(HBITMAP__* b) {
     std::vector<uint32_t>().swap(b->palette);
 }
 
-bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out) {
-    HBITMAP__* b = gdi_bitmap(bitmap);
+bool platform::gdi::bitmap_surface(HBITMAP bitmap, Surface* out) {
+    HBITMAP__* b = platform::gdi::bitmap(bitmap);
     if (b == nullptr || b->mono || out == nullptr) return false;
-    gdi_unpack_bitmap(b);
+    platform::gdi::unpack_bitmap(b);
     out->pixels = b->colour.data();
     out->width = b->width;
     out->height = b->height;

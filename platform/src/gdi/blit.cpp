@@ -120,12 +120,12 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
 bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
               int sheight, DWORD rop) {
     if (!known_rop(rop)) return FALSE;
-    HDC__* ddc = gdi_dc(dest);
+    HDC__* ddc = platform::gdi::dc(dest);
     if (ddc == nullptr) return FALSE;
     DrawTarget d;
-    if (!gdi_target(ddc, &d) || d.display) return FALSE;
+    if (!platform::gdi::target(ddc, &d) || d.display) return FALSE;
     bool need_source = uses_source(rop);
-    HDC__* sdc = need_source ? gdi_dc(source) : nullptr;
+    HDC__* sdc = need_source ? platform::gdi::dc(source) : nullptr;
     if (need_source && sdc == nullptr) return FALSE;
     if (width == 0 || height == 0 || (need_source && (swidth == 0 || sheight == 0))) return TRUE;
 
@@ -159,7 +159,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
     };
     if (need_source) {
         // After the destination's: a context drawing into itself is unpacked by then.
-        if (!gdi_source_target(sdc, &s.t)) return FALSE;
+        if (!platform::gdi::source_target(sdc, &s.t)) return FALSE;
         s.key = pixel_from_colorref(sdc->background);
         // Source pixels the clipped destination needs, in source context coordinates.
         int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
@@ -192,7 +192,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                 auto& buf = scratch_colour();
                 if (buf.size() < size_t(w) * h) buf.resize(size_t(w) * h);
                 if (s.t.display) {
-                    if (!gdi_screen_read(need.left, need.top, w, h, buf.data(), w)) return FALSE;
+                    if (!platform::gdi::screen_read(need.left, need.top, w, h, buf.data(), w)) return FALSE;
                 } else {
                     for (int r = 0; r < h; ++r)
                         std::copy_n(s.t.colour + size_t(need.top + r) * s.t.stride + need.left, w,
@@ -249,7 +249,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
 
 }  // namespace
 
-void gdi_blit_fast_paths(bool on) { fast_paths = on; }
+void platform::gdi::blit_fast_paths(bool on) { fast_paths = on; }
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
     if (width < 0 || height < 0) return FALSE;
@@ -262,14 +262,14 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     DrawTarget t;
-    if (dc == nullptr || !gdi_source_target(dc, &t)) return CLR_INVALID;
+    if (dc == nullptr || !platform::gdi::source_target(dc, &t)) return CLR_INVALID;
     int px = x + t.origin_x, py = y + t.origin_y;
     if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
     if (t.display) {
         uint32_t p = 0;
-        return gdi_screen_read(px, py, 1, 1, &p, 1) ? colorref_from_pixel(p) : CLR_INVALID;
+        return platform::gdi::screen_read(px, py, 1, 1, &p, 1) ? colorref_from_pixel(p) : CLR_INVALID;
     }
     size_t at = size_t(py) * t.stride + px;
     if (t.mono) return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -277,9 +277,9 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     DrawTarget t;
-    if (dc == nullptr || !gdi_target(dc, &t) || t.display) return CLR_INVALID;
+    if (dc == nullptr || !platform::gdi::target(dc, &t) || t.display) return CLR_INVALID;
     int px = x + t.origin_x, py = y + t.origin_y;
     if (px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return CLR_INVALID;
     size_t at = size_t(py) * t.stride + px;

@@ -4,4 +4,6 @@
 #pragma once
 
 // On by default.
-void gdi_blit_fast_paths(bool on);
+namespace platform::gdi {
+void blit_fast_paths(bool on);
+}  // namespace platform::gdi

@@ -18,8 +18,10 @@ struct DrawTarget {
 };
 
 // A context to draw into: a packed bitmap is unpacked first.
-bool gdi_target(HDC__* dc, DrawTarget* out);
+namespace platform::gdi {
+bool target(HDC__* dc, DrawTarget* out);
 // A context only read from: a packed bitmap gives its indices and palette.
-bool gdi_source_target(HDC__* dc, DrawTarget* out);
-void gdi_screen_size(int* width, int* height);
-bool gdi_screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);
+bool source_target(HDC__* dc, DrawTarget* out);
+void screen_size(int* width, int* height);
+bool screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);
+}  // namespace platform::gdi

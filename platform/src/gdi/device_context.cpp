@@ -13,7 +13,7 @@ ScreenSource screen_source;
 HDC__* new_dc(DcKind kind) {
     auto* dc = new HDC__;
     dc->kind = kind;
-    gdi_register(&dc->header);
+    platform::gdi::register_object(&dc->header);
     return dc;
 }
 
@@ -37,8 +37,8 @@ void aim(HDC__* dc, const Surface& target, int origin_x, int origin_y, const REC
 }  // namespace
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
-    if (hdc != nullptr && gdi_dc(hdc) == nullptr) return nullptr;
-    HBITMAP__* stock = gdi_new_bitmap(1, 1, true);
+    if (hdc != nullptr && platform::gdi::dc(hdc) == nullptr) return nullptr;
+    HBITMAP__* stock = platform::gdi::new_bitmap(1, 1, true);
     if (stock == nullptr) return nullptr;
     stock->stock = true;
     HDC__* dc = new_dc(DcKind::Memory);
@@ -54,21 +54,21 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const DEVMODEA*) {
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     if (dc == nullptr) return FALSE;
-    if (dc->bitmap != dc->default_bitmap) gdi_release_bitmap(dc->bitmap);
+    if (dc->bitmap != dc->default_bitmap) platform::gdi::release_bitmap(dc->bitmap);
     if (dc->default_bitmap) {
-        gdi_unregister(&dc->default_bitmap->header);
+        platform::gdi::unregister(&dc->default_bitmap->header);
         delete dc->default_bitmap;
     }
-    gdi_unregister(&dc->header);
+    platform::gdi::unregister(&dc->header);
     delete dc;
     return TRUE;
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
-    HDC__* dc = gdi_dc(hdc);
-    HBITMAP__* b = gdi_bitmap(object);
+    HDC__* dc = platform::gdi::dc(hdc);
+    HBITMAP__* b = platform::gdi::bitmap(object);
     if (dc == nullptr || b == nullptr || dc->kind != DcKind::Memory) return nullptr;
     if (b == dc->bitmap) return b;
     // Another context's own first bitmap dies with that context: never lend it out.
@@ -79,12 +79,12 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
     dc->bitmap = b;
     b->selected_in = dc;
     bool gone = previous && previous->doomed;
-    if (previous) gdi_release_bitmap(previous);
+    if (previous) platform::gdi::release_bitmap(previous);
     return gone ? nullptr : previous;
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->background;
     dc->background = colour & 0xFFFFFF;
@@ -92,12 +92,12 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) {
 }
 
 COLORREF WINAPI GetBkColor(HDC hdc) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     return dc ? dc->background : CLR_INVALID;
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->text;
     dc->text = colour & 0xFFFFFF;
@@ -105,24 +105,24 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour) {
 }
 
 COLORREF WINAPI GetTextColor(HDC hdc) {
-    HDC__* dc = gdi_dc(hdc);
+    HDC__* dc = platform::gdi::dc(hdc);
     return dc ? dc->text : CLR_INVALID;
 }
 
-HDC gdi_surface_dc(const Surface& target, int origin_x, int origin_y, const RECT* clip) {
+HDC platform::gdi::surface_dc(const Surface& target, int origin_x, int origin_y, const RECT* clip) {
     HDC__* dc = new_dc(DcKind::Surface);
     aim(dc, target, origin_x, origin_y, clip);
     return dc;
 }
 
-void gdi_retarget_surface_dc(HDC hdc, const Surface& target, int origin_x, int origin_y, const RECT* clip) {
-    HDC__* dc = gdi_dc(hdc);
+void platform::gdi::retarget_surface_dc(HDC hdc, const Surface& target, int origin_x, int origin_y, const RECT* clip) {
+    HDC__* dc = platform::gdi::dc(hdc);
     if (dc && dc->kind == DcKind::Surface) aim(dc, target, origin_x, origin_y, clip);
 }
 
-void gdi_set_screen_source(const ScreenSource* source) { screen_source = source ? *source : ScreenSource{}; }
+void platform::gdi::set_screen_source(const ScreenSource* source) { screen_source = source ? *source : ScreenSource{}; }
 
-void gdi_screen_size(int* width, int* height) {
+void platform::gdi::screen_size(int* width, int* height) {
     *width = 0;
     *height = 0;
     if (screen_source.size) screen_source.size(screen_source.context, width, height);
@@ -130,27 +130,27 @@ void gdi_screen_size(int* width, int* height) {
     if (*height < 0) *height = 0;
 }
 
-bool gdi_screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride) {
+bool platform::gdi::screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride) {
     return screen_source.read && screen_source.read(screen_source.context, x, y, width, height, out, out_stride);
 }
 
-bool gdi_dc_surface(HDC hdc, Surface* out) {
-    HDC__* dc = gdi_dc(hdc);
+bool platform::gdi::dc_surface(HDC hdc, Surface* out) {
+    HDC__* dc = platform::gdi::dc(hdc);
     if (dc == nullptr || out == nullptr) return false;
     if (dc->kind == DcKind::Surface) {
         *out = dc->surface;
         return true;
     }
-    if (dc->kind == DcKind::Memory) return gdi_bitmap_surface(dc->bitmap, out);
+    if (dc->kind == DcKind::Memory) return platform::gdi::bitmap_surface(dc->bitmap, out);
     return false;
 }
 
-bool gdi_target(HDC__* dc, DrawTarget* t) {
-    if (dc->kind == DcKind::Memory) gdi_unpack_bitmap(dc->bitmap);
-    return gdi_source_target(dc, t);
+bool platform::gdi::target(HDC__* dc, DrawTarget* t) {
+    if (dc->kind == DcKind::Memory) platform::gdi::unpack_bitmap(dc->bitmap);
+    return platform::gdi::source_target(dc, t);
 }
 
-bool gdi_source_target(HDC__* dc, DrawTarget* t) {
+bool platform::gdi::source_target(HDC__* dc, DrawTarget* t) {
     *t = DrawTarget{};
     switch (dc->kind) {
     case DcKind::Memory: {
@@ -176,7 +176,7 @@ bool gdi_source_target(HDC__* dc, DrawTarget* t) {
         return true;
     case DcKind::Display: {
         int w, h;
-        gdi_screen_size(&w, &h);
+        platform::gdi::screen_size(&w, &h);
         t->display = true;
         t->clip = RECT{0, 0, w, h};
         return true;

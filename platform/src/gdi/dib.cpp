@@ -22,8 +22,8 @@ bool white(const HBITMAP__* b, size_t at) {
 }  // namespace
 
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
-    HBITMAP__* b = gdi_bitmap(bitmap);
-    if (gdi_dc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
+    HBITMAP__* b = platform::gdi::bitmap(bitmap);
+    if (platform::gdi::dc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     if (h.biBitCount == 0) {

@@ -28,7 +28,9 @@ struct HBITMAP__ {
 };
 
 // A context lets go of a bitmap: frees it when it was deleted meanwhile.
-void gdi_release_bitmap(HBITMAP__* bitmap);
+namespace platform::gdi {
+void release_bitmap(HBITMAP__* bitmap);
+}  // namespace platform::gdi
 
 enum class DcKind { Memory, Surface, Display };
 
@@ -45,17 +47,21 @@ struct HDC__ {
 };
 
 // Registry of live bitmaps and contexts (regions are not registered here;
-// gdi_lookup and DeleteObject know them through gdi_handles.h).
-void gdi_register(GdiHeader* object);
-void gdi_unregister(GdiHeader* object);
-GdiHeader* gdi_lookup(const void* handle);  // null when not a live object
-HBITMAP__* gdi_bitmap(const void* handle);
-HDC__* gdi_dc(const void* handle);
+// platform::gdi::lookup and DeleteObject know them through gdi_handles.h).
+namespace platform::gdi {
+void register_object(GdiHeader* object);
+void unregister(GdiHeader* object);
+GdiHeader* lookup(const void* handle);  // null when not a live object
+HBITMAP__* bitmap(const void* handle);
+HDC__* dc(const void* handle);
+}  // namespace platform::gdi
 
 // Bitmap making; null when the size is negative or too large.
-HBITMAP__* gdi_new_bitmap(int width, int height, bool mono);
+namespace platform::gdi {
+HBITMAP__* new_bitmap(int width, int height, bool mono);
 // Keeps a colour bitmap of at most 256 colours as indices (a quarter of the
 // memory); anything that draws into it or hands out its pixels unpacks it
 // first, so only a picture that is only read stays packed.
-void gdi_pack_bitmap(HBITMAP__* bitmap);
-void gdi_unpack_bitmap(HBITMAP__* bitmap);
+void pack_bitmap(HBITMAP__* bitmap);
+void unpack_bitmap(HBITMAP__* bitmap);
+}  // namespace platform::gdi

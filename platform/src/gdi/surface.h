@@ -2,9 +2,9 @@
 //
 // A Surface is a block of 32-bit 0x00RRGGBB pixels that someone else owns (a
 // window's back buffer, a backend's frame). The window layer makes an HDC that
-// draws into one with gdi_surface_dc (for BeginPaint and GetWindowDC), and
+// draws into one with platform::gdi::surface_dc (for BeginPaint and GetWindowDC), and
 // gives the screen's size and pixels to CreateDCA("DISPLAY") through
-// gdi_set_screen_source. Bitmaps made by CreateCompatibleBitmap and friends
+// platform::gdi::set_screen_source. Bitmaps made by CreateCompatibleBitmap and friends
 // can be read back as surfaces too.
 #pragma once
 
@@ -24,10 +24,12 @@ struct Surface {
 // pixels; null for the whole surface) is ever written: a child window's
 // context is its parent's surface with an offset and a clip. The surface must
 // outlive the context; free it with DeleteDC.
-HDC gdi_surface_dc(const Surface& target, int origin_x = 0, int origin_y = 0, const RECT* clip = nullptr);
+namespace platform::gdi {
+HDC surface_dc(const Surface& target, int origin_x = 0, int origin_y = 0, const RECT* clip = nullptr);
 // Points an existing surface context at another surface (after a resize).
-void gdi_retarget_surface_dc(HDC hdc, const Surface& target, int origin_x = 0, int origin_y = 0,
+void retarget_surface_dc(HDC hdc, const Surface& target, int origin_x = 0, int origin_y = 0,
                              const RECT* clip = nullptr);
+}  // namespace platform::gdi
 
 // Where the pixels of CreateDCA("DISPLAY") come from. read copies the screen
 // rectangle (x, y, width, height), already clipped to the screen, into out
@@ -39,12 +41,16 @@ struct ScreenSource {
 };
 // The source stays in use until replaced; null removes it (the display is then
 // a 0 x 0 surface and reads give nothing).
-void gdi_set_screen_source(const ScreenSource* source);
+namespace platform::gdi {
+void set_screen_source(const ScreenSource* source);
+}  // namespace platform::gdi
 
 // The colour pixels of a colour bitmap, or of the bitmap selected into a
 // memory context; false for 1-bit bitmaps, the display and other handles.
-bool gdi_bitmap_surface(HBITMAP bitmap, Surface* out);
-bool gdi_dc_surface(HDC hdc, Surface* out);
+namespace platform::gdi {
+bool bitmap_surface(HBITMAP bitmap, Surface* out);
+bool dc_surface(HDC hdc, Surface* out);
+}  // namespace platform::gdi
 
 // Pixel format helpers: COLORREF is 0x00BBGGRR, a surface pixel 0x00RRGGBB.
 inline uint32_t pixel_from_colorref(COLORREF c) {

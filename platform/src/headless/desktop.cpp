@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zheadless {
+namespace platform::headless {
 
 Desktop& desktop() {
   static Desktop* d = [] {
@@ -23,7 +23,7 @@ Handover& handover() {
   return *h;
 }
 
-HSurface* surface(zbackend::SurfaceId id) {
+HSurface* surface(platform::backend::SurfaceId id) {
   for (auto& s : desktop().surfaces)
     if (s.id == id) return &s;
   return nullptr;
@@ -58,7 +58,7 @@ void resize(HSurface& s) {
   s.height = h;
 }
 
-void to_front(zbackend::SurfaceId id) {
+void to_front(platform::backend::SurfaceId id) {
   Desktop& d = desktop();
   HSurface* s = surface(id);
   if (!s) return;
@@ -74,7 +74,7 @@ void screen_size(int* w, int* h) {
   *h = desktop().height;
 }
 
-zbackend::SurfaceId create_surface(const zbackend::SurfaceDesc& desc) {
+platform::backend::SurfaceId create_surface(const platform::backend::SurfaceDesc& desc) {
   Desktop& d = desktop();
   HSurface s;
   s.id = d.next_id++;
@@ -87,7 +87,7 @@ zbackend::SurfaceId create_surface(const zbackend::SurfaceDesc& desc) {
   return s.id;
 }
 
-void destroy_surface(zbackend::SurfaceId id) {
+void destroy_surface(platform::backend::SurfaceId id) {
   Desktop& d = desktop();
   d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
   d.surfaces.erase(std::remove_if(d.surfaces.begin(), d.surfaces.end(),
@@ -96,32 +96,32 @@ void destroy_surface(zbackend::SurfaceId id) {
   if (d.grab == id) d.grab = 0;
 }
 
-void set_title(zbackend::SurfaceId, const char*) {}
+void set_title(platform::backend::SurfaceId, const char*) {}
 
-void set_visible(zbackend::SurfaceId id, bool visible) {
+void set_visible(platform::backend::SurfaceId id, bool visible) {
   if (HSurface* s = surface(id)) {
     s->visible = visible;
     if (visible) to_front(id);
   }
 }
 
-void set_rect(zbackend::SurfaceId id, const zbackend::Rect& r) {
+void set_rect(platform::backend::SurfaceId id, const platform::backend::Rect& r) {
   if (HSurface* s = surface(id)) {
     s->rect = r;
     resize(*s);
   }
 }
 
-void set_topmost(zbackend::SurfaceId id, bool topmost) {
+void set_topmost(platform::backend::SurfaceId id, bool topmost) {
   if (HSurface* s = surface(id)) {
     s->topmost = topmost;
     to_front(id);
   }
 }
 
-void raise(zbackend::SurfaceId id) { to_front(id); }
+void raise(platform::backend::SurfaceId id) { to_front(id); }
 
-void set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
+void set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count) {
   HSurface* s = surface(id);
   if (!s) return;
   if (count < 0) {
@@ -132,7 +132,7 @@ void set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
   s->shaped = true;
   s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
   for (int i = 0; i < count; ++i) {
-    const zbackend::Rect& r = rects[i];
+    const platform::backend::Rect& r = rects[i];
     const int left = std::max(0, r.left), right = std::min(s->width, r.right);
     if (left >= right) continue;
     for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
@@ -141,7 +141,7 @@ void set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
   }
 }
 
-void present(zbackend::SurfaceId id, const zbackend::PixelView& view, const zbackend::Rect& dirty) {
+void present(platform::backend::SurfaceId id, const platform::backend::PixelView& view, const platform::backend::Rect& dirty) {
   HSurface* s = surface(id);
   if (!s || !view.pixels) return;
   int right = std::min({dirty.right, s->width, view.width});
@@ -160,15 +160,15 @@ bool read_screen(int x, int y, int w, int h, std::uint32_t* out, int stride) {
   return true;
 }
 
-void set_cursor(const zbackend::CursorImage* c) { desktop().cursor = c ? c->id : 0; }
-void grab_pointer(zbackend::SurfaceId id) { desktop().grab = id; }
+void set_cursor(const platform::backend::CursorImage* c) { desktop().cursor = c ? c->id : 0; }
+void grab_pointer(platform::backend::SurfaceId id) { desktop().grab = id; }
 void ungrab_pointer() { desktop().grab = 0; }
-void focus_surface(zbackend::SurfaceId) {}
+void focus_surface(platform::backend::SurfaceId) {}
 std::uint64_t now_ms() { return desktop().clock; }
 
 // The program waits here. With a program thread, control goes back to the
 // driver whenever the deadline lies beyond the time granted.
-bool wait_event(std::uint64_t deadline, zbackend::Event* out) {
+bool wait_event(std::uint64_t deadline, platform::backend::Event* out) {
   Desktop& d = desktop();
   for (;;) {
     if (!d.events.empty()) {
@@ -201,7 +201,7 @@ bool wait_event(std::uint64_t deadline, zbackend::Event* out) {
   }
 }
 
-bool message_box_shown(const zbackend::MessageBoxNotice& n, int* answer, unsigned* after_ms) {
+bool message_box_shown(const platform::backend::MessageBoxNotice& n, int* answer, unsigned* after_ms) {
   Desktop& d = desktop();
   ZhMessageBox box{reinterpret_cast<HWND>(n.owner), reinterpret_cast<HWND>(n.box), n.text,
                    n.caption, n.type, n.type & 0xF0u};
@@ -214,7 +214,7 @@ bool message_box_shown(const zbackend::MessageBoxNotice& n, int* answer, unsigne
   return true;
 }
 
-const zbackend::Backend backend = {
+const platform::backend::Backend backend = {
     "headless",    screen_size,  create_surface, destroy_surface, set_title,
     set_visible,   set_rect,     set_topmost,    raise,           set_shape,
     present,       read_screen,  set_cursor,     grab_pointer,    ungrab_pointer,
@@ -223,10 +223,10 @@ const zbackend::Backend backend = {
 
 }  // namespace
 
-const zbackend::Backend& headless_backend() { return backend; }
+const platform::backend::Backend& headless_backend() { return backend; }
 
-zbackend::SurfaceId surface_at(int x, int y) {
-  for (zbackend::SurfaceId id : desktop().order)
+platform::backend::SurfaceId surface_at(int x, int y) {
+  for (platform::backend::SurfaceId id : desktop().order)
     if (HSurface* s = surface(id))
       if (inside(*s, x, y)) return id;
   return 0;
@@ -279,4 +279,4 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
   }
 }
 
-}  // namespace zheadless
+}  // namespace platform::headless

@@ -17,11 +17,11 @@
 
 #include "zumpley_headless.h"
 
-namespace zheadless {
+namespace platform::headless {
 
 struct HSurface {
-  zbackend::SurfaceId id = 0;
-  zbackend::Rect rect{0, 0, 0, 0};
+  platform::backend::SurfaceId id = 0;
+  platform::backend::Rect rect{0, 0, 0, 0};
   bool visible = false;
   bool topmost = false;
   bool managed = false;  // made with a caption
@@ -35,12 +35,12 @@ struct Desktop {
   int width = 1024, height = 768;
   std::vector<std::uint32_t> wallpaper;
   std::vector<HSurface> surfaces;
-  std::vector<zbackend::SurfaceId> order;  // topmost first
-  zbackend::SurfaceId next_id = 1;
+  std::vector<platform::backend::SurfaceId> order;  // topmost first
+  platform::backend::SurfaceId next_id = 1;
   std::uint64_t clock = 0;
-  std::vector<zbackend::Event> events;  // oldest first; a vector keeps its room between events
+  std::vector<platform::backend::Event> events;  // oldest first; a vector keeps its room between events
   std::uintptr_t cursor = 0;
-  zbackend::SurfaceId grab = 0;
+  platform::backend::SurfaceId grab = 0;
   int pointer_x = 0, pointer_y = 0;
   bool keys[256] = {};
   std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
@@ -64,12 +64,12 @@ struct Handover {
 };
 Handover& handover();
 
-const zbackend::Backend& headless_backend();
-HSurface* surface(zbackend::SurfaceId id);
-zbackend::SurfaceId surface_at(int x, int y);
+const platform::backend::Backend& headless_backend();
+HSurface* surface(platform::backend::SurfaceId id);
+platform::backend::SurfaceId surface_at(int x, int y);
 void compose(int x, int y, int width, int height, std::uint32_t* out, int stride);
 
 // Driver side: lets the program run until it waits beyond budget_end.
 void run_program_until(std::uint64_t budget_end);
 
-}  // namespace zheadless
+}  // namespace platform::headless

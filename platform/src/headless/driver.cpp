@@ -11,7 +11,7 @@
 #include <cstring>
 #include <strings.h>
 
-using namespace zheadless;
+using namespace platform::headless;
 
 namespace {
 
@@ -22,20 +22,20 @@ bool program_running() { return desktop().driven && !desktop().ended; }
 std::uint8_t modifiers() {
   const Desktop& d = desktop();
   std::uint8_t m = 0;
-  if (d.keys[VK_SHIFT]) m |= zbackend::ModShift;
-  if (d.keys[VK_CONTROL]) m |= zbackend::ModControl;
-  if (d.keys[VK_MENU]) m |= zbackend::ModAlt;
+  if (d.keys[VK_SHIFT]) m |= platform::backend::ModShift;
+  if (d.keys[VK_CONTROL]) m |= platform::backend::ModControl;
+  if (d.keys[VK_MENU]) m |= platform::backend::ModAlt;
   return m;
 }
 
-void inject(zbackend::Event e) {
+void inject(platform::backend::Event e) {
   Desktop& d = desktop();
   e.x = d.pointer_x;
   e.y = d.pointer_y;
   e.modifiers = modifiers();
   e.time_ms = d.clock;
-  if (e.kind == zbackend::EventKind::MouseMove || e.kind == zbackend::EventKind::ButtonDown ||
-      e.kind == zbackend::EventKind::ButtonUp)
+  if (e.kind == platform::backend::EventKind::MouseMove || e.kind == platform::backend::EventKind::ButtonDown ||
+      e.kind == platform::backend::EventKind::ButtonUp)
     e.surface = surface_at(e.x, e.y);
   d.events.push_back(e);
   if (program_running()) run_program_until(d.clock);
@@ -114,7 +114,7 @@ void abandon_program() {
 
 }  // namespace
 
-namespace zheadless {
+namespace platform::headless {
 
 void run_program_until(std::uint64_t budget_end) {
   Desktop& d = desktop();
@@ -129,7 +129,7 @@ void run_program_until(std::uint64_t budget_end) {
   if (d.clock < budget_end) d.clock = budget_end;
 }
 
-}  // namespace zheadless
+}  // namespace platform::headless
 
 void zh_open(int width, int height, COLORREF wallpaper) {
   zh_close();
@@ -151,8 +151,8 @@ void zh_open(int width, int height, COLORREF wallpaper) {
   d.ended = false;
   d.exit_code = 0;
   d.budget_end = 0;
-  zbackend::install(&headless_backend());
-  zuser::reset();
+  platform::backend::install(&headless_backend());
+  platform::user::reset();
 }
 
 void zh_set_wallpaper_pixels(const std::uint32_t* pixels) {
@@ -162,9 +162,9 @@ void zh_set_wallpaper_pixels(const std::uint32_t* pixels) {
 
 void zh_close() {
   abandon_program();
-  if (&zbackend::current() == &headless_backend()) {
-    zuser::destroy_all();
-    zuser::reset();
+  if (&platform::backend::current() == &headless_backend()) {
+    platform::user::destroy_all();
+    platform::user::reset();
   }
   Desktop& d = desktop();
   d.driven = false;
@@ -223,21 +223,21 @@ void zh_advance(std::uint32_t ms) { desktop().clock += ms; }
 void zh_mouse_move(int x, int y) {
   desktop().pointer_x = x;
   desktop().pointer_y = y;
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::MouseMove;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::MouseMove;
   inject(e);
 }
 
 void zh_mouse_down(ZhButton button) {
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::ButtonDown;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::ButtonDown;
   e.button = static_cast<std::uint8_t>(button);
   inject(e);
 }
 
 void zh_mouse_up(ZhButton button) {
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::ButtonUp;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::ButtonUp;
   e.button = static_cast<std::uint8_t>(button);
   inject(e);
 }
@@ -250,8 +250,8 @@ void zh_click(int x, int y, ZhButton button) {
 
 void zh_key_down(int vk) {
   Desktop& d = desktop();
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::KeyDown;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::KeyDown;
   e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
   d.keys[vk & 0xFF] = true;
   e.ch = typed_char(vk, d.keys[VK_SHIFT]);
@@ -261,8 +261,8 @@ void zh_key_down(int vk) {
 
 void zh_key_up(int vk) {
   Desktop& d = desktop();
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::KeyUp;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::KeyUp;
   e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
   d.keys[vk & 0xFF] = false;
   inject(e);
@@ -285,10 +285,10 @@ void zh_type(const char* text) {
 }
 
 void zh_close_request(HWND window) {
-  zuser::Window* w = zuser::top_level_of(zuser::find(window));
+  platform::user::Window* w = platform::user::top_level_of(platform::user::find(window));
   if (!w) return;
-  zbackend::Event e;
-  e.kind = zbackend::EventKind::CloseRequest;
+  platform::backend::Event e;
+  e.kind = platform::backend::EventKind::CloseRequest;
   e.surface = w->surface;
   inject(e);
 }
@@ -311,8 +311,8 @@ std::vector<std::uint32_t> zh_screen() {
 
 std::vector<ZhWindow> zh_windows() {
   std::vector<ZhWindow> shown, hidden;
-  for (HWND h : zuser::state().top_levels) {
-    zuser::Window* w = zuser::find(h);
+  for (HWND h : platform::user::state().top_levels) {
+    platform::user::Window* w = platform::user::find(h);
     if (!w) continue;
     ZhWindow info;
     info.window = h;
@@ -334,8 +334,8 @@ std::vector<ZhWindow> zh_windows() {
 }
 
 HWND zh_find(const char* class_name, const char* title) {
-  for (HWND h : zuser::state().top_levels) {
-    zuser::Window* w = zuser::find(h);
+  for (HWND h : platform::user::state().top_levels) {
+    platform::user::Window* w = platform::user::find(h);
     if (!w || !class_name || strcasecmp(w->cls->name.c_str(), class_name) != 0) continue;
     if (title && w->text != title) continue;
     return h;
@@ -343,9 +343,9 @@ HWND zh_find(const char* class_name, const char* title) {
   return nullptr;
 }
 
-HCURSOR zh_cursor() { return zuser::state().cursor; }
-HWND zh_capture() { return zuser::state().capture; }
-HWND zh_focus() { return zuser::state().focus; }
+HCURSOR zh_cursor() { return platform::user::state().cursor; }
+HWND zh_capture() { return platform::user::state().capture; }
+HWND zh_focus() { return platform::user::state().focus; }
 POINT zh_pointer() { return POINT{desktop().pointer_x, desktop().pointer_y}; }
 
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook) {

@@ -22,4 +22,6 @@ struct HRGN__ {
 };
 
 // The live region of handle, null when it is none.
-HRGN__* gdi_region(const void* handle);
+namespace platform::gdi {
+HRGN__* region(const void* handle);
+}  // namespace platform::gdi

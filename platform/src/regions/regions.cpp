@@ -96,7 +96,7 @@ int kind_of(const HRGN__* r) {
 
 bool region_handle_shape(const void* handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) != 0; }
 
-HRGN__* gdi_region(const void* handle) {
+HRGN__* platform::gdi::region(const void* handle) {
     if (!region_handle_shape(handle)) return nullptr;
     const uintptr_t v = reinterpret_cast<uintptr_t>(handle) >> 1;
     const uintptr_t slot = v & slot_mask;
@@ -108,7 +108,7 @@ HRGN__* gdi_region(const void* handle) {
 }
 
 GdiHeader* region_header(const void* handle) {
-    HRGN__* r = gdi_region(handle);
+    HRGN__* r = platform::gdi::region(handle);
     return r ? &r->header : nullptr;
 }
 
@@ -134,14 +134,14 @@ HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
-    HRGN__* d = gdi_region(dest);
-    HRGN__* a = gdi_region(source1);
+    HRGN__* d = platform::gdi::region(dest);
+    HRGN__* a = platform::gdi::region(source1);
     if (d == nullptr || a == nullptr) return ERROR;
     if (mode == RGN_COPY) {
         if (d != a) assign_bands(d->bands, a->bands);  // into the destination's own room
         return kind_of(d);
     }
-    HRGN__* b = gdi_region(source2);
+    HRGN__* b = platform::gdi::region(source2);
     if (b == nullptr) return ERROR;
     BandOp op;
     switch (mode) {
@@ -170,7 +170,7 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
 }
 
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
-    HRGN__* r = gdi_region(region);
+    HRGN__* r = platform::gdi::region(region);
     if (r == nullptr) return ERROR;
     for (Band& band : r->bands.bands) {
         band.top += dy;
@@ -184,7 +184,7 @@ int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
 }
 
 int WINAPI GetRgnBox(HRGN region, LPRECT box) {
-    HRGN__* r = gdi_region(region);
+    HRGN__* r = platform::gdi::region(region);
     if (r == nullptr || box == nullptr) return ERROR;
     *box = RECT{0, 0, 0, 0};
     const Bands& b = r->bands;
@@ -199,7 +199,7 @@ int WINAPI GetRgnBox(HRGN region, LPRECT box) {
 }
 
 BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
-    HRGN__* r = gdi_region(region);
+    HRGN__* r = platform::gdi::region(region);
     if (r == nullptr) return FALSE;
     const Bands& b = r->bands;
     for (const Band& band : b.bands) {
@@ -214,15 +214,15 @@ BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
 }
 
 BOOL WINAPI EqualRgn(HRGN a, HRGN b) {
-    HRGN__* ra = gdi_region(a);
-    HRGN__* rb = gdi_region(b);
+    HRGN__* ra = platform::gdi::region(a);
+    HRGN__* rb = platform::gdi::region(b);
     if (ra == nullptr || rb == nullptr) return ERROR;
     return same_bands(ra->bands, rb->bands) ? TRUE : FALSE;
 }
 
 bool region_rects(HRGN region, std::vector<RECT>& out) {
     out.clear();
-    HRGN__* r = gdi_region(region);
+    HRGN__* r = platform::gdi::region(region);
     if (r == nullptr) return false;
     const Bands& b = r->bands;
     for (const Band& band : b.bands) {

@@ -66,7 +66,7 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
 // a zeroed block of its own to copy them into.
 HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = mono ? gdi_new_bitmap(img.width, img.height, true) : gdi_new_bitmap(0, 0, false);
+    HBITMAP__* b = mono ? platform::gdi::new_bitmap(img.width, img.height, true) : platform::gdi::new_bitmap(0, 0, false);
     if (b == nullptr) return nullptr;
     if (mono) {
         // Each pixel to the nearer of black and white, whatever the table's order.
@@ -86,7 +86,7 @@ HBITMAP bitmap_from(DibImage& img) {
         b->height = img.height;
         b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
-        if (img.bits_per_pixel <= 8) gdi_pack_bitmap(b);
+        if (img.bits_per_pixel <= 8) platform::gdi::pack_bitmap(b);
     }
     return b;
 }

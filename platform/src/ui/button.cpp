@@ -7,7 +7,7 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -373,4 +373,4 @@ LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     // clang-format on
 }
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace platform::ui {
 
 Rect intersect(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -122,4 +122,4 @@ void invert_rect(Canvas& canvas, const Rect& rect) {
     }
 }
 
-}  // namespace ui
+}  // namespace platform::ui

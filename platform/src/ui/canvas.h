@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace platform::ui {
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -71,4 +71,4 @@ void focus_frame(Canvas& canvas, const Rect& rect);
 // Inverts every pixel of the rectangle (carets).
 void invert_rect(Canvas& canvas, const Rect& rect);
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -7,13 +7,13 @@
 #include "ui/dialog.h"
 #include "user/hooks.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
 bool ready = false;
 
-void caption_painter(const zuser::WindowPixels& target, int x, int y, const char* text,
+void caption_painter(const platform::user::WindowPixels& target, int x, int y, const char* text,
                      COLORREF colour, bool bold, const RECT& clip) {
     Canvas canvas = make_canvas(target.pixels, target.width, target.height, target.stride);
     canvas.origin_x = target.origin_x;
@@ -63,12 +63,12 @@ void ensure_ready() {
     register_class(dialog_class, DefDlgProcA, CS_SAVEBITS | CS_DBLCLKS, face);
     register_class(menu_class, menu_window_proc, CS_SAVEBITS, nullptr);
     register_class(message_box_class, message_box_proc, CS_SAVEBITS, face);
-    zuser::set_caption_text_painter(caption_painter);
+    platform::user::set_caption_text_painter(caption_painter);
 }
 
 bool window_canvas(HWND window, Canvas* out) {
-    zuser::WindowPixels view;
-    if (!zuser::window_pixels(window, &view) || !view.pixels) return false;
+    platform::user::WindowPixels view;
+    if (!platform::user::window_pixels(window, &view) || !view.pixels) return false;
     *out = make_canvas(view.pixels, view.width, view.height, view.stride);
     out->origin_x = view.origin_x;
     out->origin_y = view.origin_y;
@@ -96,4 +96,4 @@ void notify_parent(HWND control, UINT code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -8,7 +8,7 @@
 #include "ui/canvas.h"
 #include "ui/font.h"
 
-namespace ui {
+namespace platform::ui {
 
 // Class names, as dialog templates name them (compared without case).
 constexpr const char* button_class = "Button";
@@ -59,4 +59,4 @@ inline bool is_push_style(DWORD style) {
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
 }
 
-}  // namespace ui
+}  // namespace platform::ui

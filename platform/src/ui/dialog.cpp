@@ -12,7 +12,7 @@
 #include "resources/resource_data.h"
 #include "ui/controls.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -90,9 +90,9 @@ const Font* dialog_font(HWND dialog) {
     return state ? state->font : nullptr;
 }
 
-}  // namespace ui
+}  // namespace platform::ui
 
-using namespace ui;
+using namespace platform::ui;
 
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner,
                                DLGPROC dialog_proc, LPARAM init_param) {

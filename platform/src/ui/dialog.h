@@ -10,7 +10,7 @@
 #include "ui/font.h"
 #include "ui/layout.h"
 
-namespace ui {
+namespace platform::ui {
 
 struct DialogState {
     DLGPROC procedure = nullptr;
@@ -41,9 +41,9 @@ HWND dialog_default_button(HWND dialog);
 // to the dialog (the button's handle, or null when there is none).
 void dialog_press(HWND dialog, int id);
 
-}  // namespace ui
+}  // namespace platform::ui
 
-namespace ui {
+namespace platform::ui {
 
 // Called by a control when it gets the focus: the dialog remembers it and
 // repaints the push buttons, whose default frame follows the focus.
@@ -59,4 +59,4 @@ HWND dialog_next_in_group(HWND dialog, HWND control, bool previous, bool radios_
 // inside their client area (the layer does not frame child windows).
 void edit_set_border(HWND edit, bool border);
 
-}  // namespace ui
+}  // namespace platform::ui

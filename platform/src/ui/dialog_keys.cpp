@@ -6,7 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -148,9 +148,9 @@ void dialog_press(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-}  // namespace ui
+}  // namespace platform::ui
 
-using namespace ui;
+using namespace platform::ui;
 
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return dialog_next_tab_stop(dialog, control, previous != FALSE);

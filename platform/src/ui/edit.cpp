@@ -10,7 +10,7 @@
 #include "ui/dialog.h"
 #include "ui/edit_text.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -324,4 +324,4 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-}  // namespace ui
+}  // namespace platform::ui

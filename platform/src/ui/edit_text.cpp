@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace ui {
+namespace platform::ui {
 
 int edit_selection_start(const EditText& e) { return std::min(e.caret, e.anchor); }
 int edit_selection_end(const EditText& e) { return std::max(e.caret, e.anchor); }
@@ -109,4 +109,4 @@ void edit_scroll_to_caret(EditText& e, const Font* font, int width) {
     if (e.scroll < 0) e.scroll = 0;
 }
 
-}  // namespace ui
+}  // namespace platform::ui

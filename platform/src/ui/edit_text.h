@@ -9,7 +9,7 @@
 
 #include "ui/font.h"
 
-namespace ui {
+namespace platform::ui {
 
 struct EditText {
     std::string text;
@@ -50,4 +50,4 @@ int edit_index_x(const EditText& edit, const Font* font, int index);
 // and back towards 0 when text was removed.
 void edit_scroll_to_caret(EditText& edit, const Font* font, int width);
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -374,4 +374,4 @@ void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_vi
     }
 }
 
-}  // namespace ui
+}  // namespace platform::ui

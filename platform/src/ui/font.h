@@ -8,7 +8,7 @@
 
 #include "ui/canvas.h"
 
-namespace ui {
+namespace platform::ui {
 
 struct Font;
 
@@ -66,4 +66,4 @@ int label_width(const Font* font, std::string_view text);
 void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
                 uint32_t colour);
 
-}  // namespace ui
+}  // namespace platform::ui

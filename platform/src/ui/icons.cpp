@@ -5,7 +5,7 @@
 
 #include "ui/font.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -82,4 +82,4 @@ void draw_message_icon(Canvas& canvas, int left, int top, UINT icon) {
     }
 }
 
-}  // namespace ui
+}  // namespace platform::ui

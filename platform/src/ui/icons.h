@@ -7,9 +7,9 @@
 
 #include "ui/canvas.h"
 
-namespace ui {
+namespace platform::ui {
 
 // `icon` is the MB_ICONMASK part of a message box type; 0 draws nothing.
 void draw_message_icon(Canvas& canvas, int left, int top, UINT icon);
 
-}  // namespace ui
+}  // namespace platform::ui

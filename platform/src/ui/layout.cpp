@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace platform::ui {
 
 DialogBase dialog_base(const Font* font) {
     FontMetrics m = font_metrics(font);
@@ -141,4 +141,4 @@ MessageBoxLayout layout_message_box(const Font* font, std::string_view text, boo
     box.height = button_top + button_height + margin;
     return box;
 }
-}  // namespace ui
+}  // namespace platform::ui

@@ -8,7 +8,7 @@
 #include "ui/canvas.h"
 #include "ui/font.h"
 
-namespace ui {
+namespace platform::ui {
 
 // ---- Dialog units ----------------------------------------------------------
 
@@ -77,4 +77,4 @@ constexpr int message_icon_size = 32;
 MessageBoxLayout layout_message_box(const Font* font, std::string_view text, bool has_icon,
                                     int screen_width, int button_count = 1);
 
-}  // namespace ui
+}  // namespace platform::ui

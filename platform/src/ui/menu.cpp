@@ -6,7 +6,7 @@
 
 #include "resources/resource_data.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -46,9 +46,9 @@ bool menu_item_enabled(const HMENU__::Item& item) {
     return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) && !item.submenu;
 }
 
-}  // namespace ui
+}  // namespace platform::ui
 
-using namespace ui;
+using namespace platform::ui;
 
 HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR menu_name) {
     const MenuTemplate* t = find_menu_template(menu_name);

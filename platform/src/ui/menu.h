@@ -18,11 +18,11 @@ struct HMENU__ {
     HMENU parent = nullptr;  // a submenu is destroyed with the menu holding it
 };
 
-namespace ui {
+namespace platform::ui {
 
 // True for a handle made here and not yet destroyed.
 bool menu_valid(HMENU menu);
 // Whether the entry can be chosen (not a separator, not greyed or disabled).
 bool menu_item_enabled(const HMENU__::Item& item);
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -10,7 +10,7 @@
 #include "ui/menu.h"
 #include "ui/modal.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -247,9 +247,9 @@ LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-}  // namespace ui
+}  // namespace platform::ui
 
-using namespace ui;
+using namespace platform::ui;
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     ensure_ready();

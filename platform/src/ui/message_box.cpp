@@ -12,7 +12,7 @@
 #include "ui/modal.h"
 #include "user/hooks.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -148,9 +148,9 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-}  // namespace ui
+}  // namespace platform::ui
 
-using namespace ui;
+using namespace platform::ui;
 
 namespace {
 
@@ -210,7 +210,7 @@ HWND create_box(BoxState& s, HWND owner, const char* caption, HWND* first_button
 void offer_to_backend(BoxState& s, HWND owner, HWND box, const char* caption) {
     int answer = 0;
     unsigned after_ms = 0;
-    if (!zuser::message_box_shown(owner, box, s.text.c_str(), caption, s.type, &answer, &after_ms) || answer == 0)
+    if (!platform::user::message_box_shown(owner, box, s.text.c_str(), caption, s.type, &answer, &after_ms) || answer == 0)
         return;
     if (after_ms == 0) {
         finish(s, answer);

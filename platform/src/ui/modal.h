@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace ui {
+namespace platform::ui {
 
 struct ModalQuit {
     bool quit = false;
@@ -29,4 +29,4 @@ inline void modal_pass_on(const ModalQuit& quit) {
     if (quit.quit) PostQuitMessage(quit.code);
 }
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -7,7 +7,7 @@
 #include "ui/controls.h"
 #include "ui/layout.h"
 
-namespace ui {
+namespace platform::ui {
 
 namespace {
 
@@ -141,4 +141,4 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-}  // namespace ui
+}  // namespace platform::ui

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-namespace zbackend {
+namespace platform::backend {
 namespace {
 
 std::uint64_t inert_now() {
@@ -65,9 +65,9 @@ const ScreenSource display_source{nullptr, display_size, display_read};
 
 void install(const Backend* backend) {
   installed = backend;
-  gdi_set_screen_source(&display_source);
+  platform::gdi::set_screen_source(&display_source);
 }
 
 const Backend& current() { return installed ? *installed : inert; }
 
-}  // namespace zbackend
+}  // namespace platform::backend

@@ -6,7 +6,7 @@
 
 #include <strings.h>
 
-namespace zuser {
+namespace platform::user {
 
 std::shared_ptr<WindowClass> find_class(LPCSTR name) {
   if (!name) return nullptr;
@@ -20,9 +20,9 @@ std::shared_ptr<WindowClass> find_class(LPCSTR name) {
   return nullptr;
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
   if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName || !wc->lpfnWndProc)

@@ -3,6 +3,6 @@
 
 #include "user/state.h"
 
-namespace zuser {
+namespace platform::user {
 std::shared_ptr<WindowClass> find_class(LPCSTR name);
 }

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zuser {
+namespace platform::user {
 LRESULT frame_hit_test(Window* w, POINT screen);
 bool erase_background(Window* w, HDC dc);
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 namespace {
 
@@ -93,7 +93,7 @@ LRESULT activate(HWND window, const Window* w, WPARAM wparam) {
 LRESULT set_text(HWND window, Window* w, LPARAM lparam) {
   const char* text = reinterpret_cast<const char*>(lparam);
   w->text = text ? text : "";
-  if (w->surface) zbackend::current().set_title(w->surface, w->text.c_str());
+  if (w->surface) platform::backend::current().set_title(w->surface, w->text.c_str());
   if (w->frame.caption && IsWindowVisible(window)) {
     paint_frame(w);
     present_window(window);
@@ -143,7 +143,7 @@ LRESULT nc_left_down(HWND window, Window* w, WPARAM wparam, LPARAM lparam) {
     s.moving = window;
     s.moving_offset = POINT{p.x - r.left, p.y - r.top};
     Window* top = top_level_of(w);
-    if (top && top->surface) zbackend::current().grab_pointer(top->surface);
+    if (top && top->surface) platform::backend::current().grab_pointer(top->surface);
   } else if (wparam == HTCLOSE) {
     s.nc_pressed = window;
     s.nc_pressed_hit = HTCLOSE;

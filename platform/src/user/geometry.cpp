@@ -5,7 +5,7 @@
 
 #include "gdi/surface.h"
 
-namespace zuser {
+namespace platform::user {
 namespace {
 
 constexpr int kCaption = 18;
@@ -95,22 +95,22 @@ RECT client_rect_in_surface(const Window* w) {
 
 std::uint32_t sys_pixel(int index) { return pixel_from_colorref(GetSysColor(index)); }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 int WINAPI GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN: {
       int w = 0, h = 0;
-      zbackend::current().screen_size(&w, &h);
+      platform::backend::current().screen_size(&w, &h);
       return w;
     }
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN: {
       int w = 0, h = 0;
-      zbackend::current().screen_size(&w, &h);
+      platform::backend::current().screen_size(&w, &h);
       return h;
     }
     case SM_CXVSCROLL:

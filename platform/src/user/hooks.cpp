@@ -2,13 +2,13 @@
 // pixels: the message-box notice to the backend.
 #include "user/state.h"
 
-namespace zuser {
+namespace platform::user {
 
 bool message_box_shown(HWND owner, HWND box, const char* text, const char* caption, UINT type,
                        int* answer, unsigned* after_ms) {
-  const zbackend::Backend& b = zbackend::current();
+  const platform::backend::Backend& b = platform::backend::current();
   if (!b.message_box_shown) return false;
-  zbackend::MessageBoxNotice notice{reinterpret_cast<std::uintptr_t>(owner),
+  platform::backend::MessageBoxNotice notice{reinterpret_cast<std::uintptr_t>(owner),
                                     reinterpret_cast<std::uintptr_t>(box), text ? text : "",
                                     caption ? caption : "", type};
   int a = 0;
@@ -19,4 +19,4 @@ bool message_box_shown(HWND owner, HWND box, const char* text, const char* capti
   return true;
 }
 
-}  // namespace zuser
+}  // namespace platform::user

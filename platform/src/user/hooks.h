@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace zuser {
+namespace platform::user {
 
 // A writable view of pixels: 0x00RRGGBB, rows top-down, stride in pixels.
 // `origin_x`/`origin_y` is where (0, 0) of the window's client area lies in
@@ -65,4 +65,4 @@ void reset();
 // a test desktop's close does this before reset.
 void destroy_all();
 
-}  // namespace zuser
+}  // namespace platform::user

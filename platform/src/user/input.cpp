@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace zuser {
+namespace platform::user {
 
 void post_input(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT frame_hit_test(Window* w, POINT screen);
@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT kDoubleClickMs = 500;
 
-HWND window_of_surface(zbackend::SurfaceId surface) {
+HWND window_of_surface(platform::backend::SurfaceId surface) {
   if (!surface) return nullptr;
   for (HWND h : state().top_levels)
     if (Window* w = find(h))
@@ -69,35 +69,35 @@ WPARAM key_flags() {
 }
 
 UINT button_vkey(int button) {
-  return button == zbackend::ButtonRight ? VK_RBUTTON
-         : button == zbackend::ButtonMiddle ? VK_MBUTTON
+  return button == platform::backend::ButtonRight ? VK_RBUTTON
+         : button == platform::backend::ButtonMiddle ? VK_MBUTTON
                                             : VK_LBUTTON;
 }
 
-UINT client_message(zbackend::EventKind kind, int button) {
-  if (kind == zbackend::EventKind::MouseMove) return WM_MOUSEMOVE;
-  bool down = kind == zbackend::EventKind::ButtonDown;
+UINT client_message(platform::backend::EventKind kind, int button) {
+  if (kind == platform::backend::EventKind::MouseMove) return WM_MOUSEMOVE;
+  bool down = kind == platform::backend::EventKind::ButtonDown;
   switch (button) {
-    case zbackend::ButtonRight: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case zbackend::ButtonMiddle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    case platform::backend::ButtonRight: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case platform::backend::ButtonMiddle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     default: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
   }
 }
 
-void mouse_event(const zbackend::Event& e) {
+void mouse_event(const platform::backend::Event& e) {
   State& s = state();
   POINT pt{e.x, e.y};
-  bool down = e.kind == zbackend::EventKind::ButtonDown;
-  bool up = e.kind == zbackend::EventKind::ButtonUp;
+  bool down = e.kind == platform::backend::EventKind::ButtonDown;
+  bool up = e.kind == platform::backend::EventKind::ButtonUp;
   if (down || up) s.keys[button_vkey(e.button)] = down;
 
   if (s.moving) {  // a caption drag
-    if (e.kind == zbackend::EventKind::MouseMove)
+    if (e.kind == platform::backend::EventKind::MouseMove)
       SetWindowPos(s.moving, nullptr, pt.x - s.moving_offset.x, pt.y - s.moving_offset.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (up && e.button == zbackend::ButtonLeft) {
+    if (up && e.button == platform::backend::ButtonLeft) {
       s.moving = nullptr;
-      if (!s.capture) zbackend::current().ungrab_pointer();
+      if (!s.capture) platform::backend::current().ungrab_pointer();
     }
     return;
   }
@@ -133,7 +133,7 @@ void mouse_event(const zbackend::Event& e) {
     }
     if (!find(target)) return;
   }
-  if (!s.capture && (e.kind == zbackend::EventKind::MouseMove || down))
+  if (!s.capture && (e.kind == platform::backend::EventKind::MouseMove || down))
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  MAKELPARAM(hit, client_message(e.kind, e.button)));
   Window* w = find(target);
@@ -166,21 +166,21 @@ void mouse_event(const zbackend::Event& e) {
   }
 }
 
-void key_event(const zbackend::Event& e) {
+void key_event(const platform::backend::Event& e) {
   State& s = state();
-  bool down = e.kind == zbackend::EventKind::KeyDown;
+  bool down = e.kind == platform::backend::EventKind::KeyDown;
   bool was_down = s.keys[e.vkey & 0xFF];
   s.keys[e.vkey & 0xFF] = down;
-  if (e.vkey != VK_SHIFT) s.keys[VK_SHIFT] = (e.modifiers & zbackend::ModShift) != 0;
-  if (e.vkey != VK_CONTROL) s.keys[VK_CONTROL] = (e.modifiers & zbackend::ModControl) != 0;
-  if (e.vkey != VK_MENU) s.keys[VK_MENU] = (e.modifiers & zbackend::ModAlt) != 0;
+  if (e.vkey != VK_SHIFT) s.keys[VK_SHIFT] = (e.modifiers & platform::backend::ModShift) != 0;
+  if (e.vkey != VK_CONTROL) s.keys[VK_CONTROL] = (e.modifiers & platform::backend::ModControl) != 0;
+  if (e.vkey != VK_MENU) s.keys[VK_MENU] = (e.modifiers & platform::backend::ModAlt) != 0;
   HWND target = s.focus ? s.focus : s.active;
   if (!find(target)) return;
-  bool alt = (e.modifiers & zbackend::ModAlt) || e.vkey == VK_MENU || e.vkey == VK_F10;
+  bool alt = (e.modifiers & platform::backend::ModAlt) || e.vkey == VK_MENU || e.vkey == VK_F10;
   UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   // The scan-code field carries the typed character; TranslateMessage reads it.
   LPARAM lp = 1 | static_cast<LPARAM>((down ? e.ch : 0) & 0xFF) << 16;
-  if (e.modifiers & zbackend::ModAlt) lp |= 1L << 29;
+  if (e.modifiers & platform::backend::ModAlt) lp |= 1L << 29;
   if (was_down) lp |= 1L << 30;
   if (!down) lp |= 1L << 31 | 1L << 30;
   post_input(target, message, e.vkey, lp);
@@ -188,9 +188,9 @@ void key_event(const zbackend::Event& e) {
 
 }  // namespace
 
-void handle_backend_event(const zbackend::Event& e) {
+void handle_backend_event(const platform::backend::Event& e) {
   State& s = state();
-  using K = zbackend::EventKind;
+  using K = platform::backend::EventKind;
   if (e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::CloseRequest &&
       e.kind != K::Exposed)
     s.pointer = POINT{e.x, e.y};
@@ -219,9 +219,9 @@ void handle_backend_event(const zbackend::Event& e) {
   }
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 HWND WINAPI SetCapture(HWND window) {
   State& s = state();
@@ -230,7 +230,7 @@ HWND WINAPI SetCapture(HWND window) {
   if (!w) return old;
   s.capture = window;
   Window* top = top_level_of(w);
-  if (top && top->surface) zbackend::current().grab_pointer(top->surface);
+  if (top && top->surface) platform::backend::current().grab_pointer(top->surface);
   if (old && old != window) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
   return old;
 }
@@ -240,7 +240,7 @@ BOOL WINAPI ReleaseCapture(void) {
   HWND old = s.capture;
   if (!old) return TRUE;
   s.capture = nullptr;
-  zbackend::current().ungrab_pointer();
+  platform::backend::current().ungrab_pointer();
   SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
@@ -278,15 +278,15 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   HCURSOR old = s.cursor;
   if (cursor == old) return old;
   s.cursor = cursor;
-  static zbackend::CursorImage image;
+  static platform::backend::CursorImage image;
   const HICON__* c = cursor;
   if (c && !c->images.empty() && !c->images.front().pixels.empty()) {
     const IconImage& i = c->images.front();
-    image = zbackend::CursorImage{reinterpret_cast<std::uintptr_t>(cursor), i.width, i.height,
+    image = platform::backend::CursorImage{reinterpret_cast<std::uintptr_t>(cursor), i.width, i.height,
                                   i.hot_x, i.hot_y, i.pixels.data()};
-    zbackend::current().set_cursor(&image);
+    platform::backend::current().set_cursor(&image);
   } else {
-    zbackend::current().set_cursor(nullptr);
+    platform::backend::current().set_cursor(nullptr);
   }
   return old;
 }

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zuser {
+namespace platform::user {
 namespace {
 
 RECT intersect(const RECT& a, const RECT& b) {
@@ -54,11 +54,11 @@ RECT visible_in_surface(Window* w, bool whole_window) {
 HDC pooled_dc(Window* w, const Surface& target, int ox, int oy, const RECT& clip) {
   for (auto& p : w->dcs)
     if (!p.in_use) {
-      gdi_retarget_surface_dc(p.dc, target, ox, oy, &clip);
+      platform::gdi::retarget_surface_dc(p.dc, target, ox, oy, &clip);
       p.in_use = true;
       return p.dc;
     }
-  HDC dc = gdi_surface_dc(target, ox, oy, &clip);
+  HDC dc = platform::gdi::surface_dc(target, ox, oy, &clip);
   if (dc) w->dcs.push_back(PooledDc{dc, true});
   return dc;
 }
@@ -120,10 +120,10 @@ void mark_dirty(Window* top, const RECT& r) {
 
 void present_dirty(Window* top) {
   if (!top || !top->has_dirty || !top->surface || top->pixels.empty()) return;
-  zbackend::PixelView view{top->pixels.data(), top->surface_width, top->surface_height,
+  platform::backend::PixelView view{top->pixels.data(), top->surface_width, top->surface_height,
                            top->surface_width};
-  zbackend::current().present(top->surface,
-                              view, zbackend::Rect{top->dirty.left, top->dirty.top,
+  platform::backend::current().present(top->surface,
+                              view, platform::backend::Rect{top->dirty.left, top->dirty.top,
                                                    top->dirty.right, top->dirty.bottom});
   top->has_dirty = false;
 }
@@ -142,7 +142,7 @@ void resize_surface(Window* top) {
   // Contexts still held keep drawing into the new pixels.
   Surface s = surface_of(top);
   for (auto& p : top->dcs)
-    if (p.in_use) gdi_retarget_surface_dc(p.dc, s, 0, 0, nullptr);
+    if (p.in_use) platform::gdi::retarget_surface_dc(p.dc, s, 0, 0, nullptr);
   mark_dirty(top, RECT{0, 0, w, h});
 }
 
@@ -308,9 +308,9 @@ bool erase_background(Window* w, HDC) {
   return true;
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   Window* w = find(window);
@@ -441,18 +441,18 @@ int WINAPI GetWindowRgn(HWND window, HRGN region) {
   return w->shape.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-namespace zuser {
+namespace platform::user {
 
 void update_backend_shape(Window* w) {
   if (w->parent || !w->surface) return;
   if (!w->region) {
-    zbackend::current().set_shape(w->surface, nullptr, -1);
+    platform::backend::current().set_shape(w->surface, nullptr, -1);
     return;
   }
-  static std::vector<zbackend::Rect> rects;
+  static std::vector<platform::backend::Rect> rects;
   rects.clear();
-  for (const RECT& r : w->shape) rects.push_back(zbackend::Rect{r.left, r.top, r.right, r.bottom});
-  zbackend::current().set_shape(w->surface, rects.data(), static_cast<int>(rects.size()));
+  for (const RECT& r : w->shape) rects.push_back(platform::backend::Rect{r.left, r.top, r.right, r.bottom});
+  platform::backend::current().set_shape(w->surface, rects.data(), static_cast<int>(rects.size()));
 }
 
 bool window_pixels(HWND window, WindowPixels* out) {
@@ -481,4 +481,4 @@ void present_window(HWND window) { present_dirty(top_level_of(find(window))); }
 
 void set_caption_text_painter(TextPainter painter) { state().caption_painter = painter; }
 
-}  // namespace zuser
+}  // namespace platform::user

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-namespace zuser {
+namespace platform::user {
 namespace {
 
-zbackend::Rect to_backend(const RECT& r) {
-  return zbackend::Rect{r.left, r.top, r.right, r.bottom};
+platform::backend::Rect to_backend(const RECT& r) {
+  return platform::backend::Rect{r.left, r.top, r.right, r.bottom};
 }
 
 void restack(Window* w, HWND after) {
@@ -58,15 +58,15 @@ void activate_window(HWND window, WPARAM how) {
   }
   if ((w = find(window))) {
     if (w->surface && (w->style & WS_CAPTION) == WS_CAPTION)
-      zbackend::current().focus_surface(w->surface);
+      platform::backend::current().focus_surface(w->surface);
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
     SendMessageA(window, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(old));
   }
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height,
                          UINT flags) {
@@ -101,7 +101,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
   w->rect = now;
   if (!w->parent && w->surface) {
     if (sized) resize_surface(w);
-    if (moved || sized) zbackend::current().set_rect(w->surface, to_backend(now));
+    if (moved || sized) platform::backend::current().set_rect(w->surface, to_backend(now));
   }
   if (!(flags & SWP_NOZORDER)) restack(w, wp.hwndInsertAfter);
 
@@ -112,13 +112,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
       // Shown first, then raised with the windows it owns, so that they
       // stay above it.
       ensure_surface(w);
-      zbackend::current().set_visible(w->surface, true);
+      platform::backend::current().set_visible(w->surface, true);
       raise_top_level(w);
     }
     invalidate_window(w, nullptr, true, true);
   } else if ((flags & SWP_HIDEWINDOW) && was_visible) {
     w->style &= ~WS_VISIBLE;
-    if (!w->parent && w->surface) zbackend::current().set_visible(w->surface, false);
+    if (!w->parent && w->surface) platform::backend::current().set_visible(w->surface, false);
   }
 
   bool visible = (w->style & WS_VISIBLE) != 0;

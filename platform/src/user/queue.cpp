@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zuser {
+namespace platform::user {
 namespace {
 
 bool in_range(UINT message, UINT first, UINT last) {
@@ -50,8 +50,8 @@ bool take_from(std::vector<MSG>& queue, MSG* out, HWND filter, UINT first, UINT 
 void pull_events() {
   State& s = state();
   while (s.input.empty()) {
-    zbackend::Event e;
-    if (!zbackend::current().wait_event(0, &e)) return;
+    platform::backend::Event e;
+    if (!platform::backend::current().wait_event(0, &e)) return;
     handle_backend_event(e);
   }
 }
@@ -95,7 +95,7 @@ bool look(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
 
 }  // namespace
 
-std::uint64_t now() { return zbackend::current().now_ms(); }
+std::uint64_t now() { return platform::backend::current().now_ms(); }
 
 bool next_timer_deadline(HWND filter, std::uint64_t* deadline) {
   bool any = false;
@@ -123,9 +123,9 @@ void post_input(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   state().input.push_back(make_message(window, message, wparam, lparam));
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (window && !find(window)) return FALSE;
@@ -158,8 +158,8 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     if (window && window != reinterpret_cast<HWND>(-1) && !find(window)) return -1;
     std::uint64_t deadline = UINT64_MAX;
     if (in_range(WM_TIMER, first, last)) next_timer_deadline(window, &deadline);
-    zbackend::Event e;
-    if (zbackend::current().wait_event(deadline, &e)) handle_backend_event(e);
+    platform::backend::Event e;
+    if (platform::backend::current().wait_event(deadline, &e)) handle_backend_event(e);
   }
 }
 

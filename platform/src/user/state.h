@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zuser {
+namespace platform::user {
 
 struct WindowClass {
   std::string name;
@@ -67,7 +67,7 @@ struct Window {
   bool frame_dirty = false;
 
   // Top-level only: the backend surface and the pixels the window draws into.
-  zbackend::SurfaceId surface = 0;
+  platform::backend::SurfaceId surface = 0;
   bool surface_topmost = false;  // the layer the backend was last told
   std::vector<std::uint32_t> pixels;
   int surface_width = 0;
@@ -160,7 +160,7 @@ void free_window_dcs(Window* w);
 void remove_window_timers(HWND window);
 void remove_window_messages(HWND window);
 bool next_timer_deadline(HWND filter, std::uint64_t* deadline);
-void handle_backend_event(const zbackend::Event& event);
+void handle_backend_event(const platform::backend::Event& event);
 std::uint64_t now();
 
 // Window helpers used across files.
@@ -179,4 +179,4 @@ void drop_all();  // everything gone without messages (reset)
 // System colours as surface pixels.
 std::uint32_t sys_pixel(int index);
 
-}  // namespace zuser
+}  // namespace platform::user

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zuser {
+namespace platform::user {
 
 State& state() {
   // Room for the usual bursts of messages from the start, so that even the
@@ -28,8 +28,8 @@ Window* find(HWND window) {
 
 namespace {
 
-zbackend::Rect to_backend(const RECT& r) {
-  return zbackend::Rect{r.left, r.top, r.right, r.bottom};
+platform::backend::Rect to_backend(const RECT& r) {
+  return platform::backend::Rect{r.left, r.top, r.right, r.bottom};
 }
 
 bool in_layer(HWND h, bool topmost) {
@@ -113,7 +113,7 @@ void release_window(HWND handle) {
   if (s.nc_pressed == handle) s.nc_pressed = nullptr;
   free_window_dcs(w);
   if (w->region) DeleteObject(w->region);
-  if (w->surface) zbackend::current().destroy_surface(w->surface);
+  if (w->surface) platform::backend::current().destroy_surface(w->surface);
   if (Window* p = find(w->parent)) {
     auto& c = p->children;
     c.erase(std::remove(c.begin(), c.end(), handle), c.end());
@@ -130,7 +130,7 @@ void release_window(HWND handle) {
 // before it shows (the sprite window) is a plain tool surface.
 void ensure_surface(Window* w) {
   if (w->parent || w->surface) return;
-  zbackend::SurfaceDesc desc{};
+  platform::backend::SurfaceDesc desc{};
   desc.rect = to_backend(w->rect);
   desc.topmost = layer_topmost(w);
   desc.has_caption = (w->style & WS_CAPTION) == WS_CAPTION;
@@ -138,7 +138,7 @@ void ensure_surface(Window* w) {
   Window* owner = find(w->owner);
   desc.owner = owner ? owner->surface : 0;
   desc.title = w->text.c_str();
-  w->surface = zbackend::current().create_surface(desc);
+  w->surface = platform::backend::current().create_surface(desc);
   w->surface_topmost = desc.topmost;
   update_backend_shape(w);
   mark_dirty(w, RECT{0, 0, w->surface_width, w->surface_height});
@@ -156,7 +156,7 @@ void raise_top_level(Window* w) {
   if (!w || w->parent) return;
   place_group(w);
   // Bottom first, so that each surface ends above those raised before it.
-  const zbackend::Backend& backend = zbackend::current();
+  const platform::backend::Backend& backend = platform::backend::current();
   auto& group = state().restack_group;
   for (auto it = group.rbegin(); it != group.rend(); ++it) {
     Window* m = find(*it);
@@ -175,7 +175,7 @@ void drop_all() {
   for (auto& [h, w] : s.windows) {
     free_window_dcs(w.get());
     if (w->region) DeleteObject(w->region);
-    if (w->surface) zbackend::current().destroy_surface(w->surface);
+    if (w->surface) platform::backend::current().destroy_surface(w->surface);
   }
   s.windows.clear();
   s.top_levels.clear();
@@ -205,9 +205,9 @@ void destroy_all() {
     DestroyWindow(s.top_levels.back());
 }
 
-}  // namespace zuser
+}  // namespace platform::user
 
-using namespace zuser;
+using namespace platform::user;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 bool lost_reported = false;
@@ -61,9 +61,9 @@ bool read_screen(int x, int y, int width, int height, uint32_t* out, int stride)
 
 uint8_t modifiers_of(unsigned state) {
   uint8_t m = 0;
-  if (state & ShiftMask) m |= zbackend::ModShift;
-  if (state & ControlMask) m |= zbackend::ModControl;
-  if (state & Mod1Mask) m |= zbackend::ModAlt;
+  if (state & ShiftMask) m |= platform::backend::ModShift;
+  if (state & ControlMask) m |= platform::backend::ModControl;
+  if (state & Mod1Mask) m |= platform::backend::ModAlt;
   return m;
 }
 
@@ -71,7 +71,7 @@ uint8_t modifiers_of(unsigned state) {
 // rectangle the window layer gave it (a window manager may have put a
 // managed window elsewhere; the layer's idea of the rectangle is what its
 // hit tests use).
-void pointer_position(Window window, int x, int y, int x_root, int y_root, zbackend::Event& e) {
+void pointer_position(Window window, int x, int y, int x_root, int y_root, platform::backend::Event& e) {
   if (X11Surface* s = x11_surface_of_window(window)) {
     e.x = s->rect.left + x11_from_x(x);
     e.y = s->rect.top + x11_from_x(y);
@@ -95,25 +95,25 @@ void coalesce_motion(XEvent& ev) {
   }
 }
 
-bool translate(XEvent& ev, zbackend::Event& e) {
+bool translate(XEvent& ev, platform::backend::Event& e) {
   X11Connection& c = x11();
-  e = zbackend::Event{};
+  e = platform::backend::Event{};
   e.time_ms = now_ms();
   switch (ev.type) {
   case MotionNotify:
     coalesce_motion(ev);
-    e.kind = zbackend::EventKind::MouseMove;
+    e.kind = platform::backend::EventKind::MouseMove;
     e.modifiers = modifiers_of(ev.xmotion.state);
     pointer_position(ev.xmotion.window, ev.xmotion.x, ev.xmotion.y, ev.xmotion.x_root, ev.xmotion.y_root, e);
     return true;
   case ButtonPress:
   case ButtonRelease: {
     const unsigned b = ev.xbutton.button;
-    if (b == Button1) e.button = zbackend::ButtonLeft;
-    else if (b == Button2) e.button = zbackend::ButtonMiddle;
-    else if (b == Button3) e.button = zbackend::ButtonRight;
+    if (b == Button1) e.button = platform::backend::ButtonLeft;
+    else if (b == Button2) e.button = platform::backend::ButtonMiddle;
+    else if (b == Button3) e.button = platform::backend::ButtonRight;
     else return false;  // wheel steps: the program has no use for them
-    e.kind = ev.type == ButtonPress ? zbackend::EventKind::ButtonDown : zbackend::EventKind::ButtonUp;
+    e.kind = ev.type == ButtonPress ? platform::backend::EventKind::ButtonDown : platform::backend::EventKind::ButtonUp;
     e.modifiers = modifiers_of(ev.xbutton.state);
     pointer_position(ev.xbutton.window, ev.xbutton.x, ev.xbutton.y, ev.xbutton.x_root, ev.xbutton.y_root, e);
     return true;
@@ -126,7 +126,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     e.x = x11_from_root_x(ev.xkey.x_root);
     e.y = x11_from_root_y(ev.xkey.y_root);
     if (ev.type == KeyPress) {
-      e.kind = zbackend::EventKind::KeyDown;
+      e.kind = platform::backend::EventKind::KeyDown;
       char text[8] = "";
       KeySym typed = NoSymbol;
       const int n = XLookupString(&ev.xkey, text, sizeof text, &typed, nullptr);
@@ -134,7 +134,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
       if (e.ch == 0x7F) e.ch = 0;  // Delete is a key, not a character to type
       if (e.vkey == 0 && e.ch == 0) return false;
     } else {
-      e.kind = zbackend::EventKind::KeyUp;
+      e.kind = platform::backend::EventKind::KeyUp;
       if (e.vkey == 0) return false;
     }
     return true;
@@ -144,7 +144,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
                      ev.xexpose.height);
     if (ev.xexpose.count != 0) return false;  // the last of a series stands for all
     if (X11Surface* s = x11_surface_of_window(ev.xexpose.window)) {
-      e.kind = zbackend::EventKind::Exposed;
+      e.kind = platform::backend::EventKind::Exposed;
       e.surface = s->id;
       return true;
     }
@@ -153,7 +153,7 @@ bool translate(XEvent& ev, zbackend::Event& e) {
     if (ev.xclient.message_type == c.atoms.wm_protocols &&
         static_cast<Atom>(ev.xclient.data.l[0]) == c.atoms.wm_delete_window) {
       if (X11Surface* s = x11_surface_of_window(ev.xclient.window)) {
-        e.kind = zbackend::EventKind::CloseRequest;
+        e.kind = platform::backend::EventKind::CloseRequest;
         e.surface = s->id;
         return true;
       }
@@ -180,17 +180,17 @@ void on_shutdown_overdue(int) {
   _exit(1);
 }
 
-bool report_loss(zbackend::Event* out) {
+bool report_loss(platform::backend::Event* out) {
   lost_reported = true;
-  *out = zbackend::Event{};
-  out->kind = zbackend::EventKind::ConnectionLost;
+  *out = platform::backend::Event{};
+  out->kind = platform::backend::EventKind::ConnectionLost;
   out->time_ms = now_ms();
   std::signal(SIGALRM, on_shutdown_overdue);
   alarm(2);
   return true;
 }
 
-bool wait_event(uint64_t deadline_ms, zbackend::Event* out) {
+bool wait_event(uint64_t deadline_ms, platform::backend::Event* out) {
   if (lost_reported) return false;
   X11Connection& c = x11();
   const int64_t deadline_ns =
@@ -212,7 +212,7 @@ bool wait_event(uint64_t deadline_ms, zbackend::Event* out) {
   }
 }
 
-void grab_pointer(zbackend::SurfaceId id) {
+void grab_pointer(platform::backend::SurfaceId id) {
   X11Connection& c = x11();
   X11Surface* s = x11_surface(id);
   if (!s || c.lost) return;
@@ -242,7 +242,7 @@ void ungrab_pointer() {
   XFlush(c.display);
 }
 
-const zbackend::Backend backend_table = {
+const platform::backend::Backend backend_table = {
     "x11",
     screen_size,
     x11_create_surface,
@@ -266,7 +266,7 @@ const zbackend::Backend backend_table = {
 
 }  // namespace
 
-const zbackend::Backend* open_x11_backend(const char* display_name, const char** why) {
+const platform::backend::Backend* open_x11_backend(const char* display_name, const char** why) {
   const char* reason = "";
   if (!x11_open(display_name, reason)) {
     if (why) *why = reason;
@@ -297,4 +297,4 @@ void close_x11_backend() {
   alarm(0);
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

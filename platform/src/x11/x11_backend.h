@@ -5,14 +5,14 @@
 
 #include "backend.h"
 
-namespace zx11 {
+namespace platform::x11 {
 
 // Connects to the X display (null: $DISPLAY) and returns the backend to
 // install; null when no display can be opened, with the reason in *why.
-const zbackend::Backend* open_x11_backend(const char* display_name, const char** why);
+const platform::backend::Backend* open_x11_backend(const char* display_name, const char** why);
 // True once the X connection was lost (the server ended or closed it).
 bool x11_connection_lost();
 // Closes the connection at the end of the program.
 void close_x11_backend();
 
-}  // namespace zx11
+}  // namespace platform::x11

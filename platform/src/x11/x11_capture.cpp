@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 struct ShmReader {
@@ -206,4 +206,4 @@ void x11_read_program_screen(int x, int y, int width, int height, uint32_t* out,
 
 void x11_capture_release() { drop_shm(); }
 
-}  // namespace zx11
+}  // namespace platform::x11

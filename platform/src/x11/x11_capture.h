@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zx11 {
+namespace platform::x11 {
 
 // Copies the screen rectangle (x, y, width, height) into `out` (rows of
 // `stride` pixels). Parts outside the screen read as black.
@@ -18,4 +18,4 @@ void x11_read_program_screen(int x, int y, int width, int height, uint32_t* out,
 // Frees the shared-memory buffer of the reads (at the end of the process).
 void x11_capture_release();
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 struct MadeCursor {
@@ -23,7 +23,7 @@ Cursor arrow = 0;
 Cursor current = 0;
 bool grabbed = false;
 
-Cursor make_cursor(const zbackend::CursorImage& image) {
+Cursor make_cursor(const platform::backend::CursorImage& image) {
   X11Connection& c = x11();
   const int k = x11_screen_map().scale;  // as large as the windows it shows over
   const int w = image.width * k, h = image.height * k;
@@ -75,7 +75,7 @@ Cursor x11_cursor_of_new_window() {
   return current;
 }
 
-void x11_set_cursor(const zbackend::CursorImage* image) {
+void x11_set_cursor(const platform::backend::CursorImage* image) {
   X11Connection& c = x11();
   if (!c.display || c.lost) return;
   Cursor wanted = 0;
@@ -107,4 +107,4 @@ void x11_cursor_release() {
   arrow = current = 0;
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

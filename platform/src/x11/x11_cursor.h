@@ -6,9 +6,9 @@
 
 #include <X11/X.h>
 
-namespace zx11 {
+namespace platform::x11 {
 
-void x11_set_cursor(const zbackend::CursorImage* cursor);
+void x11_set_cursor(const platform::backend::CursorImage* cursor);
 // The cursor that shows now, for windows made later and for pointer grabs.
 Cursor x11_current_cursor();
 // The cursor a window gets when it is made: the current one, or None (its
@@ -18,4 +18,4 @@ Cursor x11_cursor_of_new_window();
 void x11_note_grab(bool active);
 void x11_cursor_release();
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 X11Connection connection;
@@ -244,4 +244,4 @@ bool x11_wait(int64_t deadline_ns) {
   }
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

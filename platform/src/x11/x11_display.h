@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace zx11 {
+namespace platform::x11 {
 
 struct X11Atoms {
   Atom wm_protocols;
@@ -73,4 +73,4 @@ int64_t x11_now_ns();
 // made where the backend is about to wait.
 void x11_flush_requests();
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -4,7 +4,7 @@
 
 #include <X11/keysym.h>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 struct KeyName {
@@ -43,4 +43,4 @@ uint32_t virtual_key_of(KeySym keysym) {
   return 0;
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-namespace zx11 {
+namespace platform::x11 {
 
 // The virtual-key code of a key symbol (the unshifted symbol of the key), or 0
 // when the program has no name for it.
 uint32_t virtual_key_of(KeySym keysym);
 
-}  // namespace zx11
+}  // namespace platform::x11

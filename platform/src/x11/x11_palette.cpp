@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 constexpr int kSlots = 1024;        // a power of two
@@ -90,4 +90,4 @@ void x11_palette_reset() {
     map_count = 0;
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

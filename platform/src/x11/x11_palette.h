@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zx11 {
+namespace platform::x11 {
 
 // The pixel value that shows 0x00RRGGBB on this display: the allocated
 // colour, or the nearest one the colour map holds when it is full.
@@ -14,4 +14,4 @@ unsigned long x11_palette_pixel(uint32_t rgb);
 // Forgets the colours (the connection they belong to is closing).
 void x11_palette_reset();
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 constexpr int kRuns = 256;
@@ -26,13 +26,13 @@ struct TextRun {
     bool used = false;
     bool fresh = false;                    // drawn since its surface's last present
     const uint32_t* base = nullptr;        // the pixels it was drawn into
-    zbackend::SurfaceId surface = 0;       // known from the first present of `base`
+    platform::backend::SurfaceId surface = 0;       // known from the first present of `base`
     unsigned long order = 0;               // drawing order
-    const ui::Font* font = nullptr;
+    const platform::ui::Font* font = nullptr;
     int x = 0, top = 0;                    // pen and top, in surface pixels
-    ui::Rect clip;                         // in surface pixels
-    ui::Rect box;                          // the text's cell, cut by the clip
-    ui::Rect reach;                        // what showing it changes: cell and glyphs, both sizes
+    platform::ui::Rect clip;                         // in surface pixels
+    platform::ui::Rect box;                          // the text's cell, cut by the clip
+    platform::ui::Rect reach;                        // what showing it changes: cell and glyphs, both sizes
     uint32_t colour = 0, background = 0;
     int length = 0;
     char text[kTextMax + 1] = {};
@@ -41,12 +41,12 @@ struct TextRun {
 TextRun runs[kRuns];
 unsigned long next_order = 1;
 
-ui::Rect rect_of(const zbackend::Rect& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
+platform::ui::Rect rect_of(const platform::backend::Rect& r) { return platform::ui::Rect{r.left, r.top, r.right, r.bottom}; }
 
-ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
+platform::ui::Rect unite(const platform::ui::Rect& a, const platform::ui::Rect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
-    return ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+    return platform::ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                     std::max(a.bottom, b.bottom)};
 }
 
@@ -55,10 +55,10 @@ ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
 // large font's own spacing fitted to that width; the baselines on one line.
 template <typename Letter>
 void place_sharp(const TextRun& run, int scale, Letter letter) {
-    const ui::Font* large = ui::font_at_scale(run.font, scale);
+    const platform::ui::Font* large = platform::ui::font_at_scale(run.font, scale);
     if (!large) return;
-    const int baseline = (run.top + ui::font_metrics(run.font).ascent) * scale;
-    const int top = baseline - ui::font_metrics(large).ascent;
+    const int baseline = (run.top + platform::ui::font_metrics(run.font).ascent) * scale;
+    const int top = baseline - platform::ui::font_metrics(large).ascent;
     const std::string_view text(run.text, static_cast<size_t>(run.length));
     size_t start = 0;
     while (start < text.size()) {
@@ -66,55 +66,55 @@ void place_sharp(const TextRun& run, int scale, Letter letter) {
         size_t end = start;
         while (end < text.size() && text[end] != ' ') ++end;
         const std::string_view word = text.substr(start, end - start);
-        const int left = (run.x + ui::text_width(run.font, text.substr(0, start))) * scale;
-        const int wanted = ui::text_width(run.font, word) * scale;
-        const int own = std::max(1, ui::text_width(large, word));
+        const int left = (run.x + platform::ui::text_width(run.font, text.substr(0, start))) * scale;
+        const int wanted = platform::ui::text_width(run.font, word) * scale;
+        const int own = std::max(1, platform::ui::text_width(large, word));
         int offset = 0;
         for (size_t i = 0; i < word.size(); ++i) {
             const std::string_view c = word.substr(i, 1);
             letter(large, left + (offset * wanted + own / 2) / own, top, c);
-            offset += ui::text_width(large, c);
+            offset += platform::ui::text_width(large, c);
         }
         start = end;
     }
 }
 
 struct Bounds {
-    ui::Rect rect;
+    platform::ui::Rect rect;
 };
 
 void widen(void* context, int x, int y) {
     auto& b = *static_cast<Bounds*>(context);
-    b.rect = unite(b.rect, ui::Rect{x, y, x + 1, y + 1});
+    b.rect = unite(b.rect, platform::ui::Rect{x, y, x + 1, y + 1});
 }
 
 // Every program pixel that showing or dropping the run may change: its
 // cell, its one-size glyphs and the blocks its large glyphs touch (they may
 // stand out of the cell), inside its clip.
-ui::Rect reach_of(const TextRun& run, int scale) {
+platform::ui::Rect reach_of(const TextRun& run, int scale) {
     const std::string_view text(run.text, static_cast<size_t>(run.length));
     Bounds own{run.box};
-    ui::text_pixels(run.font, run.x, run.top, text, widen, &own);
+    platform::ui::text_pixels(run.font, run.x, run.top, text, widen, &own);
     Bounds large{};
-    place_sharp(run, scale, [&](const ui::Font* font, int x, int top, std::string_view c) {
-        ui::text_pixels(font, x, top, c, widen, &large);
+    place_sharp(run, scale, [&](const platform::ui::Font* font, int x, int top, std::string_view c) {
+        platform::ui::text_pixels(font, x, top, c, widen, &large);
     });
-    ui::Rect r = own.rect;
+    platform::ui::Rect r = own.rect;
     if (!large.rect.empty()) {
-        const ui::Rect& l = large.rect;
-        r = unite(r, ui::Rect{l.left / scale - (l.left % scale < 0), l.top / scale - (l.top % scale < 0),
+        const platform::ui::Rect& l = large.rect;
+        r = unite(r, platform::ui::Rect{l.left / scale - (l.left % scale < 0), l.top / scale - (l.top % scale < 0),
                               (l.right + scale - 1) / scale, (l.bottom + scale - 1) / scale});
     }
-    return ui::intersect(r, run.clip);
+    return platform::ui::intersect(r, run.clip);
 }
 
-void note_text(const ui::Canvas& canvas, const ui::Font* font, int x, int top, std::string_view text,
+void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* font, int x, int top, std::string_view text,
                uint32_t colour) {
     if (!font || text.empty() || text.size() > static_cast<size_t>(kTextMax)) return;
     const int sx = canvas.origin_x + x, sy = canvas.origin_y + top;
-    const ui::Rect clip = ui::intersect(canvas.clip, ui::Rect{0, 0, canvas.width, canvas.height});
-    const ui::Rect cell{sx, sy, sx + ui::text_width(font, text), sy + ui::font_metrics(font).height};
-    const ui::Rect box = ui::intersect(cell, clip);
+    const platform::ui::Rect clip = platform::ui::intersect(canvas.clip, platform::ui::Rect{0, 0, canvas.width, canvas.height});
+    const platform::ui::Rect cell{sx, sy, sx + platform::ui::text_width(font, text), sy + platform::ui::font_metrics(font).height};
+    const platform::ui::Rect box = platform::ui::intersect(cell, clip);
     if (box.empty()) return;
     // A free slot, else the one drawn longest ago.
     TextRun* slot = &runs[0];
@@ -143,7 +143,7 @@ void note_text(const ui::Canvas& canvas, const ui::Font* font, int x, int top, s
 }
 
 struct GlyphCheck {
-    const zbackend::PixelView* pixels;
+    const platform::backend::PixelView* pixels;
     const TextRun* run;
     bool intact;
 };
@@ -156,14 +156,14 @@ void check_pixel(void* context, int x, int y) {
     if ((p & 0xffffffu) != (c.run->colour & 0xffffffu)) c.intact = false;
 }
 
-bool glyphs_intact(const TextRun& run, const zbackend::PixelView& pixels) {
+bool glyphs_intact(const TextRun& run, const platform::backend::PixelView& pixels) {
     GlyphCheck check{&pixels, &run, true};
-    ui::text_pixels(run.font, run.x, run.top, std::string_view(run.text, static_cast<size_t>(run.length)),
+    platform::ui::text_pixels(run.font, run.x, run.top, std::string_view(run.text, static_cast<size_t>(run.length)),
                     check_pixel, &check);
     return check.intact;
 }
 
-bool unchanged_since_last_present(const TextRun& run, const X11Surface& s, const zbackend::PixelView& pixels) {
+bool unchanged_since_last_present(const TextRun& run, const X11Surface& s, const platform::backend::PixelView& pixels) {
     for (int y = run.box.top; y < run.box.bottom; ++y) {
         const uint32_t* now = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
         const uint32_t* then = s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width);
@@ -174,7 +174,7 @@ bool unchanged_since_last_present(const TextRun& run, const X11Surface& s, const
 }
 
 struct BlockFill {
-    ui::Canvas* canvas;  // the scaled picture, clipped to the area redrawn
+    platform::ui::Canvas* canvas;  // the scaled picture, clipped to the area redrawn
     const TextRun* run;
     int scale;
 };
@@ -183,17 +183,17 @@ struct BlockFill {
 void clear_block(void* context, int x, int y) {
     auto& f = *static_cast<BlockFill*>(context);
     if (!f.run->clip.contains(x, y)) return;
-    ui::fill_rect(*f.canvas, ui::Rect{x * f.scale, y * f.scale, (x + 1) * f.scale, (y + 1) * f.scale},
+    platform::ui::fill_rect(*f.canvas, platform::ui::Rect{x * f.scale, y * f.scale, (x + 1) * f.scale, (y + 1) * f.scale},
                   f.run->background);
 }
 
-void draw_sharp(ui::Canvas& canvas, const TextRun& run, int scale) {
-    place_sharp(run, scale, [&](const ui::Font* large, int x, int top, std::string_view c) {
-        ui::draw_text(canvas, large, x, top, c, run.colour);
+void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
+    place_sharp(run, scale, [&](const platform::ui::Font* large, int x, int top, std::string_view c) {
+        platform::ui::draw_text(canvas, large, x, top, c, run.colour);
     });
 }
 
-void upscale(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::Rect& d, int k) {
+void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d, int k) {
     const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
     for (int y = d.top; y < d.bottom; ++y) {
         const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
@@ -208,17 +208,17 @@ void upscale(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::R
 }  // namespace
 
 void x11_scaled_watch_text(bool on) {
-    ui::set_text_observer(on ? note_text : nullptr);
+    platform::ui::set_text_observer(on ? note_text : nullptr);
     if (!on)
         for (TextRun& r : runs) r = TextRun{};
 }
 
-void x11_scaled_forget(zbackend::SurfaceId id) {
+void x11_scaled_forget(platform::backend::SurfaceId id) {
     for (TextRun& r : runs)
         if (r.used && r.surface == id) r = TextRun{};
 }
 
-zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView& pixels, zbackend::Rect& dirty) {
+platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::backend::PixelView& pixels, platform::backend::Rect& dirty) {
     const int k = x11_screen_map().scale;
     const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
     if (s.synced.size() != count || s.scaled_width != pixels.width) {
@@ -228,7 +228,7 @@ zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView&
         s.scaled_width = pixels.width;
         x11_scaled_forget(s.id);
     }
-    ui::Rect d = rect_of(dirty);
+    platform::ui::Rect d = rect_of(dirty);
 
     // Which texts show on the pixels now, in the order they were drawn. A
     // text that goes, or shows for the first time, is drawn again (or
@@ -242,15 +242,15 @@ zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView&
         grown = false;
         for (int i = 0; i < kRuns; ++i) {
             TextRun& r = runs[i];
-            if (seen[i] || !r.used || r.surface != s.id || ui::intersect(r.reach, d).empty()) continue;
+            if (seen[i] || !r.used || r.surface != s.id || platform::ui::intersect(r.reach, d).empty()) continue;
             seen[i] = true;
             bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
             // An older text under a newer one was drawn over.
             for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
                 keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
-                         !ui::intersect(runs[j].box, r.box).empty());
+                         !platform::ui::intersect(runs[j].box, r.box).empty());
             if (!keep || r.fresh) {
-                const ui::Rect wider = unite(d, r.reach);
+                const platform::ui::Rect wider = unite(d, r.reach);
                 grown = grown || wider.left != d.left || wider.top != d.top || wider.right != d.right ||
                         wider.bottom != d.bottom;
                 d = wider;
@@ -259,11 +259,11 @@ zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView&
             else r = TextRun{};
         }
     }
-    d = ui::intersect(d, ui::Rect{0, 0, pixels.width, pixels.height});
-    dirty = zbackend::Rect{d.left, d.top, d.right, d.bottom};
+    d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
+    dirty = platform::backend::Rect{d.left, d.top, d.right, d.bottom};
     upscale(s, pixels, dirty, k);
-    ui::Canvas canvas = ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
-    canvas.clip = ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+    platform::ui::Canvas canvas = platform::ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
+    canvas.clip = platform::ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
     int order[kRuns];
     int shown = 0;
     for (int i = 0; i < kRuns; ++i)
@@ -274,24 +274,24 @@ zbackend::PixelView x11_scaled_picture(X11Surface& s, const zbackend::PixelView&
     for (int n = 0; n < shown; ++n) {
         BlockFill fill{&canvas, &runs[order[n]], k};
         const TextRun& r = runs[order[n]];
-        ui::text_pixels(r.font, r.x, r.top, std::string_view(r.text, static_cast<size_t>(r.length)), clear_block, &fill);
+        platform::ui::text_pixels(r.font, r.x, r.top, std::string_view(r.text, static_cast<size_t>(r.length)), clear_block, &fill);
     }
-    ui::set_text_observer(nullptr);  // the sharp texts are not texts to note
+    platform::ui::set_text_observer(nullptr);  // the sharp texts are not texts to note
     for (int n = 0; n < shown; ++n) {
         const TextRun& r = runs[order[n]];
-        ui::Canvas clipped = canvas;
-        clipped.clip = ui::intersect(canvas.clip, ui::Rect{r.clip.left * k, r.clip.top * k, r.clip.right * k, r.clip.bottom * k});
+        platform::ui::Canvas clipped = canvas;
+        clipped.clip = platform::ui::intersect(canvas.clip, platform::ui::Rect{r.clip.left * k, r.clip.top * k, r.clip.right * k, r.clip.bottom * k});
         draw_sharp(clipped, r, k);
     }
-    ui::set_text_observer(note_text);
+    platform::ui::set_text_observer(note_text);
     for (TextRun& r : runs)
         if (r.used && r.surface == s.id) r.fresh = false;
 
     for (int y = d.top; y < d.bottom; ++y)
         std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
                     d.right - d.left, s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
-    dirty = zbackend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
-    return zbackend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k};
+    dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+    return platform::backend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k};
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 constexpr int kMaxScale = 8;
@@ -113,4 +113,4 @@ void x11_screen_map_update() {
     map.height = std::max(1, box.height / map.scale);
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

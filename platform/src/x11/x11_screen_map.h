@@ -7,7 +7,7 @@
 
 #include <X11/Xlib.h>
 
-namespace zx11 {
+namespace platform::x11 {
 
 struct ScreenMap {
     int origin_x = 0, origin_y = 0;  // the monitor's top-left corner on the root
@@ -54,4 +54,4 @@ int x11_from_x(int length);
 inline int x11_from_root_x(int x) { return x11_from_x(x - x11_screen_map().origin_x); }
 inline int x11_from_root_y(int y) { return x11_from_x(y - x11_screen_map().origin_y); }
 
-}  // namespace zx11
+}  // namespace platform::x11

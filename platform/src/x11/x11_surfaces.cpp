@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
-namespace zx11 {
+namespace platform::x11 {
 namespace {
 
 std::vector<X11Surface*> stack;   // bottom to top
 std::vector<std::unique_ptr<X11Surface>> owned;
-zbackend::SurfaceId next_id = 1;
+platform::backend::SurfaceId next_id = 1;
 
 bool usable() { return x11().display && !x11().lost; }
 
@@ -123,7 +123,7 @@ void accept_close_requests(const X11Surface& s) {
   XSetWMProtocols(x11().display, s.window, protocols, 1);
 }
 
-void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& desc) {
+void set_managed_properties(const X11Surface& s, const platform::backend::SurfaceDesc& desc) {
   X11Connection& c = x11();
   XWMHints* wm_hints = XAllocWMHints();
   if (wm_hints) {
@@ -155,7 +155,7 @@ void set_managed_properties(const X11Surface& s, const zbackend::SurfaceDesc& de
 // menu. The character's own window is a dock (xcompmgr spares docks their
 // shadow when started with -C) and asks picom for no shadow: a shadow would
 // draw a dark box around a cell that shows only the character.
-void set_compositor_hints(const X11Surface& s, const zbackend::SurfaceDesc& desc) {
+void set_compositor_hints(const X11Surface& s, const platform::backend::SurfaceDesc& desc) {
   X11Connection& c = x11();
   const Atom type = desc.owner ? c.atoms.net_wm_window_type_popup_menu : c.atoms.net_wm_window_type_dock;
   XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
@@ -229,7 +229,7 @@ void restack_after_raise(X11Surface& raised) {
 // character) stay over it, so our own order stays as it was.
 void reassert_stacking(X11Surface& moved) { apply_stacking(moved, false); }
 
-void fit_image(X11Surface& s, const zbackend::PixelView& pixels) {
+void fit_image(X11Surface& s, const platform::backend::PixelView& pixels) {
   X11Connection& c = x11();
   if (c.direct_pixels) {
     if (!s.image) {
@@ -281,7 +281,7 @@ unsigned long visual_pixel(uint32_t rgb) {
 // Narrows the rows top..bottom of a present to those whose part
 // left..right differs from what the server shows, and keeps the new pixels
 // as shown. False when nothing differs: nothing need be sent.
-bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, int right, int& top, int& bottom) {
+bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top, int& bottom) {
   if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
     s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
     s.shown_width = pixels.width;
@@ -302,10 +302,10 @@ bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, in
     last = y;
   }
   if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
-    s.stale = zbackend::Rect{};
+    s.stale = platform::backend::Rect{};
   if (s.shape_uncovered) {
     s.shape_uncovered = false;
-    s.covered_after_shape = zbackend::Rect{left, top, right, bottom};
+    s.covered_after_shape = platform::backend::Rect{left, top, right, bottom};
   }
   if (!s.shown_valid) {
     // Only this part is known now; the rest stays unknown until presented.
@@ -320,7 +320,7 @@ bool rows_to_send(X11Surface& s, const zbackend::PixelView& pixels, int left, in
 
 // Pixels sent beyond what rows_to_send chose (a text redrawn whole at a
 // scale) are what the server shows now too.
-void keep_as_shown(X11Surface& s, const zbackend::PixelView& pixels, const zbackend::Rect& part) {
+void keep_as_shown(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& part) {
   if (s.shown_width != pixels.width || s.shown_height != pixels.height) return;
   for (int y = part.top; y < part.bottom; ++y)
     std::memcpy(s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + part.left,
@@ -329,12 +329,12 @@ void keep_as_shown(X11Surface& s, const zbackend::PixelView& pixels, const zback
 }
 
 // True when the rectangles are the shape the window already has.
-bool same_shape(const X11Surface& s, const zbackend::Rect* rects, int count) {
+bool same_shape(const X11Surface& s, const platform::backend::Rect* rects, int count) {
   if (count < 0) return !s.has_shape;
   if (!s.has_shape || s.shape.size() != static_cast<size_t>(count)) return false;
   for (int i = 0; i < count; ++i) {
-    const zbackend::Rect& a = s.shape[static_cast<size_t>(i)];
-    const zbackend::Rect& b = rects[i];
+    const platform::backend::Rect& a = s.shape[static_cast<size_t>(i)];
+    const platform::backend::Rect& b = rects[i];
     if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) return false;
   }
   return true;
@@ -360,7 +360,7 @@ Window frame_of(Window window, Window parent) {
 
 std::vector<X11Surface*>& x11_stack() { return stack; }
 
-X11Surface* x11_surface(zbackend::SurfaceId id) {
+X11Surface* x11_surface(platform::backend::SurfaceId id) {
   if (id == 0) return nullptr;
   for (X11Surface* s : stack)
     if (s->id == id) return s;
@@ -373,7 +373,7 @@ X11Surface* x11_surface_of_window(Window window) {
   return nullptr;
 }
 
-zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
+platform::backend::SurfaceId x11_create_surface(const platform::backend::SurfaceDesc& desc) {
   if (!usable()) return 0;
   X11Connection& c = x11();
   auto surface = std::make_unique<X11Surface>();
@@ -422,7 +422,7 @@ zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc) {
   return s.id;
 }
 
-void x11_destroy_surface(zbackend::SurfaceId id) {
+void x11_destroy_surface(platform::backend::SurfaceId id) {
   X11Surface* s = x11_surface(id);
   if (!s) return;
   if (usable()) XDestroyWindow(x11().display, s->window);
@@ -435,13 +435,13 @@ void x11_destroy_surface(zbackend::SurfaceId id) {
   owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
 
-void x11_set_title(zbackend::SurfaceId id, const char* title) {
+void x11_set_title(platform::backend::SurfaceId id, const char* title) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable()) return;
   write_title(*s, title ? title : "");
 }
 
-void x11_set_visible(zbackend::SurfaceId id, bool visible) {
+void x11_set_visible(platform::backend::SurfaceId id, bool visible) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable()) return;
   X11Connection& c = x11();
@@ -470,7 +470,7 @@ void x11_set_visible(zbackend::SurfaceId id, bool visible) {
   XFlush(c.display);
 }
 
-void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
+void x11_set_rect(platform::backend::SurfaceId id, const platform::backend::Rect& rect) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable()) return;
   X11Connection& c = x11();
@@ -485,7 +485,7 @@ void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect) {
   if (s->visible && s->topmost) reassert_stacking(*s);
 }
 
-void x11_set_topmost(zbackend::SurfaceId id, bool topmost) {
+void x11_set_topmost(platform::backend::SurfaceId id, bool topmost) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || s->topmost == topmost) return;
   s->topmost = topmost;
@@ -494,13 +494,13 @@ void x11_set_topmost(zbackend::SurfaceId id, bool topmost) {
   XFlush(x11().display);
 }
 
-void x11_raise(zbackend::SurfaceId id) {
+void x11_raise(platform::backend::SurfaceId id) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable()) return;
   restack_after_raise(*s);
 }
 
-void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count) {
+void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || same_shape(*s, rects, count)) return;
   X11Connection& c = x11();
@@ -514,7 +514,7 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
   if (!c.has_shape) return;
   s->shape_serial = NextRequest(c.display);
   s->shape_uncovered = true;
-  s->covered_after_shape = zbackend::Rect{};
+  s->covered_after_shape = platform::backend::Rect{};
   // Only the bounding shape is set: the server takes no input outside it,
   // so a click where the character is not goes to the window beneath, and
   // the input shape (never set) needs no request of its own.
@@ -523,7 +523,7 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
   } else {
     static std::vector<XRectangle> xr;  // kept between calls: a shape per picture change allocates nothing
     xr.clear();
-    for (const zbackend::Rect& r : s->shape) {
+    for (const platform::backend::Rect& r : s->shape) {
       if (r.right <= r.left || r.bottom <= r.top) continue;
       XRectangle x{};
       x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
@@ -537,7 +537,7 @@ void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int coun
   }
 }
 
-void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty) {
+void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels, const platform::backend::Rect& dirty) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
   X11Connection& c = x11();
@@ -546,10 +546,10 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   if (right <= left || bottom <= top) return;
   if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
   // At a scale the window shows the enlarged picture, made for the part sent.
-  zbackend::Rect part{left, top, right, bottom};
+  platform::backend::Rect part{left, top, right, bottom};
   const int k = x11_screen_map().scale;
-  const zbackend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
-  if (k > 1) keep_as_shown(*s, pixels, zbackend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
+  const platform::backend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+  if (k > 1) keep_as_shown(*s, pixels, platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
   fit_image(*s, shown);
   if (!s->image) return;
   if (!c.direct_pixels) {
@@ -562,7 +562,7 @@ void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, cons
   if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
 }
 
-void x11_focus_surface(zbackend::SurfaceId id) {
+void x11_focus_surface(platform::backend::SurfaceId id) {
   X11Surface* s = x11_surface(id);
   if (!s || !usable() || !s->visible) return;
   XSetInputFocus(x11().display, s->window, RevertToParent, CurrentTime);
@@ -588,13 +588,13 @@ void x11_note_exposed(Window window, unsigned long serial, int x, int y, int wid
   width = right - x;
   height = bottom - y;
   // Shown by our new shape, inside what the present after it sent whole.
-  const zbackend::Rect& sent = s->covered_after_shape;
+  const platform::backend::Rect& sent = s->covered_after_shape;
   if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
       y + height <= sent.bottom)
     return;
-  zbackend::Rect& r = s->stale;
+  platform::backend::Rect& r = s->stale;
   if (r.right <= r.left || r.bottom <= r.top) {
-    r = zbackend::Rect{x, y, x + width, y + height};
+    r = platform::backend::Rect{x, y, x + width, y + height};
   } else {
     r.left = std::min(r.left, x);
     r.top = std::min(r.top, y);
@@ -611,15 +611,15 @@ bool x11_surface_contains(const X11Surface& s, int x, int y) {
   if (x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom) return false;
   if (!s.has_shape) return true;
   const int lx = x - s.rect.left, ly = y - s.rect.top;
-  for (const zbackend::Rect& r : s.shape)
+  for (const platform::backend::Rect& r : s.shape)
     if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom) return true;
   return false;
 }
 
-zbackend::SurfaceId x11_surface_at(int x, int y) {
+platform::backend::SurfaceId x11_surface_at(int x, int y) {
   for (auto it = stack.rbegin(); it != stack.rend(); ++it)
     if ((*it)->visible && x11_surface_contains(**it, x, y)) return (*it)->id;
   return 0;
 }
 
-}  // namespace zx11
+}  // namespace platform::x11

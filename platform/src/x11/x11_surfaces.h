@@ -14,16 +14,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace zx11 {
+namespace platform::x11 {
 
 struct X11Surface {
-  zbackend::SurfaceId id = 0;
+  platform::backend::SurfaceId id = 0;
   Window window = 0;
   bool override_redirect = false;
   bool topmost = false;
   bool visible = false;
-  zbackend::Rect rect{};                  // where the window layer put it
-  std::vector<zbackend::Rect> shape;      // input/drawn shape; empty with has_shape false: whole
+  platform::backend::Rect rect{};                  // where the window layer put it
+  std::vector<platform::backend::Rect> shape;      // input/drawn shape; empty with has_shape false: whole
   bool has_shape = false;
   XImage* image = nullptr;                // header reused for every present
   // At a scale: the enlarged picture (x11_scaled.h) and the pixels it was made from.
@@ -38,30 +38,30 @@ struct X11Surface {
   std::vector<uint32_t> shown;
   int shown_width = 0, shown_height = 0;
   bool shown_valid = false;               // false until presented whole, and after a map
-  zbackend::Rect stale{};                 // exposed since: sent again whatever the pixels
+  platform::backend::Rect stale{};                 // exposed since: sent again whatever the pixels
   // A new shape shows parts the server never kept: the next present sends
   // its part whole, and the exposure the shape itself causes inside that
   // part asks for nothing more.
   unsigned long shape_serial = 0;
   bool shape_uncovered = false;
-  zbackend::Rect covered_after_shape{};
+  platform::backend::Rect covered_after_shape{};
 };
 
 // Every surface, bottom to top as we last stacked them.
 std::vector<X11Surface*>& x11_stack();
-X11Surface* x11_surface(zbackend::SurfaceId id);
+X11Surface* x11_surface(platform::backend::SurfaceId id);
 X11Surface* x11_surface_of_window(Window window);
 
-zbackend::SurfaceId x11_create_surface(const zbackend::SurfaceDesc& desc);
-void x11_destroy_surface(zbackend::SurfaceId id);
-void x11_set_title(zbackend::SurfaceId id, const char* title);
-void x11_set_visible(zbackend::SurfaceId id, bool visible);
-void x11_set_rect(zbackend::SurfaceId id, const zbackend::Rect& rect);
-void x11_set_topmost(zbackend::SurfaceId id, bool topmost);
-void x11_raise(zbackend::SurfaceId id);
-void x11_set_shape(zbackend::SurfaceId id, const zbackend::Rect* rects, int count);
-void x11_present(zbackend::SurfaceId id, const zbackend::PixelView& pixels, const zbackend::Rect& dirty);
-void x11_focus_surface(zbackend::SurfaceId id);
+platform::backend::SurfaceId x11_create_surface(const platform::backend::SurfaceDesc& desc);
+void x11_destroy_surface(platform::backend::SurfaceId id);
+void x11_set_title(platform::backend::SurfaceId id, const char* title);
+void x11_set_visible(platform::backend::SurfaceId id, bool visible);
+void x11_set_rect(platform::backend::SurfaceId id, const platform::backend::Rect& rect);
+void x11_set_topmost(platform::backend::SurfaceId id, bool topmost);
+void x11_raise(platform::backend::SurfaceId id);
+void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count);
+void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels, const platform::backend::Rect& dirty);
+void x11_focus_surface(platform::backend::SurfaceId id);
 
 // What the backend's event loop learns of our windows: a window manager
 // (re)parenting one into its frame, and a window that lost its pixels.
@@ -74,6 +74,6 @@ void x11_release_surfaces();
 // True when the screen point lies inside the surface's rectangle and shape.
 bool x11_surface_contains(const X11Surface& surface, int x, int y);
 // The topmost visible surface of ours whose shape holds the screen point; 0 when none.
-zbackend::SurfaceId x11_surface_at(int x, int y);
+platform::backend::SurfaceId x11_surface_at(int x, int y);
 
-}  // namespace zx11
+}  // namespace platform::x11
