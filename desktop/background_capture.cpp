@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-void capture_background()
-{
+void capture_background() {
     BitBlt(graphics.background_dc, 0, 0, cell_width, cell_height, graphics.screen_dc, sprite_view.x,
            sprite_view.y, SRCCOPY);
 }
 
-void move_sprite_window(HWND window, int old_x, int old_y)
-{
+void move_sprite_window(HWND window, int old_x, int old_y) {
     const int new_x = sprite_view.x;
     const int new_y = sprite_view.y;
     if (new_x == old_x && new_y == old_y) {

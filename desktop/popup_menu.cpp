@@ -5,16 +5,14 @@
 #include "dialogs/options_dialog.h"
 #include "shell/globals.h"
 
-void open_popup_menu(HWND window, LPARAM lparam)
-{
+void open_popup_menu(HWND window, LPARAM lparam) {
     POINT point = {static_cast<LONG>(LOWORD(lparam)), static_cast<LONG>(HIWORD(lparam))};
     ClientToScreen(window, &point);
     // The choice arrives as WM_COMMAND; the timer keeps running meanwhile.
     TrackPopupMenu(graphics.popup_menu, 0, point.x, point.y, 0, window, nullptr);
 }
 
-void run_menu_command(HWND window, WPARAM wparam)
-{
+void run_menu_command(HWND window, WPARAM wparam) {
     // clang-format off
     switch (LOWORD(wparam)) {
     case CommandExit:   DestroyWindow(main_window);    break;

@@ -20,23 +20,23 @@ struct SpriteGraphics {
     int32_t sheet_columns, sheet_rows;
     HDC compose_dc;
     HBITMAP compose_bitmap;
-    HDC background_dc;      // ModeNormal: the desktop under the window
+    HDC background_dc;  // ModeNormal: the desktop under the window
     HBITMAP background_bitmap;
-    HDC scratch_dc;         // ModeNormal: the cell while painting, the old background while moving
+    HDC scratch_dc;  // ModeNormal: the cell while painting, the old background while moving
     HBITMAP scratch_bitmap;
-    HDC mono_dc;            // ModeNormal: key mask of the cell
+    HDC mono_dc;  // ModeNormal: key mask of the cell
     HBITMAP mono_bitmap;
-    HDC screen_dc;          // ModeNormal: source of every capture
-    HDC mask_dc;            // region modes
+    HDC screen_dc;  // ModeNormal: source of every capture
+    HDC mask_dc;    // region modes
     HBITMAP mask_bitmap;
     int32_t mask_width, mask_height;
     int32_t mask_columns, mask_rows;
     int32_t mask_stride;
-    uint8_t* mask_bits;     // 1 bit a pixel, bottom row first
+    uint8_t* mask_bits;  // 1 bit a pixel, bottom row first
     int32_t mask_inverted;
     HCURSOR drag_cursor;
     HMENU popup_menu;
-    HMENU menu_resource;    // the loaded menu the popup belongs to
+    HMENU menu_resource;  // the loaded menu the popup belongs to
 };
 
 extern SpriteGraphics graphics;

@@ -19,30 +19,24 @@ HCURSOR cursor_before_carry = nullptr;
 int16_t low_signed(LPARAM lparam) { return static_cast<int16_t>(lparam & 0xFFFF); }
 int16_t high_signed(LPARAM lparam) { return static_cast<int16_t>((lparam >> 16) & 0xFFFF); }
 
-void begin_carry(HWND window, LPARAM lparam)
-{
+void begin_carry(HWND window, LPARAM lparam) {
     SetCapture(window);
     // A second press while carrying keeps the cursor saved by the first.
     const HCURSOR previous = SetCursor(graphics.drag_cursor);
-    if (!carry_state.carrying)
-        cursor_before_carry = previous;
+    if (!carry_state.carrying) cursor_before_carry = previous;
     engine_pick_up(low_signed(lparam), high_signed(lparam));
 }
 
-void follow_carry(HWND window, WPARAM wparam, LPARAM lparam)
-{
-    if (!carry_state.carrying || (wparam & MK_LBUTTON) == 0)
-        return;
+void follow_carry(HWND window, WPARAM wparam, LPARAM lparam) {
+    if (!carry_state.carrying || (wparam & MK_LBUTTON) == 0) return;
     const int old_x = sprite_view.x;
     const int old_y = sprite_view.y;
     engine_drag_move(low_signed(lparam), high_signed(lparam));
     move_sprite_window(window, old_x, old_y);
 }
 
-void end_carry()
-{
-    if (!carry_state.carrying)
-        return;
+void end_carry() {
+    if (!carry_state.carrying) return;
     SetCursor(cursor_before_carry);
     ReleaseCapture();
     engine_drop();
@@ -52,16 +46,13 @@ void end_carry()
 // the release): the carry ends here as a release would end it. Our own
 // ReleaseCapture in end_carry comes through here too, and the drop is
 // harmless twice.
-void lose_carry()
-{
-    if (!carry_state.carrying)
-        return;
+void lose_carry() {
+    if (!carry_state.carrying) return;
     SetCursor(cursor_before_carry);
     engine_drop();
 }
 
-void destroy_sprite_window(HWND window)
-{
+void destroy_sprite_window(HWND window) {
     KillTimer(window, 1);
     graphics_release();
     PostQuitMessage(0);
@@ -69,14 +60,12 @@ void destroy_sprite_window(HWND window)
 
 }  // namespace
 
-void sprite_window_reset()
-{
+void sprite_window_reset() {
     cursor_before_carry = nullptr;
     carry_state = CarryState{};
 }
 
-void register_sprite_class()
-{
+void register_sprite_class() {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
@@ -93,11 +82,10 @@ void register_sprite_class()
     RegisterClassExA(&wc);
 }
 
-void create_sprite_window()
-{
-    main_window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, class_name, "Zumpley", WS_DLGFRAME,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, cell_width, cell_height, nullptr, nullptr,
-                                  app_instance, nullptr);
+void create_sprite_window() {
+    main_window =
+        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, class_name, "Zumpley", WS_DLGFRAME, CW_USEDEFAULT,
+                        CW_USEDEFAULT, cell_width, cell_height, nullptr, nullptr, app_instance, nullptr);
     LONG style = GetWindowLongA(main_window, GWL_STYLE);
     LONG ex_style = GetWindowLongA(main_window, GWL_EXSTYLE);
     style &= ~static_cast<LONG>(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME);
@@ -110,8 +98,7 @@ void create_sprite_window()
                  SWP_NOZORDER | SWP_FRAMECHANGED | SWP_HIDEWINDOW);
 }
 
-bool prepare_display_mode()
-{
+bool prepare_display_mode() {
     switch (settings.mode) {
     case ModeNormal:
         current_region = CreateRectRgn(0, 0, cell_width, cell_height);
@@ -119,20 +106,15 @@ bool prepare_display_mode()
         capture_background();
         return true;
     case ModeRegionCache:
-        if (!build_region_cache())
-            return false;
+        if (!build_region_cache()) return false;
         apply_window_shape();
         return true;
-    case ModeRegionLive:
-        apply_window_shape();
-        return true;
-    default:
-        return true;  // rectangular until the first change of picture
+    case ModeRegionLive: apply_window_shape(); return true;
+    default: return true;  // rectangular until the first change of picture
     }
 }
 
-void paint_sprite_window(HWND window)
-{
+void paint_sprite_window(HWND window) {
     PAINTSTRUCT paint;
     if (fatal_flag) {
         BeginPaint(window, &paint);
@@ -149,10 +131,8 @@ void paint_sprite_window(HWND window)
     EndPaint(window, &paint);
 }
 
-void window_tick(HWND window)
-{
-    if (fatal_flag)
-        return;
+void window_tick(HWND window) {
+    if (fatal_flag) return;
     const SpriteView before = sprite_view;
     if (carry_state.carrying)
         engine_drag_tick();
@@ -160,14 +140,12 @@ void window_tick(HWND window)
         engine_step();
     const bool picture_changed = sprite_view.cell != before.cell || sprite_view.mirrored != before.mirrored;
     // The shape goes first, while the window still stands at the old place.
-    if (settings.mode != ModeNormal && picture_changed)
-        apply_window_shape();
+    if (settings.mode != ModeNormal && picture_changed) apply_window_shape();
     if (picture_changed || sprite_view.x != before.x || sprite_view.y != before.y)
         move_sprite_window(window, before.x, before.y);
 }
 
-LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     // clang-format off
     switch (message) {
     case WM_CREATE:        return 0;

@@ -16,12 +16,10 @@ int region_cache_count = 0;
 
 namespace {
 
-void add_strip(HRGN& result, int k, int mirrored, int top, int bottom)
-{
+void add_strip(HRGN& result, int k, int mirrored, int top, int bottom) {
     const int left = mirrored ? cell_width - 1 - k : k;
     HRGN strip = CreateRectRgn(left, top, left + 1, bottom);
-    if (strip == nullptr)
-        return;  // a strip that cannot be made is left out
+    if (strip == nullptr) return;  // a strip that cannot be made is left out
     if (result == nullptr) {
         result = strip;
         return;
@@ -30,20 +28,17 @@ void add_strip(HRGN& result, int k, int mirrored, int top, int bottom)
     DeleteObject(strip);
 }
 
-HRGN* new_cache()
-{
+HRGN* new_cache() {
     const int count = behaviour_engine->image_count;
     auto* cache = static_cast<HRGN*>(guarded_alloc(sizeof(HRGN) * static_cast<std::size_t>(count)));
     if (cache != nullptr)
-        for (int i = 0; i < count; ++i)
-            cache[i] = nullptr;
+        for (int i = 0; i < count; ++i) cache[i] = nullptr;
     return cache;
 }
 
 }  // namespace
 
-HRGN region_for_image(int cell, int mirrored)
-{
+HRGN region_for_image(int cell, int mirrored) {
     static_assert(cell_width <= 64 && cell_height <= 255, "a cell row fits a word, a row number a byte");
     const SpriteGraphics& g = graphics;
     const int column = cell % g.mask_columns;
@@ -90,58 +85,44 @@ HRGN region_for_image(int cell, int mirrored)
     return result;
 }
 
-bool build_region_cache()
-{
+bool build_region_cache() {
     release_region_cache();
     region_cache_count = behaviour_engine->image_count;
     region_cache_plain = new_cache();
-    if (region_cache_plain == nullptr)
-        return false;
+    if (region_cache_plain == nullptr) return false;
     region_cache_mirrored = new_cache();
-    if (region_cache_mirrored == nullptr)
-        return false;
+    if (region_cache_mirrored == nullptr) return false;
     const int count = behaviour_engine->image_count;
-    for (int i = 0; i < count; ++i)
-        region_cache_plain[i] = region_for_image(i, 0);
-    for (int i = 0; i < count; ++i)
-        region_cache_mirrored[i] = region_for_image(i, 1);
+    for (int i = 0; i < count; ++i) region_cache_plain[i] = region_for_image(i, 0);
+    for (int i = 0; i < count; ++i) region_cache_mirrored[i] = region_for_image(i, 1);
     return true;
 }
 
-void apply_window_shape()
-{
+void apply_window_shape() {
     current_region = nullptr;
     if (settings.mode == ModeRegionCache) {
         current_region = CreateRectRgn(0, 0, 0, 0);
-        if (current_region == nullptr)
-            return;
+        if (current_region == nullptr) return;
         HRGN* cache = sprite_view.mirrored ? region_cache_mirrored : region_cache_plain;
         CombineRgn(current_region, cache[sprite_view.cell], nullptr, RGN_COPY);
     } else {
         current_region = region_for_image(sprite_view.cell, sprite_view.mirrored);
     }
     // From here on the region belongs to the system.
-    if (current_region != nullptr)
-        SetWindowRgn(main_window, current_region, TRUE);
+    if (current_region != nullptr) SetWindowRgn(main_window, current_region, TRUE);
 }
 
-void release_region_cache()
-{
+void release_region_cache() {
     HRGN** caches[] = {&region_cache_plain, &region_cache_mirrored};
     for (HRGN** cache : caches) {
-        if (*cache == nullptr)
-            continue;
+        if (*cache == nullptr) continue;
         // Counted as built: the engine may already be gone.
         for (int i = 0; i < region_cache_count; ++i)
-            if ((*cache)[i] != nullptr)
-                DeleteObject((*cache)[i]);
+            if ((*cache)[i] != nullptr) DeleteObject((*cache)[i]);
         guarded_free(*cache);
         *cache = nullptr;
     }
     region_cache_count = 0;
 }
 
-void window_shape_reset()
-{
-    current_region = nullptr;
-}
+void window_shape_reset() { current_region = nullptr; }

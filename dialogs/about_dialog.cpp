@@ -27,37 +27,30 @@ constexpr int left_holes_x = 2;
 constexpr int right_holes_x = 77;
 constexpr int hole_pitch = 10;
 
-bool fail_about(HWND dialog, HDC window_dc, const char* text)
-{
-    if (window_dc != nullptr)
-        ReleaseDC(dialog, window_dc);
+bool fail_about(HWND dialog, HDC window_dc, const char* text) {
+    if (window_dc != nullptr) ReleaseDC(dialog, window_dc);
     fatal_error(dialog, text);
     return true;
 }
 
-bool load_sized(int id, HBITMAP* bitmap, int32_t* width, int32_t* height)
-{
+bool load_sized(int id, HBITMAP* bitmap, int32_t* width, int32_t* height) {
     *bitmap = LoadBitmapA(app_instance, MAKEINTRESOURCEA(id));
     BITMAP info = {};
-    if (*bitmap == nullptr || GetObjectA(*bitmap, sizeof info, &info) == 0)
-        return false;
+    if (*bitmap == nullptr || GetObjectA(*bitmap, sizeof info, &info) == 0) return false;
     *width = info.bmWidth;
     *height = info.bmHeight;
     return true;
 }
 
-BOOL init_about(HWND dialog)
-{
+BOOL init_about(HWND dialog) {
     about_open = 1;
     // Cleared first: a failed registration takes the main window and this
     // dialog down with it, and its WM_DESTROY must find nothing to delete.
     AboutGraphics& a = about_graphics;
     a = AboutGraphics{};
-    if (!dialog_register(dialog))
-        return TRUE;  // reported; the windows are gone
+    if (!dialog_register(dialog)) return TRUE;  // reported; the windows are gone
     HDC window_dc = GetWindowDC(dialog);
-    if (window_dc == nullptr)
-        return fail_about(dialog, nullptr, "Fail to identify the dialog window");
+    if (window_dc == nullptr) return fail_about(dialog, nullptr, "Fail to identify the dialog window");
     if (!load_sized(IDB_LOGO, &a.logo_bitmap, &a.logo_width, &a.logo_height))
         return fail_about(dialog, window_dc, "Fail to load bitmap image");
     a.logo_mask_bitmap = CreateBitmap(a.logo_width, a.logo_height, 1, 1, nullptr);
@@ -68,10 +61,12 @@ BOOL init_about(HWND dialog)
         return fail_about(dialog, window_dc, "Fail to load bitmap image");
     a.cell_mask_bitmap = CreateBitmap(cell_width, cell_height, 1, 1, nullptr);
     a.cell_bitmap = a.cell_mask_bitmap ? CreateCompatibleBitmap(window_dc, cell_width, cell_height) : nullptr;
-    a.film_bitmap = a.cell_bitmap ? CreateCompatibleBitmap(window_dc, a.panel_width, a.panel_height) : nullptr;
+    a.film_bitmap =
+        a.cell_bitmap ? CreateCompatibleBitmap(window_dc, a.panel_width, a.panel_height) : nullptr;
     if (a.film_bitmap == nullptr)
         return fail_about(dialog, window_dc, "Insufficient memory to create bitmap image");
-    HDC* dcs[] = {&a.logo_dc, &a.logo_mask_dc, &a.panel_dc, &a.sprocket_dc, &a.cell_mask_dc, &a.cell_dc, &a.film_dc};
+    HDC* dcs[] = {&a.logo_dc,      &a.logo_mask_dc, &a.panel_dc, &a.sprocket_dc,
+                  &a.cell_mask_dc, &a.cell_dc,      &a.film_dc};
     for (HDC* dc : dcs) {
         *dc = CreateCompatibleDC(window_dc);
         if (*dc == nullptr)
@@ -98,8 +93,7 @@ BOOL init_about(HWND dialog)
     return TRUE;
 }
 
-void paint_about(HWND dialog)
-{
+void paint_about(HWND dialog) {
     const AboutGraphics& a = about_graphics;
     awaiting_first_paint = 0;
     const int logo_x = a.client_width < a.logo_width ? 0 : (a.client_width - a.logo_width) / 2;
@@ -119,10 +113,10 @@ void paint_about(HWND dialog)
     BitBlt(dc, logo_x, logo_y, a.logo_width, a.logo_height, a.logo_dc, 0, 0, SRCPAINT);
 
     BitBlt(a.film_dc, 0, 0, a.panel_width, a.panel_height, a.panel_dc, 0, 0, SRCCOPY);
-    draw_sprocket_column(a.film_dc, a.sprocket_dc, left_holes_x, film_offset, a.sprocket_height, a.panel_height,
-                         a.sprocket_width);
-    draw_sprocket_column(a.film_dc, a.sprocket_dc, right_holes_x, film_offset, a.sprocket_height, a.panel_height,
-                         a.sprocket_width);
+    draw_sprocket_column(a.film_dc, a.sprocket_dc, left_holes_x, film_offset, a.sprocket_height,
+                         a.panel_height, a.sprocket_width);
+    draw_sprocket_column(a.film_dc, a.sprocket_dc, right_holes_x, film_offset, a.sprocket_height,
+                         a.panel_height, a.sprocket_width);
     const int image = dialog_anim_image();
     draw_cell(a.cell_dc, std::abs(image) - 1, image < 0 ? 1 : 0);
     overlay_keyed(a.film_dc, film_frame_x, film_frame_y, a.cell_dc, a.cell_mask_dc);
@@ -130,11 +124,9 @@ void paint_about(HWND dialog)
     EndPaint(dialog, &paint);
 }
 
-void tick_about(HWND dialog)
-{
+void tick_about(HWND dialog) {
     const AboutGraphics& a = about_graphics;
-    if (awaiting_first_paint == 0)
-        dialog_anim_advance();
+    if (awaiting_first_paint == 0) dialog_anim_advance();
     film_offset = next_film_offset(film_offset);
     const RECT frame = {panel_x + film_frame_x, panel_y + film_frame_y, panel_x + film_frame_x + cell_width,
                         panel_y + film_frame_y + cell_height};
@@ -148,40 +140,36 @@ void tick_about(HWND dialog)
     UpdateWindow(dialog);
 }
 
-void destroy_about(HWND dialog)
-{
+void destroy_about(HWND dialog) {
     KillTimer(dialog, 1);
     about_graphics_release();
 }
 
 }  // namespace
 
-void about_graphics_release()
-{
+void about_graphics_release() {
     AboutGraphics& a = about_graphics;
-    release_surfaces({&a.logo_dc, &a.logo_mask_dc, &a.panel_dc, &a.sprocket_dc, &a.cell_mask_dc, &a.cell_dc, &a.film_dc},
-                     {&a.logo_bitmap, &a.logo_mask_bitmap, &a.panel_bitmap, &a.sprocket_bitmap,
-                      &a.cell_mask_bitmap, &a.cell_bitmap, &a.film_bitmap});
+    release_surfaces(
+        {&a.logo_dc, &a.logo_mask_dc, &a.panel_dc, &a.sprocket_dc, &a.cell_mask_dc, &a.cell_dc, &a.film_dc},
+        {&a.logo_bitmap, &a.logo_mask_bitmap, &a.panel_bitmap, &a.sprocket_bitmap, &a.cell_mask_bitmap,
+         &a.cell_bitmap, &a.film_bitmap});
     // Nothing is left to delete a second time.
     a = AboutGraphics{};
 }
 
-int32_t next_film_offset(int32_t offset)
-{
+int32_t next_film_offset(int32_t offset) {
     offset -= 2;
     return offset < 0 ? hole_pitch - 2 : offset;
 }
 
-UINT about_timer_interval()
-{
+UINT about_timer_interval() {
     // The engine holds one and a half ticks, computed without overflow;
     // handed over as the 32-bit value it is, the system bounds it.
     return static_cast<UINT>(behaviour_engine->dialog_tick_interval);
 }
 
 void draw_sprocket_column(HDC film, HDC sprocket, int x, int offset, int sprocket_height, int panel_height,
-                          int sprocket_width)
-{
+                          int sprocket_width) {
     for (int y = offset - hole_pitch; y < panel_height; y += hole_pitch) {
         if (y < 0 && y + sprocket_height > 0)
             BitBlt(film, x, 0, sprocket_width, y + sprocket_height, sprocket, 0, -y, SRCCOPY);
@@ -192,26 +180,20 @@ void draw_sprocket_column(HDC film, HDC sprocket, int x, int offset, int sprocke
     }
 }
 
-void open_about_dialog(HWND owner)
-{
-    if (about_open)
-        return;
+void open_about_dialog(HWND owner) {
+    if (about_open) return;
     CreateDialogParamA(app_instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, about_dialog_proc, 0);
 }
 
-INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
-{
+INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        return init_about(dialog);
+    case WM_INITDIALOG: return init_about(dialog);
     case WM_PAINT:
-        if (fatal_flag)
-            return FALSE;
+        if (fatal_flag) return FALSE;
         paint_about(dialog);
         return FALSE;
     case WM_TIMER:
-        if (fatal_flag)
-            return FALSE;
+        if (fatal_flag) return FALSE;
         tick_about(dialog);
         return FALSE;
     case WM_COMMAND:
@@ -222,16 +204,12 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
             return TRUE;
         }
         return FALSE;
-    case WM_DESTROY:
-        destroy_about(dialog);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_DESTROY: destroy_about(dialog); return FALSE;
+    default: return FALSE;
     }
 }
 
-void about_reset()
-{
+void about_reset() {
     about_graphics_release();
     about_open = 0;
     panel_x = panel_y = 0;

@@ -29,35 +29,27 @@ struct Entries {
     int32_t top, bottom, left, right, mode, speed;
 };
 
-void set_check(HWND dialog, int id, bool on)
-{
+void set_check(HWND dialog, int id, bool on) {
     SendMessageA(GetDlgItem(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void set_number(HWND dialog, int id, int32_t value)
-{
+void set_number(HWND dialog, int id, int32_t value) {
     char text[20];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
     SetDlgItemTextA(dialog, id, text);
 }
 
-bool read_field(HWND dialog, int id, int32_t* value)
-{
+bool read_field(HWND dialog, int id, int32_t* value) {
     char text[80] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return read_numeric_text(text, value);
 }
 
-void complain(HWND dialog, const char* text)
-{
-    MessageBoxA(dialog, text, "Zumpley", MB_OK | MB_ICONERROR);
-}
+void complain(HWND dialog, const char* text) { MessageBoxA(dialog, text, "Zumpley", MB_OK | MB_ICONERROR); }
 
-void init_options(HWND dialog)
-{
+void init_options(HWND dialog) {
     options_open = 1;
-    if (!dialog_register(dialog))
-        return;  // reported; the windows are gone
+    if (!dialog_register(dialog)) return;  // reported; the windows are gone
     set_check(dialog, RadioRegionCache, settings.pending_mode == ModeRegionCache);
     set_check(dialog, RadioRegionLive, settings.pending_mode == ModeRegionLive);
     set_check(dialog, RadioNormal, settings.pending_mode == ModeNormal);
@@ -68,16 +60,14 @@ void init_options(HWND dialog)
     set_number(dialog, EditSpeed, settings.pending_timer);
 }
 
-void close_options(HWND dialog)
-{
+void close_options(HWND dialog) {
     DestroyWindow(dialog);
     dialog_unregister(dialog);
     options_open = 0;
 }
 
 // Validates the entries; false after the user has been told what is wrong.
-bool read_entries(HWND dialog, Entries* e)
-{
+bool read_entries(HWND dialog, Entries* e) {
     int invalid = 0;
     invalid += read_field(dialog, EditTop, &e->top) ? 0 : 1;
     invalid += read_field(dialog, EditBottom, &e->bottom) ? 0 : 1;
@@ -100,16 +90,13 @@ bool read_entries(HWND dialog, Entries* e)
         e->mode = ModeRegionCache;
     if (SendDlgItemMessageA(dialog, RadioRegionLive, BM_GETCHECK, 0, 0) == BST_CHECKED)
         e->mode = ModeRegionLive;
-    if (SendDlgItemMessageA(dialog, RadioNormal, BM_GETCHECK, 0, 0) == BST_CHECKED)
-        e->mode = ModeNormal;
+    if (SendDlgItemMessageA(dialog, RadioNormal, BM_GETCHECK, 0, 0) == BST_CHECKED) e->mode = ModeNormal;
     return true;
 }
 
-void accept_options(HWND dialog)
-{
+void accept_options(HWND dialog) {
     Entries e = {};
-    if (!read_entries(dialog, &e))
-        return;
+    if (!read_entries(dialog, &e)) return;
     const Settings before = settings;
     const Margins& p = before.pending_margins;
     const bool changed = e.top != p.top || e.bottom != p.bottom || e.left != p.left || e.right != p.right ||
@@ -130,10 +117,11 @@ void accept_options(HWND dialog)
             char shown[sizeof settings.file];
             settings_file_shown(shown);
             char text[sizeof shown + 300];
-            std::snprintf(text, sizeof text,
-                          "Could not save the settings to %.259s.  Check that the folder can be written to and "
-                          "the disk is not full, then press OK again, or Cancel to leave without saving.",
-                          shown);
+            std::snprintf(
+                text, sizeof text,
+                "Could not save the settings to %.259s.  Check that the folder can be written to and "
+                "the disk is not full, then press OK again, or Cancel to leave without saving.",
+                shown);
             complain(dialog, text);
             return;
         }
@@ -143,33 +131,25 @@ void accept_options(HWND dialog)
 
 }  // namespace
 
-bool read_numeric_text(const char* text, int32_t* value)
-{
+bool read_numeric_text(const char* text, int32_t* value) {
     std::string trimmed(text);
     trim_spaces(trimmed);
     const std::size_t length = trimmed.size();
-    if (length == 0 || length > 4 || !is_all_digits(trimmed.c_str()))
-        return false;
+    if (length == 0 || length > 4 || !is_all_digits(trimmed.c_str())) return false;
     int32_t result = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        result = result * 10 + (trimmed[i] - '0');
+    for (std::size_t i = 0; i < length; ++i) result = result * 10 + (trimmed[i] - '0');
     *value = result;
     return true;
 }
 
-void open_options_dialog(HWND owner)
-{
-    if (options_open)
-        return;  // the open one is not brought forward
+void open_options_dialog(HWND owner) {
+    if (options_open) return;  // the open one is not brought forward
     CreateDialogParamA(app_instance, MAKEINTRESOURCEA(IDD_OPTIONS), owner, options_dialog_proc, 0);
 }
 
-INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
-{
+INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        init_options(dialog);
-        return TRUE;
+    case WM_INITDIALOG: init_options(dialog); return TRUE;
     case WM_COMMAND:
         if (wparam == IDOK) {
             accept_options(dialog);
@@ -180,12 +160,8 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
-void options_reset()
-{
-    options_open = 0;
-}
+void options_reset() { options_open = 0; }

@@ -36,8 +36,7 @@ void check_ratio_sum(int32_t action_index, const ActionChoice* list, int32_t cou
     int64_t sum = 0;
     for (int32_t i = 0; i < count; ++i) sum += list[i].weight;
     if (count > 0 && sum == 1000) return;
-    show(format_text("** Sum of ratio for action:%d = %lld", action_index + 1,
-                     static_cast<long long>(sum)));
+    show(format_text("** Sum of ratio for action:%d = %lld", action_index + 1, static_cast<long long>(sum)));
 }
 
 bool list_names_action(int32_t action_index, const ActionChoice* list, int32_t count) {
@@ -47,8 +46,7 @@ bool list_names_action(int32_t action_index, const ActionChoice* list, int32_t c
     return false;
 }
 
-bool list_leads_to(int32_t action_number, uint8_t facing_spec, const ActionChoice* list,
-                   int32_t count) {
+bool list_leads_to(int32_t action_number, uint8_t facing_spec, const ActionChoice* list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         if (list[i].action != action_number) continue;
         if (facing_spec == FacingAny || list[i].mirror == facing_spec) return true;
@@ -111,14 +109,16 @@ void diagnose_behaviour() {
     for (int32_t i = 0; i < e.action_count; ++i) {
         const ActionDef& a = e.actions[i];
         if (a.dx == 0 && a.x_bound_count > 0) {
-            show(format_text("** Action [%d] have defined X bounding action list but have no "
-                             "horizontal movement",
-                             i + 1));
+            show(
+                format_text("** Action [%d] have defined X bounding action list but have no "
+                            "horizontal movement",
+                            i + 1));
         }
         if (a.dy == 0 && a.y_bound_count > 0) {
-            show(format_text("** Action [%d] have defined Y bounding action list but have no "
-                             "vertical movement",
-                             i + 1));
+            show(
+                format_text("** Action [%d] have defined Y bounding action list but have no "
+                            "vertical movement",
+                            i + 1));
         }
     }
 
@@ -132,8 +132,7 @@ void diagnose_behaviour() {
         if (self == nullptr) {
             show(format_text("** Action [%d] have defined <same_ratio> that is no use", i + 1));
         } else if (self->weight < a.same_ratio) {
-            show(format_text("** The same ratio (%d) for action [%d] is too large", a.same_ratio,
-                             i + 1));
+            show(format_text("** The same ratio (%d) for action [%d] is too large", a.same_ratio, i + 1));
         }
     }
 
@@ -150,9 +149,10 @@ void diagnose_behaviour() {
                 (p.x_bound_count != 0 && list_leads_to(n, turn, p.x_bound, p.x_bound_count)) ||
                 (p.y_bound_count != 0 && list_leads_to(n, turn, p.y_bound, p.y_bound_count));
             if (!can_occur) {
-                show(format_text("** Action [%d] have defined dislike action [%d] with previous "
-                                 "action [%d], which will not occur",
-                                 n, rule.action, rule.previous_action));
+                show(
+                    format_text("** Action [%d] have defined dislike action [%d] with previous "
+                                "action [%d], which will not occur",
+                                n, rule.action, rule.previous_action));
             }
         }
     }

@@ -6,8 +6,7 @@ namespace {
 
 // Does a dislike rule of the action at history place j discourage the
 // candidate t, taken with mirror flag m?
-bool rule_applies(const BehaviourEngine& e, const DislikeRule& rule, int32_t j, int32_t t,
-                  uint8_t m) {
+bool rule_applies(const BehaviourEngine& e, const DislikeRule& rule, int32_t j, int32_t t, uint8_t m) {
     if (rule.action - 1 != t) return false;
     if (rule.facing_spec != FacingAny) {
         const bool same_facing = e.facing_history[j] == e.facing;
@@ -19,12 +18,10 @@ bool rule_applies(const BehaviourEngine& e, const DislikeRule& rule, int32_t j, 
         if (j + 1 >= history_length) return false;
         const int32_t before = e.action_history[j + 1];
         if (before == -1 || before != rule.previous_action - 1) return false;
-        if (rule.previous_facing_spec == FacingSame &&
-            e.facing_history[j] != e.facing_history[j + 1]) {
+        if (rule.previous_facing_spec == FacingSame && e.facing_history[j] != e.facing_history[j + 1]) {
             return false;
         }
-        if (rule.previous_facing_spec == FacingReversed &&
-            e.facing_history[j] == e.facing_history[j + 1]) {
+        if (rule.previous_facing_spec == FacingReversed && e.facing_history[j] == e.facing_history[j + 1]) {
             return false;
         }
     }
@@ -37,8 +34,7 @@ int32_t candidate_weight(const BehaviourEngine& e, const ActionChoice& entry) {
     int64_t w = w0;
     if (t == e.current_action && entry.mirror == 0) {
         // Wide arithmetic: a large same ratio times a long run must not wrap.
-        const int64_t penalty =
-            static_cast<int64_t>(e.actions[e.current_action].same_ratio) * e.repeat_count;
+        const int64_t penalty = static_cast<int64_t>(e.actions[e.current_action].same_ratio) * e.repeat_count;
         if (penalty > 0) w = w0 - penalty;
     } else {
         for (int32_t j = 0; j < history_length; ++j) {
@@ -102,8 +98,7 @@ bool has_clearance(int32_t action, int32_t facing) {
 bool repeats_pattern(int32_t action, int32_t facing) {
     const BehaviourEngine& e = *behaviour_engine;
     int32_t i = 0;
-    while (i < history_length &&
-           !(e.action_history[i] == action && e.facing_history[i] == facing)) {
+    while (i < history_length && !(e.action_history[i] == action && e.facing_history[i] == facing)) {
         ++i;
     }
     if (i == history_length || i == 0) return false;

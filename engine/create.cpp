@@ -50,11 +50,9 @@ bool engine_create_from(const Stage& stage, int32_t tick_interval, const Definit
     sprite_view = SpriteView{};
 
     const Margins& m = stage.margins;
-    const int64_t span_x =
-        int64_t{stage.screen_width} - stage.cell_width - m.left - m.right;
+    const int64_t span_x = int64_t{stage.screen_width} - stage.cell_width - m.left - m.right;
     e->start_x = draw_start(m.left, span_x);
-    const int64_t span_y =
-        int64_t{stage.screen_height} - stage.cell_height - m.top - m.bottom;
+    const int64_t span_y = int64_t{stage.screen_height} - stage.cell_height - m.top - m.bottom;
     e->start_y = draw_start(m.top, span_y);
     sprite_view.x = e->start_x;
     sprite_view.y = e->start_y;

@@ -10,8 +10,7 @@ void dialog_anim_pick() {
 void dialog_anim_advance() {
     BehaviourEngine& e = *behaviour_engine;
     ++e.dialog_animation_frame;
-    if (e.dialog_animation_frame >=
-        e.dialog_animations[e.dialog_animation_index].frame_count) {
+    if (e.dialog_animation_frame >= e.dialog_animations[e.dialog_animation_index].frame_count) {
         e.dialog_animation_frame = 0;
     }
 }

@@ -57,11 +57,11 @@ enum FacingSpec : uint8_t {
 
 // For a while after the owning action was done, discourage `action`.
 struct DislikeRule {
-    int16_t action;               // 1-based discouraged successor
-    uint8_t facing_spec;          // FacingSpec
-    int16_t level;                // history places over which it fades; >= 1
-    int16_t previous_action;      // 0: no condition; else 1-based
-    uint8_t previous_facing_spec; // FacingSpec
+    int16_t action;                // 1-based discouraged successor
+    uint8_t facing_spec;           // FacingSpec
+    int16_t level;                 // history places over which it fades; >= 1
+    int16_t previous_action;       // 0: no condition; else 1-based
+    uint8_t previous_facing_spec;  // FacingSpec
 };
 
 // One action of the behaviour table. It owns its frames and its four lists.
@@ -129,8 +129,8 @@ struct BehaviourEngine {
     int32_t x;
     int32_t facing;
     int32_t repeat_count;
-    int32_t action_history[history_length];   // 0-based, newest first; -1 empty
-    uint8_t facing_history[history_length];   // 2 empty
+    int32_t action_history[history_length];  // 0-based, newest first; -1 empty
+    uint8_t facing_history[history_length];  // 2 empty
     int32_t saved_action;
     int32_t saved_facing;
     int32_t drag_state;  // DragState
@@ -233,10 +233,10 @@ void engine_reset();
 
 bool load_behaviour(const DefinitionTable& table, std::string& error);
 bool load_dialog_animations(const DefinitionTable& table, std::string& error);
-int parse_choice_list(const char* text, int32_t action_index, std::string& error,
-                      int32_t& count, ActionChoice*& list);
-int parse_dislike_list(const char* text, int32_t action_index, std::string& error,
-                       int32_t& count, DislikeRule*& list);
+int parse_choice_list(const char* text, int32_t action_index, std::string& error, int32_t& count,
+                      ActionChoice*& list);
+int parse_dislike_list(const char* text, int32_t action_index, std::string& error, int32_t& count,
+                       DislikeRule*& list);
 int size_weight_scratch(std::string& error);
 
 void trim_spaces(std::string& text);
@@ -251,8 +251,7 @@ void diagnose_behaviour();
 bool list_has_safe_target(const ActionChoice* list, int32_t count);
 void check_ratio_sum(int32_t action_index, const ActionChoice* list, int32_t count);
 bool list_names_action(int32_t action_index, const ActionChoice* list, int32_t count);
-bool list_leads_to(int32_t action_number, uint8_t facing_spec, const ActionChoice* list,
-                   int32_t count);
+bool list_leads_to(int32_t action_number, uint8_t facing_spec, const ActionChoice* list, int32_t count);
 
 // ---------------------------------------------------------------------------
 // Next-action choice

@@ -13,7 +13,12 @@ const char* column_text(const char* const* column, int32_t index) {
     return column[index];
 }
 
-enum ImageListStatus { ImagesOk, ImagesMissing, ImagesNoMemory, ImagesInvalid };
+enum ImageListStatus {
+    ImagesOk,
+    ImagesMissing,
+    ImagesNoMemory,
+    ImagesInvalid
+};
 
 // Reads one image list into a fresh frame list. The frame list and its count
 // are handed out as soon as they exist, even when a later item is invalid.
@@ -45,8 +50,8 @@ ImageListStatus parse_image_list(const char* text, int32_t image_count, int32_t&
 }
 
 std::string syntax_message(int32_t action_index, const std::string& item) {
-    return format_text("** ERROR : For action %d, syntax error for dislike action : %s",
-                       action_index + 1, item.c_str());
+    return format_text("** ERROR : For action %d, syntax error for dislike action : %s", action_index + 1,
+                       item.c_str());
 }
 
 // A signed offset below half of `extent`; anything else reads 0.
@@ -109,8 +114,7 @@ int parse_choice_list(const char* text, int32_t action_index, std::string& error
     trim_spaces(copy);
     std::vector<std::string> items = split_items(copy);
     if (items.empty()) {
-        error = format_text("** ERROR : Invalid next action list syntax for action %d",
-                            action_index + 1);
+        error = format_text("** ERROR : Invalid next action list syntax for action %d", action_index + 1);
         return 1;
     }
     count = static_cast<int32_t>(items.size());
@@ -151,8 +155,7 @@ int parse_choice_list(const char* text, int32_t action_index, std::string& error
             const std::string shown_ratio = decimal_text(ratio);
             const std::string shown_weight = shown_ratio == "0" ? shown_ratio : shown_ratio + "0";
             error = format_text("** ERROR : For action %d, invalid ratio %s, or next action %s",
-                                action_index + 1, shown_weight.c_str(),
-                                decimal_text(left).c_str());
+                                action_index + 1, shown_weight.c_str(), decimal_text(left).c_str());
             return 1;
         }
         entries[i].weight = static_cast<int16_t>(weight);
@@ -213,9 +216,9 @@ int parse_dislike_list(const char* text, int32_t action_index, std::string& erro
         // A level too wide for its 16 bits is out of range, not wrapped.
         if (level <= 0 || level > INT16_MAX || action <= 0 || action > action_count ||
             previous > action_count) {
-            error = format_text("** ERROR : For action %d, invalid level %s, or dislike action %s",
-                                action_index + 1, decimal_text(level_text).c_str(),
-                                decimal_text(head).c_str());
+            error =
+                format_text("** ERROR : For action %d, invalid level %s, or dislike action %s",
+                            action_index + 1, decimal_text(level_text).c_str(), decimal_text(head).c_str());
             return 1;
         }
         rules[i].action = static_cast<int16_t>(action);
@@ -263,16 +266,13 @@ bool load_behaviour(const DefinitionTable& table, std::string& error) {
         const int32_t n = i + 1;
         bool failed = false;
 
-        switch (parse_image_list(column_text(table.images, i), e.image_count, a.frame_count,
-                                 a.frames)) {
-        case ImagesOk:
-            break;
+        switch (parse_image_list(column_text(table.images, i), e.image_count, a.frame_count, a.frames)) {
+        case ImagesOk: break;
         case ImagesMissing:
             error = format_text("** ERROR : Not define images for animation action : %d ...", n);
             return false;
         case ImagesNoMemory:
-            error = format_text("** ERROR : Fail to allocate memory for animation action : %d ...",
-                                n);
+            error = format_text("** ERROR : Fail to allocate memory for animation action : %d ...", n);
             return false;
         case ImagesInvalid:
             error = format_text("** ERROR : Invalid image no. for animation action : %d ...", n);
@@ -289,18 +289,15 @@ bool load_behaviour(const DefinitionTable& table, std::string& error) {
         a.y_clearance = parse_offset(column_text(table.y_clearance, i), e.stage.screen_height);
         a.same_ratio = parse_same_ratio(column_text(table.same_ratio, i));
         const char* x_bound = column_text(table.x_bound, i);
-        if (x_bound[0] != '\0' &&
-            parse_choice_list(x_bound, i, error, a.x_bound_count, a.x_bound) != 0) {
+        if (x_bound[0] != '\0' && parse_choice_list(x_bound, i, error, a.x_bound_count, a.x_bound) != 0) {
             failed = true;
         }
         const char* y_bound = column_text(table.y_bound, i);
-        if (y_bound[0] != '\0' &&
-            parse_choice_list(y_bound, i, error, a.y_bound_count, a.y_bound) != 0) {
+        if (y_bound[0] != '\0' && parse_choice_list(y_bound, i, error, a.y_bound_count, a.y_bound) != 0) {
             failed = true;
         }
         const char* dislike = column_text(table.dislike, i);
-        if (dislike[0] != '\0' &&
-            parse_dislike_list(dislike, i, error, a.dislike_count, a.dislike) != 0) {
+        if (dislike[0] != '\0' && parse_dislike_list(dislike, i, error, a.dislike_count, a.dislike) != 0) {
             failed = true;
         }
         a.drag_action = parse_reference(column_text(table.drag, i), e.action_count);
@@ -318,8 +315,7 @@ bool load_dialog_animations(const DefinitionTable& table, std::string& error) {
         error = "** ERROR : Not define any dialog animation ...";
         return false;
     }
-    e.dialog_animations =
-        new (std::nothrow) DialogAnimation[static_cast<size_t>(e.dialog_animation_count)]();
+    e.dialog_animations = new (std::nothrow) DialogAnimation[static_cast<size_t>(e.dialog_animation_count)]();
     if (e.dialog_animations == nullptr) {
         error = allocation_message;
         return false;
@@ -327,21 +323,17 @@ bool load_dialog_animations(const DefinitionTable& table, std::string& error) {
     for (int32_t k = 0; k < e.dialog_animation_count; ++k) {
         DialogAnimation& d = e.dialog_animations[k];
         const int32_t n = k + 1;
-        switch (parse_image_list(column_text(table.dialog_animations, k), e.image_count,
-                                 d.frame_count, d.frames)) {
-        case ImagesOk:
-            break;
+        switch (parse_image_list(column_text(table.dialog_animations, k), e.image_count, d.frame_count,
+                                 d.frames)) {
+        case ImagesOk: break;
         case ImagesMissing:
-            error = format_text(
-                "** ERROR : Not define images for dialog animation action : %d ...", n);
+            error = format_text("** ERROR : Not define images for dialog animation action : %d ...", n);
             return false;
         case ImagesNoMemory:
-            error = format_text(
-                "** ERROR : Fail to allocate memory for dialog animation action : %d ...", n);
+            error = format_text("** ERROR : Fail to allocate memory for dialog animation action : %d ...", n);
             return false;
         case ImagesInvalid:
-            error = format_text(
-                "** ERROR : Invalid image no. for dialog animation action : %d ...", n);
+            error = format_text("** ERROR : Invalid image no. for dialog animation action : %d ...", n);
             return false;
         }
     }

@@ -38,8 +38,8 @@ void check_bitmap(HBITMAP bitmap) {
 // itself is a plain comparison, reached by every smaller picture as well.
 bool small_enough(const uint8_t* dib, size_t size) {
     if (size < 12) return true;
-    const uint32_t header = uint32_t(dib[0]) | uint32_t(dib[1]) << 8 | uint32_t(dib[2]) << 16 |
-                            uint32_t(dib[3]) << 24;
+    const uint32_t header =
+        uint32_t(dib[0]) | uint32_t(dib[1]) << 8 | uint32_t(dib[2]) << 16 | uint32_t(dib[3]) << 24;
     int64_t width = 0, height = 0;
     if (header == 12) {
         width = dib[4] | dib[5] << 8;

@@ -81,9 +81,7 @@ void read_input(const uint8_t* data, size_t size, Input& in) {
     }
 }
 
-int32_t next_random(void* context) {
-    return random15_next(*static_cast<Random15Generator*>(context));
-}
+int32_t next_random(void* context) { return random15_next(*static_cast<Random15Generator*>(context)); }
 
 int32_t magnitude(int32_t n) { return n < 0 ? -n : n; }
 

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read_value(written, section.c_str(), key.c_str(), &read));
     FUZZ_CHECK(read == trim_blanks(value));
     for (const Seen& s : before) {
-        if (strcasecmp(s.section.c_str(), section.c_str()) == 0 && strcasecmp(s.key.c_str(), key.c_str()) == 0)
+        if (strcasecmp(s.section.c_str(), section.c_str()) == 0 &&
+            strcasecmp(s.key.c_str(), key.c_str()) == 0)
             continue;
         std::string now;
         const bool found = read_value(written, s.section.c_str(), s.key.c_str(), &now);

@@ -10,20 +10,17 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 
-int app_message_loop()
-{
+int app_message_loop() {
     MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (dialog_dispatch(&message))
-            continue;
+        if (dialog_dispatch(&message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     return static_cast<int>(message.wParam);
 }
 
-void app_reset()
-{
+void app_reset() {
     // What an earlier start in this process made is freed, not just
     // forgotten: its windows may be gone without their WM_DESTROY. Each
     // module resets its own state.
@@ -38,8 +35,7 @@ void app_reset()
     sprite_window_reset();
 }
 
-bool app_start(HINSTANCE instance, int show_command)
-{
+bool app_start(HINSTANCE instance, int show_command) {
     app_instance = instance;
     register_sprite_class();
     stage.screen_width = GetSystemMetrics(SM_CXSCREEN);
@@ -48,16 +44,12 @@ bool app_start(HINSTANCE instance, int show_command)
     stage.cell_height = cell_height;
     settings_path();
     settings_load();
-    if (!engine_create(stage, settings.timer))
-        return false;
+    if (!engine_create(stage, settings.timer)) return false;
     create_sprite_window();
     // Every later step needs the window; without it there is nothing to show.
-    if (main_window == nullptr)
-        return false;
-    if (!graphics_init(main_window))
-        return false;
-    if (!prepare_display_mode())
-        return false;
+    if (main_window == nullptr) return false;
+    if (!graphics_init(main_window)) return false;
+    if (!prepare_display_mode()) return false;
     if (SetTimer(main_window, 1, static_cast<UINT>(behaviour_engine->tick_interval), nullptr) == 0) {
         fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
         return false;
@@ -67,9 +59,7 @@ bool app_start(HINSTANCE instance, int show_command)
     return true;
 }
 
-int app_main(HINSTANCE instance, int show_command)
-{
-    if (!app_start(instance, show_command))
-        return startup_failed;
+int app_main(HINSTANCE instance, int show_command) {
+    if (!app_start(instance, show_command)) return startup_failed;
     return app_message_loop();
 }

@@ -4,19 +4,16 @@
 
 DialogEntry* dialog_registry_head = nullptr;
 
-bool dialog_register(HWND dialog)
-{
+bool dialog_register(HWND dialog) {
     auto* entry = static_cast<DialogEntry*>(guarded_alloc(sizeof(DialogEntry)));
-    if (entry == nullptr)
-        return false;  // reported, and the main window is gone
+    if (entry == nullptr) return false;  // reported, and the main window is gone
     entry->dialog = dialog;
     entry->next = dialog_registry_head;
     dialog_registry_head = entry;
     return true;
 }
 
-void dialog_registry_release()
-{
+void dialog_registry_release() {
     while (dialog_registry_head != nullptr) {
         DialogEntry* entry = dialog_registry_head;
         dialog_registry_head = entry->next;
@@ -24,8 +21,7 @@ void dialog_registry_release()
     }
 }
 
-void dialog_unregister(HWND dialog)
-{
+void dialog_unregister(HWND dialog) {
     DialogEntry** link = &dialog_registry_head;
     for (DialogEntry* entry = dialog_registry_head; entry != nullptr; entry = entry->next) {
         if (entry->dialog == dialog) {
@@ -37,10 +33,8 @@ void dialog_unregister(HWND dialog)
     }
 }
 
-bool dialog_dispatch(MSG* message)
-{
+bool dialog_dispatch(MSG* message) {
     for (DialogEntry* entry = dialog_registry_head; entry != nullptr; entry = entry->next)
-        if (IsDialogMessageA(entry->dialog, message))
-            return true;
+        if (IsDialogMessageA(entry->dialog, message)) return true;
     return false;
 }

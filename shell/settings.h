@@ -13,16 +13,20 @@
 #include <cstdint>
 
 struct Settings {
-    int32_t mode;            // active display mode, fixed after start-up
+    int32_t mode;  // active display mode, fixed after start-up
     int32_t pending_mode;
-    int32_t timer;           // active tick interval in milliseconds
+    int32_t timer;  // active tick interval in milliseconds
     int32_t pending_timer;
     Margins pending_margins;
-    char file[260];          // full path of the settings file
+    char file[260];  // full path of the settings file
 };
 
 // Display modes; any other value is kept and behaves as described where used.
-enum DisplayMode : int32_t { ModeNormal = 0, ModeRegionCache = 1, ModeRegionLive = 2 };
+enum DisplayMode : int32_t {
+    ModeNormal = 0,
+    ModeRegionCache = 1,
+    ModeRegionLive = 2
+};
 
 extern Settings settings;
 // The screen, the cell and the active margins the character lives in.

@@ -32,8 +32,7 @@ HINSTANCE instance() { return reinterpret_cast<HINSTANCE>(static_cast<std::uintp
 Random15Generator generator = {7};
 int32_t seeded_random(void*) { return random15_next(generator); }
 
-bool start(int mode)
-{
+bool start(int mode) {
     engine_destroy();
     zh_open(1920, 1080, RGB(0, 96, 128));
     app_reset();
@@ -42,8 +41,7 @@ bool start(int mode)
 }
 
 // Everything the tick left behind (paints) is handled.
-void pump()
-{
+void pump() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -51,8 +49,7 @@ void pump()
     }
 }
 
-void BM_WholeTick(benchmark::State& state, int mode)
-{
+void BM_WholeTick(benchmark::State& state, int mode) {
     generator.state = 7;
     random15_set_source(seeded_random, nullptr);
     if (!start(mode)) {
@@ -66,8 +63,7 @@ void BM_WholeTick(benchmark::State& state, int mode)
     zh_close();
 }
 
-void BM_StartUpToFirstFrame(benchmark::State& state, int mode)
-{
+void BM_StartUpToFirstFrame(benchmark::State& state, int mode) {
     for (auto _ : state) {
         if (!start(mode)) {
             state.SkipWithError("start-up failed");
@@ -78,8 +74,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state, int mode)
     zh_close();
 }
 // Runs this program once per mode, one after the other, with --mode=N added.
-int run_each_mode(int argc, char** argv)
-{
+int run_each_mode(int argc, char** argv) {
     int result = 0;
     for (int mode = 0; mode <= 2; ++mode) {
         std::string flag = "--mode=" + std::to_string(mode);
@@ -93,7 +88,8 @@ int run_each_mode(int argc, char** argv)
             _exit(1);
         }
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             result = 1;
     }
     return result;
@@ -101,26 +97,22 @@ int run_each_mode(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int mode = -1;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--mode=", 7) == 0)
-            mode = std::atoi(argv[i] + 7);
-    if (mode < 0)
-        return run_each_mode(argc, argv);
+        if (std::strncmp(argv[i], "--mode=", 7) == 0) mode = std::atoi(argv[i] + 7);
+    if (mode < 0) return run_each_mode(argc, argv);
     run_from_mode_folder(mode, argv);
     const char* label = mode == 0 ? "ModeNormal" : mode == 1 ? "ModeRegionCache" : "ModeRegionLive";
     benchmark::RegisterBenchmark((std::string("BM_WholeTick/") + label).c_str(), BM_WholeTick, mode)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("BM_StartUpToFirstFrame/") + label).c_str(), BM_StartUpToFirstFrame,
-                                 mode)
+    benchmark::RegisterBenchmark((std::string("BM_StartUpToFirstFrame/") + label).c_str(),
+                                 BM_StartUpToFirstFrame, mode)
         ->Unit(benchmark::kMillisecond);
     // Google Benchmark refuses flags it does not know: --mode=N is ours.
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i)
-        if (std::strncmp(argv[i], "--mode=", 7) != 0)
-            args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--mode=", 7) != 0) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();

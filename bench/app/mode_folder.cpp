@@ -11,22 +11,18 @@
 
 namespace fs = std::filesystem;
 
-int mode_of_folder()
-{
+int mode_of_folder() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return -1;
+    if (error) return -1;
     const std::string folder = exe.parent_path().filename().string();
     if (folder.size() != 6 || folder.compare(0, 5, "mode-") != 0 || folder[5] < '0' || folder[5] > '9')
         return -1;
     return folder[5] - '0';
 }
 
-void run_from_mode_folder(int mode, char** argv)
-{
-    if (mode_of_folder() == mode)
-        return;
+void run_from_mode_folder(int mode, char** argv) {
+    if (mode_of_folder() == mode) return;
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     const fs::path folder = exe.parent_path() / ("mode-" + std::to_string(mode));
@@ -34,12 +30,9 @@ void run_from_mode_folder(int mode, char** argv)
     // Copied under another name and renamed: a copy another run executes
     // right now is replaced, not written over.
     const fs::path partial = folder / (exe.filename().string() + ".new." + std::to_string(getpid()));
-    if (!error)
-        fs::create_directories(folder, error);
-    if (!error)
-        fs::copy_file(exe, partial, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::rename(partial, copy, error);
+    if (!error) fs::create_directories(folder, error);
+    if (!error) fs::copy_file(exe, partial, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::rename(partial, copy, error);
     if (error) {
         std::fprintf(stderr, "cannot make %s for mode %d: %s\n", copy.c_str(), mode, error.message().c_str());
         std::exit(1);

@@ -22,8 +22,7 @@ Random15Generator generator = {7};
 int32_t seeded_random(void*) { return random15_next(generator); }
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: app_tick_runner MODE TICKS\n");
         return 2;
@@ -41,14 +40,14 @@ int main(int argc, char** argv)
     if (!app_start(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL))
         return 1;
     if (settings.mode != mode) {
-        std::fprintf(stderr, "app_tick_runner: asked for mode %d, the settings gave %d\n", mode, int(settings.mode));
+        std::fprintf(stderr, "app_tick_runner: asked for mode %d, the settings gave %d\n", mode,
+                     int(settings.mode));
         return 1;
     }
     for (long i = 0; i < ticks; ++i) {
         window_tick(main_window);
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     }
     zh_close();
     return 0;

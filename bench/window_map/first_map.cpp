@@ -14,8 +14,7 @@
 
 namespace {
 
-double now_ms()
-{
+double now_ms() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
@@ -23,8 +22,7 @@ double now_ms()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: first_map PROGRAM [ARGS...]\n");
         return 2;
@@ -48,8 +46,7 @@ int main(int argc, char** argv)
         close(ConnectionNumber(display));
         // Our output is read to its end: the program must not hold it open.
         const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-            dup2(quiet, STDOUT_FILENO);
+        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
         execvp(argv[1], argv + 1);
         _exit(127);
     }

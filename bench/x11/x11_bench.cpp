@@ -37,7 +37,8 @@ struct Session {
         unsetenv("ZUMPLEY_SCALE");
     }
     platform::backend::SurfaceId show(int w, int h) {
-        const platform::backend::SurfaceDesc desc{{100, 120, 100 + w, 120 + h}, true, true, false, 0, "bench"};
+        const platform::backend::SurfaceDesc desc{
+            {100, 120, 100 + w, 120 + h}, true, true, false, 0, "bench"};
         const platform::backend::SurfaceId id = backend->create_surface(desc);
         backend->set_visible(id, true);
         return id;
@@ -47,9 +48,13 @@ struct Session {
 
 void BM_PresentSprite(benchmark::State& state) {
     Session session(static_cast<int>(state.range(0)));
-    if (!session.backend) { state.SkipWithError("Xvfb did not start"); return; }
+    if (!session.backend) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
     const platform::backend::SurfaceId id = session.show(60, 100);
-    std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(6000, 0xff8040), std::vector<uint32_t>(6000, 0x2080ff)};
+    std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(6000, 0xff8040),
+                                       std::vector<uint32_t>(6000, 0x2080ff)};
     int n = 0;
     for (auto _ : state) {
         session.backend->present(id, {frames[n & 1].data(), 60, 100, 60}, {0, 0, 60, 100});
@@ -61,7 +66,10 @@ BENCHMARK(BM_PresentSprite)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecon
 
 void BM_ReadScreen(benchmark::State& state) {
     Session session(static_cast<int>(state.range(0)));
-    if (!session.backend) { state.SkipWithError("Xvfb did not start"); return; }
+    if (!session.backend) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
     std::vector<uint32_t> out(6000);
     for (auto _ : state) {
         session.backend->read_screen(200, 150, 60, 100, out.data(), 60);
@@ -72,13 +80,17 @@ BENCHMARK(BM_ReadScreen)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentDialogWithText(benchmark::State& state) {
     Session session(static_cast<int>(state.range(0)));
-    if (!session.backend) { state.SkipWithError("Xvfb did not start"); return; }
+    if (!session.backend) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
     constexpr int W = 350, H = 300;
     const platform::backend::SurfaceId id = session.show(W, H);
     std::vector<uint32_t> pixels(W * H, 0xc0c0c0);
     platform::ui::Canvas canvas = platform::ui::make_canvas(pixels.data(), W, H, W);
     const platform::ui::Font* font = platform::ui::default_font();
-    for (int line = 0; line < 12; ++line) platform::ui::draw_text(canvas, font, 10, 10 + line * 20, "Better, require more memory", 0);
+    for (int line = 0; line < 12; ++line)
+        platform::ui::draw_text(canvas, font, 10, 10 + line * 20, "Better, require more memory", 0);
     session.backend->present(id, {pixels.data(), W, H, W}, {0, 0, W, H});
     for (auto _ : state) {
         // An uncovered dialog: every pixel again, its texts still on them.

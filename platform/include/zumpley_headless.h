@@ -75,12 +75,12 @@ bool zh_ended(int* exit_code);
 // Inline so that only binaries that call it need a WinMain.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
 inline bool zh_launch_winmain() {
-  return zh_launch(
-      [](void*) -> int {
-        return WinMain(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)),
-                       nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-      },
-      nullptr);
+    return zh_launch(
+        [](void*) -> int {
+            return WinMain(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), nullptr,
+                           const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        },
+        nullptr);
 }
 
 // ---- Time ---------------------------------------------------------------------------
@@ -99,7 +99,11 @@ void zh_advance(std::uint32_t ms);
 
 // ---- Input --------------------------------------------------------------------------
 
-enum ZhButton { ZH_LEFT = 1, ZH_RIGHT = 2, ZH_MIDDLE = 3 };
+enum ZhButton {
+    ZH_LEFT = 1,
+    ZH_RIGHT = 2,
+    ZH_MIDDLE = 3
+};
 
 // Each call queues the input at the current time and, when driven, lets
 // the program handle it (zh_run_until_idle). Coordinates are screen pixels.
@@ -130,17 +134,17 @@ COLORREF zh_pixel(int x, int y);
 std::vector<std::uint32_t> zh_screen();
 
 struct ZhWindow {
-  HWND window;
-  HWND owner;
-  std::string class_name;
-  std::string title;
-  RECT rect;                 // screen rectangle
-  bool visible;
-  DWORD style;
-  DWORD ex_style;
-  bool managed;              // its surface was made as a captioned (window-manager) window
-  bool shaped;               // false: the plain rectangle
-  std::vector<RECT> shape;   // window coordinates, when shaped
+    HWND window;
+    HWND owner;
+    std::string class_name;
+    std::string title;
+    RECT rect;  // screen rectangle
+    bool visible;
+    DWORD style;
+    DWORD ex_style;
+    bool managed;             // its surface was made as a captioned (window-manager) window
+    bool shaped;              // false: the plain rectangle
+    std::vector<RECT> shape;  // window coordinates, when shaped
 };
 // The top-level windows, topmost first (z-order, hidden ones last).
 std::vector<ZhWindow> zh_windows();
@@ -148,25 +152,25 @@ std::vector<ZhWindow> zh_windows();
 // when none.
 HWND zh_find(const char* class_name, const char* title = nullptr);
 
-HCURSOR zh_cursor();   // the cursor shown (null: the standard arrow)
-HWND zh_capture();     // the window with the mouse capture, or null
-HWND zh_focus();       // the window with the keyboard focus, or null
-POINT zh_pointer();    // the pointer in screen coordinates
+HCURSOR zh_cursor();  // the cursor shown (null: the standard arrow)
+HWND zh_capture();    // the window with the mouse capture, or null
+HWND zh_focus();      // the window with the keyboard focus, or null
+POINT zh_pointer();   // the pointer in screen coordinates
 
 // ---- Message boxes --------------------------------------------------------------------
 
 struct ZhMessageBox {
-  HWND owner;
-  HWND box;          // the box's own window; IsWindow(box) while it is open
-  std::string text;
-  std::string caption;
-  UINT type;         // MB_* flags as passed
-  UINT icon;         // type & MB_ICONMASK
+    HWND owner;
+    HWND box;  // the box's own window; IsWindow(box) while it is open
+    std::string text;
+    std::string caption;
+    UINT type;  // MB_* flags as passed
+    UINT icon;  // type & MB_ICONMASK
 };
 struct ZhBoxAnswer {
-  int answer;        // button id returned by MessageBoxA (IDOK ...); 0: leave
-                     // the box open for the driver's own input
-  std::uint32_t after_ms;  // virtual time the box stays open first
+    int answer;              // button id returned by MessageBoxA (IDOK ...); 0: leave
+                             // the box open for the driver's own input
+    std::uint32_t after_ms;  // virtual time the box stays open first
 };
 // Sees every message box as it opens. The hook runs on the program's
 // thread in the middle of MessageBoxA: it may look (zh_windows, zh_pixel)

@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
-enum class GdiKind : uint32_t { Bitmap = 1, Region = 2, Dc = 3 };
+enum class GdiKind : uint32_t {
+    Bitmap = 1,
+    Region = 2,
+    Dc = 3
+};
 
 struct GdiHeader {
     GdiKind kind;

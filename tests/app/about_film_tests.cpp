@@ -16,23 +16,19 @@ protected:
 };
 
 // One screen column of the film, 120 rows from its top.
-std::vector<COLORREF> film_column(const RECT& client, int panel_x, int panel_y, int x)
-{
+std::vector<COLORREF> film_column(const RECT& client, int panel_x, int panel_y, int x) {
     return driver_pixels({client.left + panel_x + x, client.top + panel_y, client.left + panel_x + x + 1,
                           client.top + panel_y + 120});
 }
 
 // b is a moved up by shift pixels, away from the bars at the ends.
-bool is_shift_of(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int shift)
-{
+bool is_shift_of(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int shift) {
     for (size_t y = 20; y + 20 < a.size(); ++y)
-        if (b[y] != a[y + static_cast<size_t>(shift)])
-            return false;
+        if (b[y] != a[y + static_cast<size_t>(shift)]) return false;
     return true;
 }
 
-int rolls_in(const std::vector<std::vector<COLORREF>>& columns)
-{
+int rolls_in(const std::vector<std::vector<COLORREF>>& columns) {
     int rolls = 0;
     for (size_t i = 1; i < columns.size(); ++i)
         for (int shift = 2; shift <= 8; shift += 2)
@@ -43,8 +39,7 @@ int rolls_in(const std::vector<std::vector<COLORREF>>& columns)
     return rolls;
 }
 
-TEST_F(AboutFilm, ThePanelStandsWhereTheClientSizePlacesItAndBothHoleColumnsRoll)
-{
+TEST_F(AboutFilm, ThePanelStandsWhereTheClientSizePlacesItAndBothHoleColumnsRoll) {
     // The character keeps to the top, the dialog goes to the bottom.
     ASSERT_TRUE(driver_start("[Setup]\r\nTimer=100\r\nMode=1\r\nBottom Margin=380\r\n"));
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
@@ -70,7 +65,8 @@ TEST_F(AboutFilm, ThePanelStandsWhereTheClientSizePlacesItAndBothHoleColumnsRoll
         const std::vector<COLORREF> column = film_column(client, panel_x, panel_y, x);
         for (int y = 0; y < 120; ++y) {
             const bool bar = (y >= 3 && y <= 7) || (y >= 112 && y <= 116);
-            EXPECT_EQ(column[static_cast<size_t>(y)], bar ? black : white) << "film column " << x << ", row " << y;
+            EXPECT_EQ(column[static_cast<size_t>(y)], bar ? black : white)
+                << "film column " << x << ", row " << y;
         }
     }
     for (int x : {9, 10, 75, 76}) {

@@ -55,38 +55,33 @@ const char* const own_functions[] = {
 };
 // clang-format on
 
-bool skipped(const char* name)
-{
+bool skipped(const char* name) {
     return std::strncmp(name, "_ZNSt", 5) == 0 || std::strncmp(name, "_ZNKSt", 6) == 0 ||
            std::strncmp(name, "_ZSt", 4) == 0 || std::strncmp(name, "_Zn", 3) == 0 ||
            std::strncmp(name, "__wrap_", 7) == 0 || std::strncmp(name, "__real_", 7) == 0 ||
            std::strncmp(name, "zumpley_count_", 14) == 0 || std::strncmp(name, "_ZN9__gnu_cxx", 13) == 0;
 }
 
-bool made_by_program()
-{
+bool made_by_program() {
     void* frames[16];
     const int n = backtrace(frames, 16);
     for (int i = 1; i < n; ++i) {
         Dl_info info = {};
-        if (dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr || skipped(info.dli_sname))
-            continue;
+        if (dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr || skipped(info.dli_sname)) continue;
         int status = 0;
         char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
         std::string name = status == 0 && plain ? plain : info.dli_sname;
         std::free(plain);
         const std::string bare = name.substr(0, name.find('('));
         for (const char* own : own_functions)
-            if (bare == own)
-                return true;
+            if (bare == own) return true;
         return false;
     }
     return false;
 }
 
 // True when the allocation under way was asked for by the dialog registry.
-bool for_dialog_registry()
-{
+bool for_dialog_registry() {
     void* frames[10];
     const int n = backtrace(frames, 10);
     for (int i = 1; i < n; ++i) {
@@ -100,10 +95,8 @@ bool for_dialog_registry()
 
 }  // namespace
 
-extern "C" [[gnu::noinline]] void zumpley_count_allocation()
-{
-    if (!on_program_thread || !counting.load() || classifying)
-        return;
+extern "C" [[gnu::noinline]] void zumpley_count_allocation() {
+    if (!on_program_thread || !counting.load() || classifying) return;
     classifying = true;
     if (made_by_program())
         own_allocations.fetch_add(1);
@@ -113,8 +106,7 @@ extern "C" [[gnu::noinline]] void zumpley_count_allocation()
 }
 
 // Every operator new (allocation_counter.h) is classified here.
-extern "C" [[gnu::noinline]] bool zumpley_count_new(std::size_t, bool)
-{
+extern "C" [[gnu::noinline]] bool zumpley_count_new(std::size_t, bool) {
     zumpley_count_allocation();
     return true;
 }
@@ -123,8 +115,7 @@ namespace {
 
 void note_allocation() { zumpley_count_allocation(); }
 
-int program(void*)
-{
+int program(void*) {
     on_program_thread = true;
     app_reset();
     held_after_reset = held_blocks.load();
@@ -132,8 +123,7 @@ int program(void*)
     return app_main(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL);
 }
 
-std::filesystem::path settings_file()
-{
+std::filesystem::path settings_file() {
     return std::filesystem::canonical("/proc/self/exe").parent_path() / "zumpley.ini";
 }
 
@@ -146,10 +136,8 @@ extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
 void* __real_realloc(void* p, std::size_t size);
-void* __wrap_malloc(std::size_t size)
-{
-    if (!classifying)
-        note_allocation();
+void* __wrap_malloc(std::size_t size) {
+    if (!classifying) note_allocation();
     if (on_program_thread && fail_registry_entry.load() && !classifying) {
         classifying = true;
         const bool refuse = for_dialog_registry();
@@ -165,26 +153,20 @@ void* __wrap_malloc(std::size_t size)
 // and guarded_free outside their own file.
 void* __real__Z13guarded_allocm(std::size_t size);
 void __real__Z12guarded_freePv(void* memory);
-void* __wrap__Z13guarded_allocm(std::size_t size)
-{
+void* __wrap__Z13guarded_allocm(std::size_t size) {
     void* memory = __real__Z13guarded_allocm(size);
-    if (memory != nullptr)
-        held_blocks.fetch_add(1);
+    if (memory != nullptr) held_blocks.fetch_add(1);
     return memory;
 }
-void __wrap__Z12guarded_freePv(void* memory)
-{
-    if (memory != nullptr)
-        held_blocks.fetch_sub(1);
+void __wrap__Z12guarded_freePv(void* memory) {
+    if (memory != nullptr) held_blocks.fetch_sub(1);
     __real__Z12guarded_freePv(memory);
 }
-void* __wrap_calloc(std::size_t count, std::size_t size)
-{
+void* __wrap_calloc(std::size_t count, std::size_t size) {
     note_allocation();
     return __real_calloc(count, size);
 }
-void* __wrap_realloc(void* p, std::size_t size)
-{
+void* __wrap_realloc(void* p, std::size_t size) {
     note_allocation();
     return __real_realloc(p, size);
 }
@@ -194,8 +176,7 @@ namespace {
 
 class Allocations : public ::testing::TestWithParam<int> {};
 
-TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
-{
+TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried) {
     zh_open(1024, 768, RGB(0, 96, 128));
     {
         std::ofstream file(settings_file(), std::ios::binary);
@@ -217,8 +198,7 @@ TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
     zh_run(60000 / scale);  // 400 ticks
     RECT r = {};
     for (const ZhWindow& w : zh_windows())
-        if (w.window == sprite)
-            r = w.rect;
+        if (w.window == sprite) r = w.rect;
     zh_mouse_move(r.left + 30, r.top + 50);
     zh_mouse_down(ZH_LEFT);
     for (int i = 0; i < static_cast<int>(100 / scale); ++i) {
@@ -249,13 +229,14 @@ TEST_P(Allocations, NoneWhileTheCharacterWandersAndIsCarried)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDisplayMode, Allocations, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mode" + std::to_string(info.param);
+                         });
 
 // No memory for the About dialog's registry entry: the main window goes, and
 // the dialog with it, which must neither delete what an earlier opening drew
 // with a second time nor go on setting itself up.
-TEST(OutOfMemory, WhenTheAboutDialogRegistersEndsTheProgramWithOneBox)
-{
+TEST(OutOfMemory, WhenTheAboutDialogRegistersEndsTheProgramWithOneBox) {
     zh_open(1024, 768, RGB(0, 96, 128));
     {
         std::ofstream file(settings_file(), std::ios::binary);
@@ -291,8 +272,7 @@ TEST(OutOfMemory, WhenTheAboutDialogRegistersEndsTheProgramWithOneBox)
     EXPECT_FALSE(fail_registry_entry.load()) << "the registry was never asked";
     zh_run(1000);
     std::vector<std::string> texts;
-    for (const ZhMessageBox& box : zh_message_boxes())
-        texts.push_back(box.text);
+    for (const ZhMessageBox& box : zh_message_boxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, std::vector<std::string>{"Out of memory"});
     int code = -1;
     EXPECT_TRUE(zh_ended(&code));
@@ -305,8 +285,7 @@ TEST(OutOfMemory, WhenTheAboutDialogRegistersEndsTheProgramWithOneBox)
 // Every start in this process frees what the one before it made, even when
 // that one was abandoned with its windows and the About dialog open: right
 // after the reset nothing the program allocated is held, and no engine.
-TEST(RepeatedStarts, LeakNothing)
-{
+TEST(RepeatedStarts, LeakNothing) {
     for (int round = 0; round < 4; ++round) {
         zh_open(1024, 768, RGB(0, 96, 128));
         {
@@ -317,7 +296,8 @@ TEST(RepeatedStarts, LeakNothing)
         ASSERT_TRUE(zh_launch(program, nullptr));
         zh_run(1500);
         if (round > 0) {
-            EXPECT_EQ(held_after_reset.load(), 0) << "blocks still held from the start before round " << round;
+            EXPECT_EQ(held_after_reset.load(), 0)
+                << "blocks still held from the start before round " << round;
             EXPECT_FALSE(engine_after_reset.load()) << "an engine left from the start before round " << round;
         }
         HWND sprite = zh_find("ZumpleyWClass", "Zumpley");

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string ini_with(const std::string& setup_lines)
-{
+std::string ini_with(const std::string& setup_lines) {
     return "[Setup]\r\n" + driver_tick_line() + setup_lines;
 }
 
-SeenWindow sprite()
-{
+SeenWindow sprite() {
     auto w = driver_find("ZumpleyWClass", "Zumpley");
     return w ? *w : SeenWindow{};
 }
 
 bool sprite_shown() { return driver_find("ZumpleyWClass", "Zumpley").has_value(); }
 
-POINT grab_point()
-{
+POINT grab_point() {
     const SeenWindow w = sprite();
     auto shape = driver_shape(w.window);
     if (shape && !shape->empty()) {
@@ -30,11 +27,9 @@ POINT grab_point()
     return {w.rect.left + 30, w.rect.top + 50};
 }
 
-Match match_normal_frame(const Picture& sheet, const RECT& rect, const std::vector<COLORREF>& screen)
-{
+Match match_normal_frame(const Picture& sheet, const RECT& rect, const std::vector<COLORREF>& screen) {
     Match best;
-    for (COLORREF c : screen)
-        best.green += c == RGB(0, 255, 0) ? 1 : 0;
+    for (COLORREF c : screen) best.green += c == RGB(0, 255, 0) ? 1 : 0;
     for (int cell = 0; cell < 43; ++cell)
         for (int m = 0; m < 2; ++m) {
             const Picture p = cell_of(sheet, cell, m == 1);
@@ -55,12 +50,12 @@ Match match_normal_frame(const Picture& sheet, const RECT& rect, const std::vect
     return best;
 }
 
-Match match_shape(const Picture& mask, const std::vector<RECT>& shape)
-{
+Match match_shape(const Picture& mask, const std::vector<RECT>& shape) {
     bool inside[100][60] = {};
     for (const RECT& r : shape)
         for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(100, static_cast<int>(r.bottom)); ++y)
-            for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(60, static_cast<int>(r.right)); ++x)
+            for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(60, static_cast<int>(r.right));
+                 ++x)
                 inside[y][x] = true;
     Match best;
     for (int cell = 0; cell < 43; ++cell)
@@ -79,8 +74,7 @@ Match match_shape(const Picture& mask, const std::vector<RECT>& shape)
     return best;
 }
 
-std::optional<SeenWindow> open_menu_at(POINT point)
-{
+std::optional<SeenWindow> open_menu_at(POINT point) {
     driver_mouse_move(point.x, point.y);
     driver_mouse_down(false);
     driver_mouse_up(false);
@@ -89,30 +83,25 @@ std::optional<SeenWindow> open_menu_at(POINT point)
     return menu;
 }
 
-std::optional<SeenWindow> open_menu()
-{
+std::optional<SeenWindow> open_menu() {
     // The character may walk off between aiming and clicking: aim again.
     for (int attempt = 0; attempt < 8; ++attempt)
-        if (auto menu = open_menu_at(grab_point()))
-            return menu;
+        if (auto menu = open_menu_at(grab_point())) return menu;
     return std::nullopt;
 }
 
-bool grab_character(POINT* at)
-{
+bool grab_character(POINT* at) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         *at = grab_point();
         driver_mouse_move(at->x, at->y);
         driver_mouse_down(true);
-        if (driver_until([] { return driver_capture() == sprite().window; }, 1000))
-            return true;
+        if (driver_until([] { return driver_capture() == sprite().window; }, 1000)) return true;
         driver_mouse_up(true);
     }
     return false;
 }
 
-void choose_menu_entry(int command_place)
-{
+void choose_menu_entry(int command_place) {
     // By the entries' mnemonics (&Continue, &Option, &About Zumpley, &Exit),
     // wherever the pointer hovers.
     const char keys[] = {'C', 'O', 'A', 'E'};
@@ -120,10 +109,8 @@ void choose_menu_entry(int command_place)
     driver_until([] { return !driver_find("#32768", nullptr).has_value(); }, 5000);
 }
 
-std::optional<SeenWindow> open_dialog(int command_place, const char* title)
-{
-    if (!open_menu())
-        return std::nullopt;
+std::optional<SeenWindow> open_dialog(int command_place, const char* title) {
+    if (!open_menu()) return std::nullopt;
     choose_menu_entry(command_place);
     std::optional<SeenWindow> dialog;
     driver_until([&] { return (dialog = driver_find("#32770", title)).has_value(); }, 5000);
@@ -145,8 +132,7 @@ std::optional<SeenWindow> open_dialog(int command_place, const char* title)
     return dialog;
 }
 
-Frame read_frame()
-{
+Frame read_frame() {
     Frame f;
     const SeenWindow w = sprite();
     f.rect = w.rect;
@@ -157,47 +143,41 @@ Frame read_frame()
 
 namespace {
 
-bool same_rect(const RECT& a, const RECT& b)
-{
+bool same_rect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool same_frame(const Frame& a, const Frame& b)
-{
+bool same_frame(const Frame& a, const Frame& b) {
     if (!same_rect(a.rect, b.rect) || a.pixels != b.pixels || a.shape.has_value() != b.shape.has_value())
         return false;
-    if (!a.shape)
-        return true;
+    if (!a.shape) return true;
     return std::equal(a.shape->begin(), a.shape->end(), b.shape->begin(), b.shape->end(), same_rect);
 }
 
 }  // namespace
 
-std::optional<Frame> settled_frame(int gap_ms)
-{
+std::optional<Frame> settled_frame(int gap_ms) {
     Frame first = read_frame();
     driver_run(gap_ms);
     Frame second = read_frame();
-    if (!same_frame(first, second))
-        return std::nullopt;
+    if (!same_frame(first, second)) return std::nullopt;
     return second;
 }
 
-std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode, const Frame& frame)
-{
+std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode,
+                                  const Frame& frame) {
     std::vector<Shown> out;
-    if (frame.rect.right - frame.rect.left != 60 || frame.rect.bottom - frame.rect.top != 100)
-        return out;
+    if (frame.rect.right - frame.rect.left != 60 || frame.rect.bottom - frame.rect.top != 100) return out;
     bool inside[100][60];
     for (auto& row : inside)
-        for (bool& b : row)
-            b = !region_mode;
+        for (bool& b : row) b = !region_mode;
     if (region_mode) {
-        if (!frame.shape)
-            return out;
+        if (!frame.shape) return out;
         for (const RECT& r : *frame.shape)
-            for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(100, static_cast<int>(r.bottom)); ++y)
-                for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(60, static_cast<int>(r.right)); ++x)
+            for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(100, static_cast<int>(r.bottom));
+                 ++y)
+                for (int x = std::max(0, static_cast<int>(r.left));
+                     x < std::min(60, static_cast<int>(r.right)); ++x)
                     inside[y][x] = true;
     }
     for (int cell = 0; cell < 43; ++cell)
@@ -218,8 +198,7 @@ std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, boo
                                                  : drawn);
                     }
                 }
-            if (fits)
-                out.push_back({cell, m == 1});
+            if (fits) out.push_back({cell, m == 1});
         }
     return out;
 }

@@ -60,4 +60,5 @@ struct Shown {
     bool mirrored;
     bool operator==(const Shown&) const = default;
 };
-std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode, const Frame& frame);
+std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode,
+                                  const Frame& frame);

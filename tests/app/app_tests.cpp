@@ -17,8 +17,7 @@ protected:
     void SetUp() override { driver_open(); }
     void TearDown() override { driver_close(); }
 
-    void start(const std::optional<std::string>& ini)
-    {
+    void start(const std::optional<std::string>& ini) {
         ASSERT_TRUE(driver_start(ini));
         ASSERT_TRUE(driver_until(sprite_shown, 10000)) << "the sprite window never showed";
     }
@@ -30,8 +29,7 @@ protected:
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
-TEST_F(App, StartsWithoutSettingsFileInModeOneWithNoMarginsAndCreatesNoFile)
-{
+TEST_F(App, StartsWithoutSettingsFileInModeOneWithNoMarginsAndCreatesNoFile) {
     start(std::nullopt);
     const SeenWindow w = sprite();
     EXPECT_EQ(width(w.rect), 60);
@@ -57,8 +55,7 @@ struct WanderCase {
 
 class Wander : public App, public ::testing::WithParamInterface<WanderCase> {};
 
-TEST_P(Wander, StaysInsideTheMarginsAndMoves)
-{
+TEST_P(Wander, StaysInsideTheMarginsAndMoves) {
     const WanderCase c = GetParam();
     start(ini_with("Mode=" + std::to_string(c.mode) + "\r\nLeft Margin=" + std::to_string(c.left) +
                    "\r\nTop Margin=" + std::to_string(c.top) + "\r\nRight Margin=" + std::to_string(c.right) +
@@ -87,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(EachDisplayMode, Wander,
 
 class RegionMode : public App, public ::testing::WithParamInterface<int> {};
 
-TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown)
-{
+TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown) {
     start(ini_with("Mode=" + std::to_string(GetParam()) + "\r\n"));
     const Picture mask = resource_picture("mask-sheet.bmp");
     const Picture sheet = resource_picture("sprite-sheet.bmp");
@@ -105,32 +101,36 @@ TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown)
         // The pixels inside the shape are the cell, drawn mirrored with the
         // shape: judged on reads the window stood still around.
         const std::optional<Frame> frame = settled_frame(driver_tick_ms() / 4);
-        if (!frame)
-            continue;
+        if (!frame) continue;
         const std::vector<Shown> shown = pictures_shown(sheet, mask, true, *frame);
-        ASSERT_FALSE(shown.empty()) << "tick " << i << ": the pixels inside the shape are no cell of that silhouette";
+        ASSERT_FALSE(shown.empty()) << "tick " << i
+                                    << ": the pixels inside the shape are no cell of that silhouette";
         ++checked;
         // A cell that looks the same either way tells no mirroring.
-        if (std::all_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.mirrored == shown[0].mirrored; }))
+        if (std::all_of(shown.begin(), shown.end(),
+                        [&](const Shown& s) { return s.mirrored == shown[0].mirrored; }))
             mirrors.insert(shown[0].mirrored);
     }
     EXPECT_GE(checked, 10);
-    EXPECT_EQ(mirrors.size(), 2u) << "the frames checked were all " << (mirrors.count(true) ? "mirrored" : "plain");
+    EXPECT_EQ(mirrors.size(), 2u) << "the frames checked were all "
+                                  << (mirrors.count(true) ? "mirrored" : "plain");
 }
 
 INSTANTIATE_TEST_SUITE_P(CacheAndLive, RegionMode, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mode" + std::to_string(info.param);
+                         });
 
 // ModeNormal: the window is a rectangle showing the desktop under it.
-TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirection)
-{
-    start(ini_with("Mode=0\r\nLeft Margin=100\r\nTop Margin=100\r\nRight Margin=100\r\nBottom Margin=100\r\n"));
+TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirection) {
+    start(
+        ini_with("Mode=0\r\nLeft Margin=100\r\nTop Margin=100\r\nRight Margin=100\r\nBottom Margin=100\r\n"));
     const Picture sheet = resource_picture("sprite-sheet.bmp");
-    EXPECT_FALSE(driver_shape(sprite().window).has_value() &&
-                 driver_shape(sprite().window)->size() > 1);
+    EXPECT_FALSE(driver_shape(sprite().window).has_value() && driver_shape(sprite().window)->size() > 1);
     POINT start_at = {};
     ASSERT_TRUE(grab_character(&start_at));
-    const POINT steps[] = {{7, 0}, {0, 9}, {-5, 0}, {0, -11}, {13, 17}, {-19, -3}, {70, 0}, {0, -120}, {-3, 4}};
+    const POINT steps[] = {{7, 0},    {0, 9},  {-5, 0},   {0, -11}, {13, 17},
+                           {-19, -3}, {70, 0}, {0, -120}, {-3, 4}};
     POINT at = start_at;
     for (const POINT step : steps) {
         for (int i = 0; i < 3; ++i) {
@@ -154,8 +154,7 @@ TEST_F(App, NormalModeShowsTheWallpaperAroundTheCharacterAfterMovesInEveryDirect
     driver_mouse_up(true);
 }
 
-TEST_F(App, NormalModeWanderingShowsTheWallpaperAroundTheCharacterNeverTheKeyColour)
-{
+TEST_F(App, NormalModeWanderingShowsTheWallpaperAroundTheCharacterNeverTheKeyColour) {
     start(ini_with("Mode=0\r\n"));
     const Picture sheet = resource_picture("sprite-sheet.bmp");
     int steady = 0, perfect = 0;
@@ -166,8 +165,7 @@ TEST_F(App, NormalModeWanderingShowsTheWallpaperAroundTheCharacterNeverTheKeyCol
         EXPECT_EQ(std::count(screen.begin(), screen.end(), RGB(0, 255, 0)), 0);
         // In real time a read can fall between a move and its paint: judge
         // only the reads the window stood still around.
-        if (sprite().rect.left != r.left || sprite().rect.top != r.top)
-            continue;
+        if (sprite().rect.left != r.left || sprite().rect.top != r.top) continue;
         ++steady;
         perfect += match_normal_frame(sheet, r, screen).wrong == 0 ? 1 : 0;
     }
@@ -175,8 +173,7 @@ TEST_F(App, NormalModeWanderingShowsTheWallpaperAroundTheCharacterNeverTheKeyCol
     EXPECT_GE(perfect * 10, steady * 9) << perfect << " of " << steady << " frames exact";
 }
 
-TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
-{
+TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage) {
     start(ini_with("Mode=1\r\nLeft Margin=50\r\nTop Margin=40\r\nRight Margin=30\r\nBottom Margin=20\r\n"));
     POINT grab = {};
     ASSERT_TRUE(grab_character(&grab));
@@ -208,9 +205,9 @@ TEST_F(App, PressMovesAndReleaseCarryTheCharacterClampedToTheStage)
 // A right press while the left is held opens the menu, whose loop takes the
 // capture and keeps the left release: the carry ends there, and the
 // character walks on by itself afterwards.
-TEST_F(App, ACarryWhoseCaptureTheMenuTakesEndsThere)
-{
-    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+TEST_F(App, ACarryWhoseCaptureTheMenuTakesEndsThere) {
+    start(
+        ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
     POINT grab = {};
     ASSERT_TRUE(grab_character(&grab));
     driver_mouse_down(false);
@@ -218,26 +215,23 @@ TEST_F(App, ACarryWhoseCaptureTheMenuTakesEndsThere)
     ASSERT_TRUE(driver_until([] { return driver_find("#32768", nullptr).has_value(); }, 3000));
     driver_mouse_up(true);
     driver_run(driver_tick_ms() * 2);
-    if (driver_find("#32768", nullptr).has_value())
-        choose_menu_entry(0);
+    if (driver_find("#32768", nullptr).has_value()) choose_menu_entry(0);
     ASSERT_FALSE(driver_find("#32768", nullptr).has_value());
     // Pointer away from the character, so nothing of it touches the window.
     driver_mouse_move(5, driver_screen_height() - 5);
     const RECT held = sprite().rect;
-    EXPECT_TRUE(driver_until(
-        [&] { return sprite().rect.left != held.left || sprite().rect.top != held.top; },
-        driver_tick_ms() * 400))
+    EXPECT_TRUE(driver_until([&] { return sprite().rect.left != held.left || sprite().rect.top != held.top; },
+                             driver_tick_ms() * 400))
         << "the character stays where it was let go";
     EXPECT_EQ(driver_capture(), nullptr);
 }
 
 // A second left press while carrying keeps the cursor the first one saved:
 // the release brings back the cursor from before the carry.
-TEST_F(App, ASecondPressWhileCarryingKeepsTheCursorToRestore)
-{
-    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
-    if (!driver_cursor())
-        GTEST_SKIP() << "this driver cannot tell the program's cursor";
+TEST_F(App, ASecondPressWhileCarryingKeepsTheCursorToRestore) {
+    start(
+        ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    if (!driver_cursor()) GTEST_SKIP() << "this driver cannot tell the program's cursor";
     // One plain carry: what its release shows is what a carry restores.
     POINT grab = {};
     ASSERT_TRUE(grab_character(&grab));
@@ -260,14 +254,13 @@ TEST_F(App, ASecondPressWhileCarryingKeepsTheCursorToRestore)
     EXPECT_EQ(driver_cursor(), restored);
 }
 
-TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
-{
+TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero) {
     // Away from the screen's edges, where the menu would be moved to fit.
-    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    start(
+        ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
     std::optional<SeenWindow> menu;
     POINT at = {};
-    for (int attempt = 0; attempt < 8 && !menu; ++attempt)
-        menu = open_menu_at(at = grab_point());
+    for (int attempt = 0; attempt < 8 && !menu; ++attempt) menu = open_menu_at(at = grab_point());
     ASSERT_TRUE(menu.has_value());
     EXPECT_EQ(menu->rect.left, at.x);
     EXPECT_EQ(menu->rect.top, at.y);
@@ -277,8 +270,7 @@ TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero)
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(App, ContinueClosesTheMenuAndTheCharacterGoesOn)
-{
+TEST_F(App, ContinueClosesTheMenuAndTheCharacterGoesOn) {
     start(ini_with("Mode=2\r\n"));
     ASSERT_TRUE(open_menu().has_value());
     choose_menu_entry(0);
@@ -286,8 +278,7 @@ TEST_F(App, ContinueClosesTheMenuAndTheCharacterGoesOn)
     EXPECT_FALSE(driver_ended(nullptr));
 }
 
-TEST_F(App, MenuOpensAgainAfterContinue)
-{
+TEST_F(App, MenuOpensAgainAfterContinue) {
     start(ini_with("Mode=1\r\n"));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(open_menu().has_value()) << "time " << i;
@@ -295,8 +286,7 @@ TEST_F(App, MenuOpensAgainAfterContinue)
     }
 }
 
-TEST_F(App, OptionAndAboutEachOpenOnce)
-{
+TEST_F(App, OptionAndAboutEachOpenOnce) {
     // The character keeps to the top, the dialogs go to the bottom.
     start(ini_with("Mode=1\r\nBottom Margin=380\r\n"));
     ASSERT_TRUE(open_dialog(1, "Zumpley - Option").has_value());
@@ -316,8 +306,7 @@ TEST_F(App, OptionAndAboutEachOpenOnce)
     EXPECT_EQ(about, 1);
 }
 
-TEST_F(App, ExitWithAboutOpenEndsWithCodeZero)
-{
+TEST_F(App, ExitWithAboutOpenEndsWithCodeZero) {
     start(ini_with("Mode=0\r\nBottom Margin=380\r\n"));
     ASSERT_TRUE(open_dialog(2, "About Zumpley").has_value());
     ASSERT_TRUE(open_menu().has_value());
@@ -327,8 +316,7 @@ TEST_F(App, ExitWithAboutOpenEndsWithCodeZero)
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(App, BadMarginInTheFileIsReportedOnceAndTheCharacterRunsWithoutMargins)
-{
+TEST_F(App, BadMarginInTheFileIsReportedOnceAndTheCharacterRunsWithoutMargins) {
     ASSERT_TRUE(driver_start(ini_with("Mode=1\r\nLeft Margin=5000\r\nTop Margin=30\r\n")));
     ASSERT_TRUE(driver_until([] { return !driver_open_boxes().empty(); }, 10000));
     const std::vector<SeenBox> boxes = driver_open_boxes();
@@ -344,8 +332,7 @@ TEST_F(App, BadMarginInTheFileIsReportedOnceAndTheCharacterRunsWithoutMargins)
     EXPECT_TRUE(driver_open_boxes().empty());
 }
 
-TEST_F(App, MarginsNearTheIntegerLimitsAreRefusedNotWrapped)
-{
+TEST_F(App, MarginsNearTheIntegerLimitsAreRefusedNotWrapped) {
     // Left + right wrap to a small number in 32 bits; they must not fit.
     ASSERT_TRUE(driver_start(ini_with("Left Margin=2147483647\r\nRight Margin=2147483647\r\n")));
     ASSERT_TRUE(driver_until([] { return !driver_open_boxes().empty(); }, 10000));

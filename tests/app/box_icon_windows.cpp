@@ -22,8 +22,7 @@ const Standard standards[] = {
     {IDI_ASTERISK, MB_ICONINFORMATION},
 };
 
-BOOL CALLBACK find_icon_control(HWND child, LPARAM param)
-{
+BOOL CALLBACK find_icon_control(HWND child, LPARAM param) {
     char name[32] = {};
     GetClassNameA(child, name, sizeof name);
     if (_stricmp(name, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
@@ -34,8 +33,7 @@ BOOL CALLBACK find_icon_control(HWND child, LPARAM param)
 }
 
 // Rows top-down, 0x00RRGGBB.
-std::vector<DWORD> pixels_of(HDC source, int x, int y, int w, int h)
-{
+std::vector<DWORD> pixels_of(HDC source, int x, int y, int w, int h) {
     HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -57,8 +55,7 @@ std::vector<DWORD> pixels_of(HDC source, int x, int y, int w, int h)
 }
 
 // The icon drawn at its own size on a ground of one colour.
-std::vector<DWORD> drawn(HICON icon, DWORD ground, int w, int h)
-{
+std::vector<DWORD> drawn(HICON icon, DWORD ground, int w, int h) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
@@ -71,8 +68,7 @@ std::vector<DWORD> drawn(HICON icon, DWORD ground, int w, int h)
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     auto* p = static_cast<DWORD*>(bits);
-    for (int i = 0; i < w * h; ++i)
-        p[i] = ground;
+    for (int i = 0; i < w * h; ++i) p[i] = ground;
     DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
     GdiFlush();
     std::vector<DWORD> out(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -83,8 +79,7 @@ std::vector<DWORD> drawn(HICON icon, DWORD ground, int w, int h)
     return out;
 }
 
-bool alike(DWORD a, DWORD b)
-{
+bool alike(DWORD a, DWORD b) {
     for (int shift : {0, 8, 16})
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8)
             return false;
@@ -93,24 +88,19 @@ bool alike(DWORD a, DWORD b)
 
 }  // namespace
 
-UINT box_icon_seen(HWND box)
-{
+UINT box_icon_seen(HWND box) {
     HWND control = nullptr;
     EnumChildWindows(box, find_icon_control, reinterpret_cast<LPARAM>(&control));
-    if (control == nullptr || !IsWindowVisible(control))
-        return 0;
+    if (control == nullptr || !IsWindowVisible(control)) return 0;
     const auto shown = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
-    if (shown == nullptr)
-        return 0;
+    if (shown == nullptr) return 0;
     for (const Standard& s : standards)
-        if (LoadIconA(nullptr, s.id) == shown)
-            return s.type;
+        if (LoadIconA(nullptr, s.id) == shown) return s.type;
     RECT r = {};
     GetWindowRect(control, &r);
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
-        return 0;
+    if (w <= 0 || h <= 0) return 0;
     // The ground is the box's face just left of the control.
     HDC screen = GetDC(nullptr);
     const std::vector<DWORD> ground = pixels_of(screen, r.left - 1, r.top, 1, 1);
@@ -121,8 +111,7 @@ UINT box_icon_seen(HWND box)
     for (const Standard& s : standards) {
         const std::vector<DWORD> expected = drawn(LoadIconA(nullptr, s.id), ground[0] & 0xFFFFFF, w, h);
         size_t off = 0;
-        for (size_t i = 0; i < seen.size(); ++i)
-            off += alike(seen[i], expected[i]) ? 0 : 1;
+        for (size_t i = 0; i < seen.size(); ++i) off += alike(seen[i], expected[i]) ? 0 : 1;
         if (off < fewest) {
             fewest = off;
             best = s.type;

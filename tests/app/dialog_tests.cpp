@@ -11,8 +11,18 @@
 
 namespace {
 
-enum { Top = IDC_EDIT_TOP, Left = IDC_EDIT_LEFT, Bottom = IDC_EDIT_BOTTOM, Right = IDC_EDIT_RIGHT, Speed = IDC_EDIT_SPEED };
-enum { RadioCache = IDC_RADIO_CACHE, RadioLive = IDC_RADIO_LIVE, RadioNormal = IDC_RADIO_NORMAL };
+enum {
+    Top = IDC_EDIT_TOP,
+    Left = IDC_EDIT_LEFT,
+    Bottom = IDC_EDIT_BOTTOM,
+    Right = IDC_EDIT_RIGHT,
+    Speed = IDC_EDIT_SPEED
+};
+enum {
+    RadioCache = IDC_RADIO_CACHE,
+    RadioLive = IDC_RADIO_LIVE,
+    RadioNormal = IDC_RADIO_NORMAL
+};
 
 // A slow tick: the character stays where the menu is opened on it.
 std::string slow_ini(const std::string& lines) { return "[Setup]\r\nTimer=400\r\n" + lines; }
@@ -22,8 +32,7 @@ protected:
     void SetUp() override { driver_open(); }
     void TearDown() override { driver_close(); }
 
-    HWND open_options(const std::optional<std::string>& ini)
-    {
+    HWND open_options(const std::optional<std::string>& ini) {
         EXPECT_TRUE(driver_start(ini));
         EXPECT_TRUE(driver_until(sprite_shown, 10000));
         auto dialog = open_dialog(1, "Zumpley - Option");
@@ -32,20 +41,17 @@ protected:
     }
 
     // Presses OK and answers the box that comes, if one does; its text.
-    std::string ok_and_answer(HWND dialog)
-    {
+    std::string ok_and_answer(HWND dialog) {
         driver_press(dialog, IDOK);
         std::string text;
         driver_until(
             [&] {
                 auto boxes = driver_open_boxes();
-                if (!boxes.empty())
-                    text = boxes[0].text;
+                if (!boxes.empty()) text = boxes[0].text;
                 return !boxes.empty() || !driver_find("#32770", "Zumpley - Option").has_value();
             },
             5000);
-        if (!text.empty())
-            driver_answer_box();
+        if (!text.empty()) driver_answer_box();
         return text;
     }
 };
@@ -59,8 +65,7 @@ struct Entry {
     const char* message;  // empty: accepted
 };
 
-TEST_F(Dialogs, OptionsValidationMessagesInTheirOrder)
-{
+TEST_F(Dialogs, OptionsValidationMessagesInTheirOrder) {
     const int w = driver_screen_width();
     const std::string fits_left = std::to_string(w - 60 - 464);
     const std::string too_far = std::to_string(w - 60 - 464 + 1);
@@ -106,8 +111,7 @@ TEST_F(Dialogs, OptionsValidationMessagesInTheirOrder)
     }
 }
 
-TEST_F(Dialogs, OkWithoutChangeWritesNothing)
-{
+TEST_F(Dialogs, OkWithoutChangeWritesNothing) {
     HWND dialog = open_options(std::nullopt);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(driver_checked(dialog, RadioCache));
@@ -119,8 +123,7 @@ TEST_F(Dialogs, OkWithoutChangeWritesNothing)
     EXPECT_FALSE(driver_settings_exists());
 }
 
-TEST_F(Dialogs, ChangedBackBeforeOkWritesNothing)
-{
+TEST_F(Dialogs, ChangedBackBeforeOkWritesNothing) {
     HWND dialog = open_options(std::nullopt);
     ASSERT_NE(dialog, nullptr);
     driver_set_field(dialog, Top, "33");
@@ -129,8 +132,7 @@ TEST_F(Dialogs, ChangedBackBeforeOkWritesNothing)
     EXPECT_FALSE(driver_settings_exists());
 }
 
-TEST_F(Dialogs, AChangeWritesAllSixKeysInOrder)
-{
+TEST_F(Dialogs, AChangeWritesAllSixKeysInOrder) {
     HWND dialog = open_options(std::nullopt);
     ASSERT_NE(dialog, nullptr);
     driver_set_field(dialog, Speed, "200");
@@ -147,8 +149,7 @@ TEST_F(Dialogs, AChangeWritesAllSixKeysInOrder)
     EXPECT_EQ(driver_field(again->window, Speed), "200");
 }
 
-TEST_F(Dialogs, UnknownModeFromTheFileLeavesEveryRadioClearAndIsKept)
-{
+TEST_F(Dialogs, UnknownModeFromTheFileLeavesEveryRadioClearAndIsKept) {
     HWND dialog = open_options(slow_ini("Mode=7\r\n"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(driver_checked(dialog, RadioCache));
@@ -159,8 +160,7 @@ TEST_F(Dialogs, UnknownModeFromTheFileLeavesEveryRadioClearAndIsKept)
     EXPECT_EQ(driver_settings_text(), before);
 }
 
-TEST_F(Dialogs, AFailedSaveSaysSoKeepsTheEntriesAndOkTriesAgain)
-{
+TEST_F(Dialogs, AFailedSaveSaysSoKeepsTheEntriesAndOkTriesAgain) {
     HWND dialog = open_options(slow_ini("Mode=1\r\n"));
     ASSERT_NE(dialog, nullptr);
     driver_block_settings(true);
@@ -176,8 +176,7 @@ TEST_F(Dialogs, AFailedSaveSaysSoKeepsTheEntriesAndOkTriesAgain)
     EXPECT_NE(driver_settings_text().find("Timer=321\r\n"), std::string::npos);
 }
 
-TEST_F(Dialogs, CancelAfterAFailedSaveLeavesWithoutSaving)
-{
+TEST_F(Dialogs, CancelAfterAFailedSaveLeavesWithoutSaving) {
     HWND dialog = open_options(slow_ini("Mode=1\r\n"));
     ASSERT_NE(dialog, nullptr);
     driver_block_settings(true);
@@ -194,24 +193,20 @@ TEST_F(Dialogs, CancelAfterAFailedSaveLeavesWithoutSaving)
 }
 
 // The sprocket-hole column of the film as it shows on screen.
-std::vector<COLORREF> hole_column(const RECT& client_on_screen, int panel_x, int panel_y)
-{
+std::vector<COLORREF> hole_column(const RECT& client_on_screen, int panel_x, int panel_y) {
     const RECT column = {client_on_screen.left + panel_x + 4, client_on_screen.top + panel_y,
                          client_on_screen.left + panel_x + 5, client_on_screen.top + panel_y + 120};
     return driver_pixels(column);
 }
 
-bool is_shift_of(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int shift)
-{
+bool is_shift_of(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int shift) {
     // b is a moved up by shift pixels (mod the 10-pixel pitch), away from the bars.
     for (size_t y = 20; y + 20 < a.size(); ++y)
-        if (b[y] != a[y + static_cast<size_t>(shift)])
-            return false;
+        if (b[y] != a[y + static_cast<size_t>(shift)]) return false;
     return true;
 }
 
-TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll)
-{
+TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll) {
     ASSERT_TRUE(driver_start("[Setup]\r\nTimer=100\r\nMode=1\r\n"));
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
     auto about = open_dialog(2, "About Zumpley");
@@ -241,8 +236,7 @@ TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll)
     EXPECT_GT(frame_changes, 3) << "the character in the film never moved";
     EXPECT_GT(rolls, 5) << "the sprocket holes never rolled";
     // The film is never green: the key colour is transparent there too.
-    for (const auto& f : frames)
-        EXPECT_EQ(std::count(f.begin(), f.end(), RGB(0, 255, 0)), 0);
+    for (const auto& f : frames) EXPECT_EQ(std::count(f.begin(), f.end(), RGB(0, 255, 0)), 0);
 }
 
 }  // namespace

@@ -37,28 +37,24 @@ Run run;
 HWND wallpaper_window = nullptr;
 int run_number = 0;
 
-std::filesystem::path own_folder()
-{
+std::filesystem::path own_folder() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return std::filesystem::path(path).parent_path();
 }
 
-std::filesystem::path temp_folder()
-{
+std::filesystem::path temp_folder() {
     char path[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathA(sizeof path, path);
     return n > 0 && n < sizeof path ? std::filesystem::path(path) : own_folder();
 }
 
-COLORREF wallpaper_at(int x, int y)
-{
+COLORREF wallpaper_at(int x, int y) {
     // A pattern no stale copy or key colour can pass for.
     return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, ((x + y) & 0x40) ? 200 : 40);
 }
 
-LRESULT CALLBACK wallpaper_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK wallpaper_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -75,20 +71,19 @@ LRESULT CALLBACK wallpaper_proc(HWND window, UINT message, WPARAM wparam, LPARAM
             for (int x = 0; x < w; ++x) {
                 COLORREF c = wallpaper_at(x, y);
                 pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                    (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) | GetBValue(c);
+                    (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) |
+                    GetBValue(c);
             }
-        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                          pixels.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                          static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
         EndPaint(window, &paint);
         return 0;
     }
-    if (message == WM_ERASEBKGND)
-        return 1;
+    if (message == WM_ERASEBKGND) return 1;
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-void pump()
-{
+void pump() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -96,8 +91,7 @@ void pump()
     }
 }
 
-void sleep_ms(int ms)
-{
+void sleep_ms(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         pump();
@@ -106,10 +100,8 @@ void sleep_ms(int ms)
     pump();
 }
 
-void check_ended()
-{
-    if (!run.running || run.ended)
-        return;
+void check_ended() {
+    if (!run.running || run.ended) return;
     if (WaitForSingleObject(run.process.hProcess, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(run.process.hProcess, &code);
@@ -118,15 +110,13 @@ void check_ended()
     }
 }
 
-std::string window_text(HWND window)
-{
+std::string window_text(HWND window) {
     char text[1024] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-std::string window_class(HWND window)
-{
+std::string window_class(HWND window) {
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
@@ -137,13 +127,11 @@ struct Collect {
     std::vector<SeenWindow>* out;
 };
 
-BOOL CALLBACK collect_window(HWND window, LPARAM param)
-{
+BOOL CALLBACK collect_window(HWND window, LPARAM param) {
     auto* c = reinterpret_cast<Collect*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != c->pid || !IsWindowVisible(window))
-        return TRUE;
+    if (pid != c->pid || !IsWindowVisible(window)) return TRUE;
     SeenWindow w;
     w.window = window;
     w.class_name = window_class(window);
@@ -154,29 +142,24 @@ BOOL CALLBACK collect_window(HWND window, LPARAM param)
     return TRUE;
 }
 
-BOOL CALLBACK longest_static(HWND child, LPARAM param)
-{
+BOOL CALLBACK longest_static(HWND child, LPARAM param) {
     auto* best = reinterpret_cast<std::string*>(param);
     if (_stricmp(window_class(child).c_str(), "Static") == 0) {
         std::string text = window_text(child);
-        if (text.size() > best->size())
-            *best = text;
+        if (text.size() > best->size()) *best = text;
     }
     return TRUE;
 }
 
-std::vector<HWND> box_windows()
-{
+std::vector<HWND> box_windows() {
     std::vector<HWND> boxes;
     for (const SeenWindow& w : driver_windows())
-        if (w.class_name == "#32770" && w.title == "Zumpley")
-            boxes.push_back(w.window);
+        if (w.class_name == "#32770" && w.title == "Zumpley") boxes.push_back(w.window);
     std::reverse(boxes.begin(), boxes.end());  // oldest first
     return boxes;
 }
 
-SeenBox box_of(HWND box)
-{
+SeenBox box_of(HWND box) {
     SeenBox seen;
     seen.caption = window_text(box);
     EnumChildWindows(box, longest_static, reinterpret_cast<LPARAM>(&seen.text));
@@ -184,16 +167,13 @@ SeenBox box_of(HWND box)
     seen.icon = 0;
     for (int tries = 0; tries < 20 && seen.icon == 0; ++tries) {
         seen.icon = box_icon_seen(box);
-        if (seen.icon == 0)
-            sleep_ms(10);
+        if (seen.icon == 0) sleep_ms(10);
     }
     return seen;
 }
 
-void stop_program()
-{
-    if (!run.running)
-        return;
+void stop_program() {
+    if (!run.running) return;
     check_ended();
     if (!run.ended) {
         TerminateProcess(run.process.hProcess, 99);
@@ -206,8 +186,7 @@ void stop_program()
     std::filesystem::remove_all(run.folder, error);
 }
 
-void send_mouse(DWORD flags, int x, int y)
-{
+void send_mouse(DWORD flags, int x, int y) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     const int w = GetSystemMetrics(SM_CXSCREEN);
@@ -222,27 +201,24 @@ POINT pointer = {0, 0};
 
 }  // namespace
 
-void driver_open()
-{
+void driver_open() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = wallpaper_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ZumpleyTestWallpaper";
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
     RegisterClassA(&wc);
-    wallpaper_window = CreateWindowExA(0, "ZumpleyTestWallpaper", "wallpaper", WS_POPUP, 0, 0,
-                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                       nullptr, wc.hInstance, nullptr);
+    wallpaper_window =
+        CreateWindowExA(0, "ZumpleyTestWallpaper", "wallpaper", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
     ShowWindow(wallpaper_window, SW_SHOWNOACTIVATE);
     UpdateWindow(wallpaper_window);
     sleep_ms(200);
 }
 
-void driver_close()
-{
+void driver_close() {
     stop_program();
-    if (wallpaper_window != nullptr)
-        DestroyWindow(wallpaper_window);
+    if (wallpaper_window != nullptr) DestroyWindow(wallpaper_window);
     wallpaper_window = nullptr;
     pump();
 }
@@ -253,8 +229,7 @@ COLORREF driver_wallpaper(int x, int y) { return wallpaper_at(x, y); }
 int driver_tick_ms() { return tick_ms; }
 std::string driver_tick_line() { return "Timer=" + std::to_string(tick_ms) + "\r\n"; }
 
-bool driver_start(const std::optional<std::string>& ini)
-{
+bool driver_start(const std::optional<std::string>& ini) {
     stop_program();
     run = Run{};
     char name[64];
@@ -287,37 +262,30 @@ bool driver_start(const std::optional<std::string>& ini)
 
 void driver_run(int ms) { sleep_ms(ms); }
 
-bool driver_until(const std::function<bool()>& done, int ms)
-{
+bool driver_until(const std::function<bool()>& done, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
+        if (done()) return true;
         sleep_ms(10);
     }
     return done();
 }
 
-std::vector<SeenWindow> driver_windows()
-{
+std::vector<SeenWindow> driver_windows() {
     std::vector<SeenWindow> out;
-    if (!run.running)
-        return out;
+    if (!run.running) return out;
     Collect c = {run.process.dwProcessId, &out};
     EnumWindows(collect_window, reinterpret_cast<LPARAM>(&c));
     return out;
 }
 
-std::optional<SeenWindow> driver_find(const char* class_name, const char* title)
-{
+std::optional<SeenWindow> driver_find(const char* class_name, const char* title) {
     for (const SeenWindow& w : driver_windows())
-        if (w.class_name == class_name && (title == nullptr || w.title == title))
-            return w;
+        if (w.class_name == class_name && (title == nullptr || w.title == title)) return w;
     return std::nullopt;
 }
 
-std::optional<std::vector<RECT>> driver_shape(HWND window)
-{
+std::optional<std::vector<RECT>> driver_shape(HWND window) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     const int kind = GetWindowRgn(window, region);
     if (kind == ERROR) {
@@ -336,22 +304,19 @@ std::optional<std::vector<RECT>> driver_shape(HWND window)
     return rects;
 }
 
-COLORREF driver_pixel(int x, int y)
-{
+COLORREF driver_pixel(int x, int y) {
     HDC screen = GetDC(nullptr);
     COLORREF c = GetPixel(screen, x, y);
     ReleaseDC(nullptr, screen);
     return c;
 }
 
-void driver_move_window(HWND window, int x, int y)
-{
+void driver_move_window(HWND window, int x, int y) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     sleep_ms(50);
 }
 
-RECT driver_client_on_screen(HWND window)
-{
+RECT driver_client_on_screen(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
     POINT origin = {0, 0};
@@ -359,8 +324,7 @@ RECT driver_client_on_screen(HWND window)
     return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
-std::vector<COLORREF> driver_pixels(const RECT& rect)
-{
+std::vector<COLORREF> driver_pixels(const RECT& rect) {
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
@@ -387,56 +351,47 @@ std::vector<COLORREF> driver_pixels(const RECT& rect)
     return out;
 }
 
-void driver_mouse_move(int x, int y)
-{
+void driver_mouse_move(int x, int y) {
     pointer = {x, y};
     send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
     sleep_ms(20);
 }
 
-void driver_mouse_down(bool left)
-{
-    send_mouse((left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE,
-               pointer.x, pointer.y);
+void driver_mouse_down(bool left) {
+    send_mouse(
+        (left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE,
+        pointer.x, pointer.y);
     sleep_ms(20);
 }
 
-void driver_mouse_up(bool left)
-{
+void driver_mouse_up(bool left) {
     send_mouse((left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE,
                pointer.x, pointer.y);
     sleep_ms(20);
 }
 
-std::optional<HCURSOR> driver_cursor()
-{
+std::optional<HCURSOR> driver_cursor() {
     // The system's cursor follows the pointer across processes and is set
     // again at every move: nothing here tells the program's own choice.
     return std::nullopt;
 }
 
-HWND driver_capture()
-{
+HWND driver_capture() {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info))
-        return nullptr;
+    if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info)) return nullptr;
     return info.hwndCapture;
 }
 
-void driver_key(int virtual_key)
-{
+void driver_key(int virtual_key) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info))
-        return;
+    if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info)) return;
     // An open menu reads every key of its thread; otherwise the focus has it.
     HWND target = (info.flags & GUI_INMENUMODE) && info.hwndMenuOwner ? info.hwndMenuOwner : info.hwndFocus;
+    if (target == nullptr || !IsWindow(target)) target = info.hwndActive;
     if (target == nullptr || !IsWindow(target))
-        target = info.hwndActive;
-    if (target == nullptr || !IsWindow(target))
-        if (auto w = driver_find("ZumpleyWClass", "Zumpley"))
-            target = w->window;
+        if (auto w = driver_find("ZumpleyWClass", "Zumpley")) target = w->window;
     const UINT scan = MapVirtualKeyA(static_cast<UINT>(virtual_key), 0);
     PostMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(virtual_key), static_cast<LPARAM>(1 | (scan << 16)));
     PostMessageA(target, WM_KEYUP, static_cast<WPARAM>(virtual_key),
@@ -444,19 +399,15 @@ void driver_key(int virtual_key)
     sleep_ms(60);
 }
 
-std::vector<SeenBox> driver_open_boxes()
-{
+std::vector<SeenBox> driver_open_boxes() {
     std::vector<SeenBox> boxes;
-    for (HWND box : box_windows())
-        boxes.push_back(box_of(box));
+    for (HWND box : box_windows()) boxes.push_back(box_of(box));
     return boxes;
 }
 
-bool driver_answer_box()
-{
+bool driver_answer_box() {
     const std::vector<HWND> boxes = box_windows();
-    if (boxes.empty())
-        return false;
+    if (boxes.empty()) return false;
     run.seen.push_back(box_of(boxes.front()));
     PostMessageA(boxes.front(), WM_COMMAND, IDOK, 0);
     driver_until([&] { return !IsWindow(boxes.front()) || !IsWindowVisible(boxes.front()); }, 5000);
@@ -465,52 +416,41 @@ bool driver_answer_box()
 
 std::vector<SeenBox> driver_boxes_seen() { return run.seen; }
 
-void driver_set_field(HWND dialog, int id, const char* text)
-{
+void driver_set_field(HWND dialog, int id, const char* text) {
     SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
-void driver_press(HWND dialog, int id)
-{
+void driver_press(HWND dialog, int id) {
     PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
     sleep_ms(50);
 }
 
-std::string driver_field(HWND dialog, int id)
-{
+std::string driver_field(HWND dialog, int id) {
     char text[256] = {};
     SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
-bool driver_checked(HWND dialog, int id)
-{
+bool driver_checked(HWND dialog, int id) {
     return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool driver_ended(int* exit_code)
-{
+bool driver_ended(int* exit_code) {
     check_ended();
-    if (run.ended && exit_code != nullptr)
-        *exit_code = run.exit_code;
+    if (run.ended && exit_code != nullptr) *exit_code = run.exit_code;
     return run.ended;
 }
 
-bool driver_settings_exists()
-{
-    return std::filesystem::is_regular_file(run.folder / "zumpley.ini");
-}
+bool driver_settings_exists() { return std::filesystem::is_regular_file(run.folder / "zumpley.ini"); }
 
-std::string driver_settings_text()
-{
+std::string driver_settings_text() {
     std::ifstream file(run.folder / "zumpley.ini", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-void driver_block_settings(bool blocked)
-{
+void driver_block_settings(bool blocked) {
     std::error_code error;
     if (blocked) {
         std::filesystem::remove(run.folder / "zumpley.ini", error);

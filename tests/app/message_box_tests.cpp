@@ -11,25 +11,21 @@ protected:
     void SetUp() override { driver_open(); }
     void TearDown() override { driver_close(); }
 
-    std::optional<SeenBox> first_box()
-    {
+    std::optional<SeenBox> first_box() {
         std::optional<SeenBox> box;
         driver_until(
             [&] {
                 auto boxes = driver_open_boxes();
-                if (!boxes.empty() && boxes[0].icon != 0)
-                    box = boxes[0];
+                if (!boxes.empty() && boxes[0].icon != 0) box = boxes[0];
                 return box.has_value();
             },
             10000);
-        if (!box && !driver_open_boxes().empty())
-            box = driver_open_boxes()[0];
+        if (!box && !driver_open_boxes().empty()) box = driver_open_boxes()[0];
         return box;
     }
 };
 
-TEST_F(Boxes, MarginsRefusedAtStartUpShowTheErrorIcon)
-{
+TEST_F(Boxes, MarginsRefusedAtStartUpShowTheErrorIcon) {
     ASSERT_TRUE(driver_start(ini_with("Left Margin=5000\r\n")));
     const std::optional<SeenBox> box = first_box();
     ASSERT_TRUE(box.has_value());
@@ -39,8 +35,7 @@ TEST_F(Boxes, MarginsRefusedAtStartUpShowTheErrorIcon)
     ASSERT_TRUE(driver_answer_box());
 }
 
-TEST_F(Boxes, AFailedSaveShowsTheErrorIcon)
-{
+TEST_F(Boxes, AFailedSaveShowsTheErrorIcon) {
     ASSERT_TRUE(driver_start("[Setup]\r\nTimer=400\r\nMode=1\r\n"));
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
     auto dialog = open_dialog(1, "Zumpley - Option");

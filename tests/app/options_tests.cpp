@@ -6,20 +6,26 @@
 
 namespace {
 
-enum { Top = 1002, Left = 1003, Bottom = 1004, Right = 1005, Speed = 1007 };
+enum {
+    Top = 1002,
+    Left = 1003,
+    Bottom = 1004,
+    Right = 1005,
+    Speed = 1007
+};
 
 // Four margins no two alike, in an order of keys the save does not write,
 // with a slow tick: the character stays where the menu is opened on it.
 const char four_margins[] =
-    "[Setup]\r\nTimer=400\r\nRight Margin=44\r\nMode=1\r\nLeft Margin=22\r\nBottom Margin=33\r\nTop Margin=11\r\n";
+    "[Setup]\r\nTimer=400\r\nRight Margin=44\r\nMode=1\r\nLeft Margin=22\r\nBottom Margin=33\r\nTop "
+    "Margin=11\r\n";
 
 class Options : public ::testing::Test {
 protected:
     void SetUp() override { driver_open(); }
     void TearDown() override { driver_close(); }
 
-    HWND open_options(const std::string& ini)
-    {
+    HWND open_options(const std::string& ini) {
         EXPECT_TRUE(driver_start(ini));
         EXPECT_TRUE(driver_until(sprite_shown, 10000));
         auto dialog = open_dialog(1, "Zumpley - Option");
@@ -28,26 +34,22 @@ protected:
     }
 
     // Presses OK and answers the box that comes, if one does.
-    std::optional<SeenBox> ok_and_answer(HWND dialog)
-    {
+    std::optional<SeenBox> ok_and_answer(HWND dialog) {
         driver_press(dialog, IDOK);
         std::optional<SeenBox> box;
         driver_until(
             [&] {
                 auto boxes = driver_open_boxes();
-                if (!boxes.empty())
-                    box = boxes[0];
+                if (!boxes.empty()) box = boxes[0];
                 return !boxes.empty() || !driver_find("#32770", "Zumpley - Option").has_value();
             },
             5000);
-        if (box)
-            driver_answer_box();
+        if (box) driver_answer_box();
         return box;
     }
 };
 
-TEST_F(Options, EachMarginShowsInItsOwnFieldAndOkUntouchedWritesNothing)
-{
+TEST_F(Options, EachMarginShowsInItsOwnFieldAndOkUntouchedWritesNothing) {
     HWND dialog = open_options(four_margins);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(driver_field(dialog, Top), "11");
@@ -61,15 +63,14 @@ TEST_F(Options, EachMarginShowsInItsOwnFieldAndOkUntouchedWritesNothing)
     EXPECT_EQ(driver_settings_text(), four_margins);
 }
 
-TEST_F(Options, AChangeSavesEachMarginUnderItsOwnKey)
-{
+TEST_F(Options, AChangeSavesEachMarginUnderItsOwnKey) {
     HWND dialog = open_options(four_margins);
     ASSERT_NE(dialog, nullptr);
     driver_set_field(dialog, Speed, "500");
     EXPECT_FALSE(ok_and_answer(dialog).has_value());
     const std::string text = driver_settings_text();
-    for (const char* line : {"Top Margin=11\r\n", "Left Margin=22\r\n", "Bottom Margin=33\r\n", "Right Margin=44\r\n",
-                             "Timer=500\r\n", "Mode=1\r\n"})
+    for (const char* line : {"Top Margin=11\r\n", "Left Margin=22\r\n", "Bottom Margin=33\r\n",
+                             "Right Margin=44\r\n", "Timer=500\r\n", "Mode=1\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
     // Opened again, each field shows its own saved value.
     auto again = open_dialog(1, "Zumpley - Option");
@@ -92,25 +93,21 @@ struct TwoErrors {
 
 // The field's format first, then the margins' size, then the speed: the
 // first error in that order is the one shown, with the error icon.
-TEST_F(Options, TwoErrorsTogetherGiveTheFirstMessageInOrder)
-{
+TEST_F(Options, TwoErrorsTogetherGiveTheFirstMessageInOrder) {
     const std::string too_wide = std::to_string(driver_screen_width());
     const std::string too_tall = std::to_string(driver_screen_height());
     const char* invalid = "Invalid Margin Values !  Please Re-enter ..";
     const char* too_large = "Margin too large !  Please Re-enter ..";
     const TwoErrors cases[] = {
-        {"x", too_wide, "0", "0", "150", invalid},
-        {"0", too_wide, "0", "4x", "150", invalid},
-        {"0", "0", too_tall, "", "150", invalid},
-        {"1 1", "0", too_tall, "0", "150", invalid},
-        {"0", too_wide, "0", "0", "5", too_large},
-        {"0", "0", too_tall, "0", "", too_large},
+        {"x", too_wide, "0", "0", "150", invalid}, {"0", too_wide, "0", "4x", "150", invalid},
+        {"0", "0", too_tall, "", "150", invalid},  {"1 1", "0", too_tall, "0", "150", invalid},
+        {"0", too_wide, "0", "0", "5", too_large}, {"0", "0", too_tall, "0", "", too_large},
     };
     HWND dialog = open_options("[Setup]\r\nTimer=400\r\nMode=1\r\n");
     ASSERT_NE(dialog, nullptr);
     for (const TwoErrors& c : cases) {
-        SCOPED_TRACE(std::string("top '") + c.top + "' left '" + c.left + "' bottom '" + c.bottom + "' right '" +
-                     c.right + "' speed '" + c.speed + "'");
+        SCOPED_TRACE(std::string("top '") + c.top + "' left '" + c.left + "' bottom '" + c.bottom +
+                     "' right '" + c.right + "' speed '" + c.speed + "'");
         driver_set_field(dialog, Top, c.top);
         driver_set_field(dialog, Left, c.left.c_str());
         driver_set_field(dialog, Bottom, c.bottom.c_str());

@@ -12,17 +12,14 @@ namespace {
 
 bool same_place(const RECT& a, const RECT& b) { return a.left == b.left && a.top == b.top; }
 
-bool shares(const std::vector<Shown>& a, const std::vector<Shown>& b)
-{
+bool shares(const std::vector<Shown>& a, const std::vector<Shown>& b) {
     return std::any_of(a.begin(), a.end(),
                        [&](const Shown& s) { return std::find(b.begin(), b.end(), s) != b.end(); });
 }
 
 // The same cell turned the other way, and no reading of the two as one picture.
-bool only_turned(const std::vector<Shown>& a, const std::vector<Shown>& b)
-{
-    if (shares(a, b))
-        return false;
+bool only_turned(const std::vector<Shown>& a, const std::vector<Shown>& b) {
+    if (shares(a, b)) return false;
     return std::any_of(a.begin(), a.end(), [&](const Shown& s) {
         return std::find(b.begin(), b.end(), Shown{s.cell, !s.mirrored}) != b.end();
     });
@@ -41,8 +38,7 @@ protected:
 
     int settled = 0, still = 0, changed_in_place = 0, turned_in_place = 0, rounds = 0;
 
-    void watch(int changes, int turns, int max_rounds)
-    {
+    void watch(int changes, int turns, int max_rounds) {
         ASSERT_TRUE(driver_start(ini_with("Mode=" + std::to_string(mode()) + "\r\n")));
         ASSERT_TRUE(driver_until(sprite_shown, 10000));
         const Picture sheet = resource_picture("sprite-sheet.bmp");
@@ -65,10 +61,8 @@ protected:
                                         << (mode() != 0 ? " through its silhouette" : " over the wallpaper");
             if (last && same_place(last->rect, frame->rect)) {
                 ++still;
-                if (last->pixels != frame->pixels || !shares(last_shown, shown))
-                    ++changed_in_place;
-                if (only_turned(last_shown, shown))
-                    ++turned_in_place;
+                if (last->pixels != frame->pixels || !shares(last_shown, shown)) ++changed_in_place;
+                if (only_turned(last_shown, shown)) ++turned_in_place;
             }
             last = frame;
             last_shown = shown;
@@ -77,14 +71,16 @@ protected:
     }
 };
 
-TEST_P(StillPicture, ANewCellShowsWhileTheWindowStaysPut)
-{
+TEST_P(StillPicture, ANewCellShowsWhileTheWindowStaysPut) {
     watch(5, 0, 400);
-    EXPECT_GE(changed_in_place, 5) << "no new picture while the window stayed put, in " << rounds << " rounds";
+    EXPECT_GE(changed_in_place, 5) << "no new picture while the window stayed put, in " << rounds
+                                   << " rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDisplayMode, StillPicture, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mode" + std::to_string(info.param);
+                         });
 
 // The character looks round where it stands (the same cell turned the
 // other way): the rarest of its pictures, seen after hundreds to thousands
@@ -93,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(EachDisplayMode, StillPicture, ::testing::Values(0, 1, 
 #if ZUMPLEY_APP_VIRTUAL_TIME
 class StillTurn : public StillPicture {};
 
-TEST_P(StillTurn, ATurnOnTheSpotShows)
-{
+TEST_P(StillTurn, ATurnOnTheSpotShows) {
     watch(0, 1, 5000);
     EXPECT_GE(turned_in_place, 1) << "no turn on the spot showed in " << rounds << " rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(NormalAndRegion, StillTurn, ::testing::Values(0, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mode" + std::to_string(info.param);
+                         });
 #endif
 
 }  // namespace

@@ -5,22 +5,21 @@
 
 namespace {
 
-uint32_t u32(const std::vector<uint8_t>& b, size_t at)
-{
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 }  // namespace
 
-Picture read_bmp(const std::string& path)
-{
+Picture read_bmp(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Picture p;
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
-        return p;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return p;
     const uint32_t offset = u32(b, 10);
     const uint32_t header = u32(b, 14);
     const int width = static_cast<int>(u32(b, 18));
@@ -28,8 +27,7 @@ Picture read_bmp(const std::string& path)
     const int bits = u16(b, 28);
     const uint32_t compression = u32(b, 30);
     uint32_t colours = u32(b, 46);
-    if (colours == 0 && bits <= 8)
-        colours = 1u << bits;
+    if (colours == 0 && bits <= 8) colours = 1u << bits;
     const bool top_down = raw_height < 0;
     const int height = top_down ? -raw_height : raw_height;
     std::vector<COLORREF> palette(colours);
@@ -65,11 +63,13 @@ Picture read_bmp(const std::string& path)
                 at += 2;
             } else {
                 const int n = value;
-                const size_t bytes = compression == 1 ? static_cast<size_t>(n) : static_cast<size_t>((n + 1) / 2);
+                const size_t bytes =
+                    compression == 1 ? static_cast<size_t>(n) : static_cast<size_t>((n + 1) / 2);
                 for (int i = 0; i < n; ++i) {
-                    const uint32_t v = compression == 1 ? b[at + static_cast<size_t>(i)]
-                                                        : ((i & 1) ? (b[at + static_cast<size_t>(i / 2)] & 0x0F)
-                                                                   : (b[at + static_cast<size_t>(i / 2)] >> 4));
+                    const uint32_t v = compression == 1
+                                           ? b[at + static_cast<size_t>(i)]
+                                           : ((i & 1) ? (b[at + static_cast<size_t>(i / 2)] & 0x0F)
+                                                      : (b[at + static_cast<size_t>(i / 2)] >> 4));
                     put(x++, row, v);
                 }
                 at += (bytes + 1) / 2 * 2;
@@ -84,7 +84,8 @@ Picture read_bmp(const std::string& path)
                 if (bits == 1)
                     v = (b[line + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1;
                 else if (bits == 4)
-                    v = (x & 1) ? (b[line + static_cast<size_t>(x) / 2] & 0x0F) : (b[line + static_cast<size_t>(x) / 2] >> 4);
+                    v = (x & 1) ? (b[line + static_cast<size_t>(x) / 2] & 0x0F)
+                                : (b[line + static_cast<size_t>(x) / 2] >> 4);
                 else if (bits == 8)
                     v = b[line + static_cast<size_t>(x)];
                 else {
@@ -100,7 +101,8 @@ Picture read_bmp(const std::string& path)
     for (int y = 0; y < height; ++y) {
         const int row = top_down ? y : height - 1 - y;
         for (int x = 0; x < width; ++x) {
-            const uint32_t v = index[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint32_t v =
+                index[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             p.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
                 bits <= 8 ? (v < palette.size() ? palette[v] : 0) : v;
         }
@@ -108,13 +110,11 @@ Picture read_bmp(const std::string& path)
     return p;
 }
 
-Picture resource_picture(const char* name)
-{
+Picture resource_picture(const char* name) {
     return read_bmp(std::string(ZUMPLEY_RESOURCES_DIR) + "/" + name);
 }
 
-Picture cell_of(const Picture& sheet, int cell, bool mirrored)
-{
+Picture cell_of(const Picture& sheet, int cell, bool mirrored) {
     Picture p;
     p.width = 60;
     p.height = 100;

@@ -12,7 +12,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<COLORREF> pixels;  // rows top-down
-    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    COLORREF at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // Uncompressed 1, 4, 8, 24 and 32 bits, RLE4 and RLE8; empty on failure.

@@ -13,8 +13,7 @@ protected:
     void SetUp() override { driver_open(); }
     void TearDown() override { driver_close(); }
 
-    void start(const std::string& ini)
-    {
+    void start(const std::string& ini) {
         ASSERT_TRUE(driver_start(ini));
         ASSERT_TRUE(driver_until(sprite_shown, 10000)) << "the sprite window never showed";
     }
@@ -23,14 +22,14 @@ protected:
     // again and again within so many ticks. A window whose timer stopped
     // shows nothing new at all; one that ticks may still stand a while
     // against the stage's edge.
-    bool goes_on(int ticks)
-    {
+    bool goes_on(int ticks) {
         int changes = 0;
         Frame last = read_frame();
         for (int i = 0; i < ticks && changes < 5; ++i) {
             driver_run(driver_tick_ms());
             const Frame now = read_frame();
-            changes += now.rect.left != last.rect.left || now.rect.top != last.rect.top || now.pixels != last.pixels;
+            changes +=
+                now.rect.left != last.rect.left || now.rect.top != last.rect.top || now.pixels != last.pixels;
             last = now;
         }
         return changes >= 5;
@@ -39,8 +38,7 @@ protected:
 
 // The About dialog runs a timer of id 1 of its own, as the sprite window
 // does: stopping the dialog's leaves the window's alone.
-TEST_F(SpriteWindow, TheCharacterGoesOnAfterAboutAndOptionsClose)
-{
+TEST_F(SpriteWindow, TheCharacterGoesOnAfterAboutAndOptionsClose) {
     // The character keeps to the top, the dialogs go to the bottom.
     start(ini_with("Mode=1\r\nBottom Margin=380\r\n"));
     auto about = open_dialog(2, "About Zumpley");
@@ -61,8 +59,7 @@ TEST_F(SpriteWindow, TheCharacterGoesOnAfterAboutAndOptionsClose)
 // Four margins no two alike that leave the character a 20-pixel square in
 // the bottom right of the screen: taken in any other order they no longer
 // fit (and are refused with a box) or keep it elsewhere.
-TEST_F(SpriteWindow, FourDifferentMarginsKeepTheCharacterInTheirCorner)
-{
+TEST_F(SpriteWindow, FourDifferentMarginsKeepTheCharacterInTheirCorner) {
     const int left = driver_screen_width() - 60 - 64 - 20;
     const int top = driver_screen_height() - 100 - 68 - 20;
     start(ini_with("Mode=1\r\nTop Margin=" + std::to_string(top) + "\r\nBottom Margin=68\r\nLeft Margin=" +
@@ -80,9 +77,9 @@ TEST_F(SpriteWindow, FourDifferentMarginsKeepTheCharacterInTheirCorner)
 
 // A move message whose key state lacks the left button: the carry lost its
 // release somewhere, and the character must not follow the pointer.
-TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs)
-{
-    start(ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs) {
+    start(
+        ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
     POINT grab = {};
     ASSERT_TRUE(grab_character(&grab));
     const HWND window = sprite().window;
@@ -93,7 +90,8 @@ TEST_F(SpriteWindow, AMoveWithoutTheLeftButtonLeavesTheCarriedCharacterWhereItIs
     // In client coordinates, each half a signed 16-bit value.
     const int x = grab.x - held.left + dx;
     const int y = grab.y - held.top + dy;
-    const LPARAM to = static_cast<LPARAM>((static_cast<unsigned>(y & 0xFFFF) << 16) | static_cast<unsigned>(x & 0xFFFF));
+    const LPARAM to =
+        static_cast<LPARAM>((static_cast<unsigned>(y & 0xFFFF) << 16) | static_cast<unsigned>(x & 0xFFFF));
     ASSERT_TRUE(PostMessageA(window, WM_MOUSEMOVE, 0, to));
     driver_run(driver_tick_ms() * 3);
     EXPECT_EQ(sprite().rect.left, held.left);

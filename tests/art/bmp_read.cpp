@@ -44,14 +44,15 @@ bool decode_rle(ReadBitmap& b, const std::uint8_t* p, std::size_t n) {
             const std::size_t bytes = b.bits == 8 ? value : (value + 1u) / 2;
             if (i + bytes > n) return false;
             for (int k = 0; k < value; ++k)
-                if (!put(b.bits == 8 ? p[i + k] : (k % 2 ? p[i + k / 2] & 15 : p[i + k / 2] >> 4))) return false;
+                if (!put(b.bits == 8 ? p[i + k] : (k % 2 ? p[i + k / 2] & 15 : p[i + k / 2] >> 4)))
+                    return false;
             i += bytes + (bytes % 2);
         }
     }
     return false;  // no end-of-bitmap marker
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,12 +71,14 @@ ReadBitmap read_dib(const std::uint8_t* d, std::size_t size, bool icon_height) {
     if (u16(d + 12) != 1 || b.width <= 0 || b.height <= 0) return fail("bad planes or size");
     const std::size_t colours = b.bits > 8 ? 0 : (b.colours_used ? b.colours_used : (1u << b.bits));
     if (40 + 4 * colours > size) return fail("palette runs past the end");
-    for (std::size_t i = 0; i < colours; ++i) b.palette.push_back({d[40 + 4 * i + 2], d[40 + 4 * i + 1], d[40 + 4 * i]});
+    for (std::size_t i = 0; i < colours; ++i)
+        b.palette.push_back({d[40 + 4 * i + 2], d[40 + 4 * i + 1], d[40 + 4 * i]});
     const std::uint8_t* pixels = d + 40 + 4 * colours;
     const std::size_t left = size - 40 - 4 * colours;
     b.index.assign(std::size_t(b.width) * b.height, 0);
     if (b.compression == 1 || b.compression == 2) {
-        if ((b.compression == 1) != (b.bits == 8) || (b.compression == 2) != (b.bits == 4)) return fail("compression does not fit the depth");
+        if ((b.compression == 1) != (b.bits == 8) || (b.compression == 2) != (b.bits == 4))
+            return fail("compression does not fit the depth");
         if (u32(d + 20) != left) return fail("image size field differs from the data");
         if (!decode_rle(b, pixels, left)) return fail("bad run-length data");
     } else if (b.compression == 0) {
@@ -97,10 +100,14 @@ ReadBitmap read_dib(const std::uint8_t* d, std::size_t size, bool icon_height) {
             const std::uint8_t* row = pixels + std::size_t(b.height - 1 - y) * stride;
             for (int x = 0; x < b.width; ++x) {
                 std::uint8_t v = 0;
-                if (b.bits == 8) v = row[x];
-                else if (b.bits == 4) v = x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
-                else if (b.bits == 1) v = (row[x / 8] >> (7 - x % 8)) & 1;
-                else return fail("unexpected depth");
+                if (b.bits == 8)
+                    v = row[x];
+                else if (b.bits == 4)
+                    v = x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
+                else if (b.bits == 1)
+                    v = (row[x / 8] >> (7 - x % 8)) & 1;
+                else
+                    return fail("unexpected depth");
                 b.index[std::size_t(y) * b.width + x] = v;
             }
         }
@@ -133,7 +140,8 @@ ReadIconFile read_icon_directory(const std::vector<std::uint8_t>& f) {
     if (f.size() < 6 + 16 * count) return r;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* e = f.data() + 6 + 16 * i;
-        ReadIconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[2], int(u16(e + 4)), int(u16(e + 6)), u32(e + 8), u32(e + 12)};
+        ReadIconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[2],       int(u16(e + 4)),
+                            int(u16(e + 6)),   u32(e + 8),        u32(e + 12)};
         if (std::size_t(entry.offset) + entry.size > f.size()) return r;
         r.entries.push_back(entry);
     }

@@ -13,7 +13,8 @@ namespace {
 const std::string dir = ZUMPLEY_RESOURCES_DIR;
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
+           b[at + 3];
 }
 
 TEST(DesktopIcons, CommittedAsDrawnAtEveryThemeSize) {
@@ -37,7 +38,8 @@ TEST(DesktopIcons, CommittedAsDrawnAtEveryThemeSize) {
 art::IndexedImage enlarged(const art::IndexedImage& small, int size) {
     art::IndexedImage big(size, size, 0);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) big.at(x, y) = small.at(x * small.width / size, y * small.height / size);
+        for (int x = 0; x < size; ++x)
+            big.at(x, y) = small.at(x * small.width / size, y * small.height / size);
     return big;
 }
 
@@ -64,14 +66,16 @@ TEST(DesktopIcons, EachSizeIsDrawnForItself) {
         if (previous) {
             const art::IndexedImage blown_up = enlarged(art::desktop_icon(previous), size);
             int differ = 0;
-            for (std::size_t i = 0; i < icon.pixels.size(); ++i) differ += icon.pixels[i] != blown_up.pixels[i];
+            for (std::size_t i = 0; i < icon.pixels.size(); ++i)
+                differ += icon.pixels[i] != blown_up.pixels[i];
             EXPECT_GT(differ, 0) << size << " is the " << previous << " pixel icon enlarged";
         }
         // An outline one pixel wide somewhere: the edges are drawn at this size.
         bool thin_outline = false;
         for (int y = 1; y + 1 < size && !thin_outline; ++y)
             for (int x = 1; x + 1 < size; ++x)
-                if (icon.at(x, y) == art::Outline && icon.at(x - 1, y) != art::Outline && icon.at(x + 1, y) != art::Outline) {
+                if (icon.at(x, y) == art::Outline && icon.at(x - 1, y) != art::Outline &&
+                    icon.at(x + 1, y) != art::Outline) {
                     thin_outline = true;
                     break;
                 }
@@ -82,4 +86,4 @@ TEST(DesktopIcons, EachSizeIsDrawnForItself) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,8 @@ art::IndexedImage image_from_rows(const std::vector<std::vector<std::uint8_t>>& 
 art::Palette grey_palette(int count) {
     art::Palette p;
     p.count = count;
-    for (int i = 0; i < 256; ++i) p.entries[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+    for (int i = 0; i < 256; ++i)
+        p.entries[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
     return p;
 }
 
@@ -64,7 +65,8 @@ TEST(Encoders, RunLengthRoundTrip) {
 TEST(Encoders, UncompressedRowsRoundTrip) {
     const art::IndexedImage img = image_from_rows({{0, 1, 1, 0, 1, 0, 0, 1, 1}, {1, 0, 0, 1, 0, 1, 1, 0, 0}});
     for (int bits : {1, 4, 8}) {
-        const ReadBitmap back = read_bmp(art::encode_bmp(img, grey_palette(1 << bits), bits, art::Compression::None));
+        const ReadBitmap back =
+            read_bmp(art::encode_bmp(img, grey_palette(1 << bits), bits, art::Compression::None));
         ASSERT_TRUE(back.ok) << back.error;
         EXPECT_EQ(back.index, img.pixels) << bits << " bits";
     }
@@ -98,7 +100,8 @@ std::vector<std::uint8_t> lzw_decode(const std::vector<std::uint8_t>& code) {
         }
         if (c == 257) break;
         std::vector<std::uint8_t> entry;
-        if (c < int(table.size())) entry = table[std::size_t(c)];
+        if (c < int(table.size()))
+            entry = table[std::size_t(c)];
         else if (previous >= 0) {
             entry = table[std::size_t(previous)];
             entry.push_back(entry[0]);
@@ -127,7 +130,8 @@ TEST(Encoders, GifCodeStreamRoundTrip) {
     const std::vector<std::vector<std::uint8_t>> cases = {
         {}, {5}, std::vector<std::uint8_t>(5000, 1), counting(3000, 7), noisy,
     };
-    for (const auto& pixels : cases) EXPECT_EQ(lzw_decode(art::lzw_encode(pixels)), pixels) << pixels.size() << " pixels";
+    for (const auto& pixels : cases)
+        EXPECT_EQ(lzw_decode(art::lzw_encode(pixels)), pixels) << pixels.size() << " pixels";
 }
 
-} // namespace
+}  // namespace

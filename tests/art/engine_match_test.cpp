@@ -29,9 +29,10 @@ TEST(ArtMatchesEngine, AboutAnimations) {
     const DefinitionTable& table = builtin_definition_table();
     ASSERT_EQ(table.dialog_animation_count, int32_t(art::about_animations().size()));
     for (int n = 0; n < table.dialog_animation_count; ++n)
-        EXPECT_EQ(std::string(table.dialog_animations[n]), art::about_animations()[std::size_t(n)].images) << "animation " << n + 1;
+        EXPECT_EQ(std::string(table.dialog_animations[n]), art::about_animations()[std::size_t(n)].images)
+            << "animation " << n + 1;
 }
 
 TEST(ArtMatchesEngine, ImageCount) { EXPECT_EQ(builtin_image_count, 43); }
 
-} // namespace
+}  // namespace

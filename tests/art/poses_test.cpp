@@ -38,4 +38,4 @@ TEST(Actions, EveryPoseSaysWhatItShows) {
     for (const art::ActionFrames& a : art::action_frames()) EXPECT_GT(std::string(a.shows).size(), 3u);
 }
 
-} // namespace
+}  // namespace

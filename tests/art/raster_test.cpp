@@ -32,7 +32,8 @@ TEST(Raster, CircleAreasAndOutlineRing) {
         const double area = 3.14159265358979 * c.radius * c.radius;
         EXPECT_NEAR(count(img, 7), area, 2 * 3.1416 * c.radius) << "radius " << c.radius;
         const double outer = 3.14159265358979 * (c.radius + c.outline) * (c.radius + c.outline);
-        EXPECT_NEAR(count(img, 9), outer - area, 2 * 3.1416 * (c.radius + c.outline) + 1) << "radius " << c.radius;
+        EXPECT_NEAR(count(img, 9), outer - area, 2 * 3.1416 * (c.radius + c.outline) + 1)
+            << "radius " << c.radius;
         // Only the three indices appear: nothing is blended.
         EXPECT_EQ(count(img, 0) + count(img, 7) + count(img, 9), 3600);
         // The ring surrounds the fill: no fill pixel touches the background.
@@ -70,7 +71,8 @@ TEST(Raster, MirroredPoseIsThePixelMirror) {
         p.flip = !p.flip;
         art::draw_pose(flipped, p, art::Transform{}, art::Rect{0, 0, 60, 100});
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 60; ++x) ASSERT_EQ(plain.at(x, y), flipped.at(59 - x, y)) << "image " << n << " at " << x << "," << y;
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(plain.at(x, y), flipped.at(59 - x, y)) << "image " << n << " at " << x << "," << y;
     }
 }
 
@@ -86,4 +88,4 @@ TEST(Raster, PaintedBounds) {
     EXPECT_EQ(r.y1, 9);
 }
 
-} // namespace
+}  // namespace

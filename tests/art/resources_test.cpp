@@ -23,7 +23,8 @@ TEST(Resources, RegenerateByteForByte) {
     for (const art::OutputFile& f : files) {
         const std::vector<std::uint8_t> committed = resource(f.name);
         ASSERT_FALSE(committed.empty()) << f.name << " is missing: run zumpley-art resources";
-        EXPECT_TRUE(committed == f.bytes) << f.name << " differs from what the generator draws: run zumpley-art resources and commit";
+        EXPECT_TRUE(committed == f.bytes)
+            << f.name << " differs from what the generator draws: run zumpley-art resources and commit";
     }
 }
 
@@ -78,7 +79,8 @@ TEST(Resources, SheetRules) {
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 540; ++x) {
             const bool is_key = sheet.colour(x, y) == key;
-            ASSERT_EQ(mask.colour(x, y) == (ReadColour{255, 255, 255}), !is_key) << "mask disagrees at " << x << "," << y;
+            ASSERT_EQ(mask.colour(x, y) == (ReadColour{255, 255, 255}), !is_key)
+                << "mask disagrees at " << x << "," << y;
             const int cell = (y / 100) * 9 + x / 60, cx = x % 60, cy = y % 100;
             if (cell >= 43 || cx == 0 || cy == 0 || cx == 59 || cy == 99) {
                 ASSERT_TRUE(is_key) << "cell " << cell << " at " << cx << "," << cy;
@@ -87,7 +89,8 @@ TEST(Resources, SheetRules) {
     for (int cell = 0; cell < 43; ++cell) {
         int painted = 0;
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 60; ++x) painted += sheet.colour(cell % 9 * 60 + x, cell / 9 * 100 + y) != key;
+            for (int x = 0; x < 60; ++x)
+                painted += sheet.colour(cell % 9 * 60 + x, cell / 9 * 100 + y) != key;
         EXPECT_GT(painted, 600) << "image " << cell + 1 << " is nearly empty";
     }
 }
@@ -126,11 +129,13 @@ TEST(Resources, EveryPoseIsItsOwnPicture) {
     auto cell = [&](int c) {
         std::vector<std::uint8_t> v;
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 60; ++x) v.push_back(sheet.index[std::size_t(c / 9 * 100 + y) * 540 + c % 9 * 60 + x]);
+            for (int x = 0; x < 60; ++x)
+                v.push_back(sheet.index[std::size_t(c / 9 * 100 + y) * 540 + c % 9 * 60 + x]);
         return v;
     };
     for (int a = 0; a < 43; ++a)
-        for (int b = a + 1; b < 43; ++b) EXPECT_NE(cell(a), cell(b)) << "images " << a + 1 << " and " << b + 1 << " are the same";
+        for (int b = a + 1; b < 43; ++b)
+            EXPECT_NE(cell(a), cell(b)) << "images " << a + 1 << " and " << b + 1 << " are the same";
 }
 
 TEST(Resources, FilmPanelLayout) {
@@ -139,7 +144,8 @@ TEST(Resources, FilmPanelLayout) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 86; ++x) {
             const bool black = x <= 10 || x >= 75 || (y >= 3 && y <= 7) || (y >= 112 && y <= 116);
-            ASSERT_EQ(panel.colour(x, y), black ? (ReadColour{0, 0, 0}) : (ReadColour{255, 255, 255})) << x << "," << y;
+            ASSERT_EQ(panel.colour(x, y), black ? (ReadColour{0, 0, 0}) : (ReadColour{255, 255, 255}))
+                << x << "," << y;
         }
 }
 
@@ -149,7 +155,8 @@ TEST(Resources, SprocketHoleIsWhiteWithGreyCorners) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) {
             const bool corner = (x == 0 || x == 6) && (y == 0 || y == 4);
-            EXPECT_EQ(hole.colour(x, y), corner ? (ReadColour{128, 128, 128}) : (ReadColour{255, 255, 255})) << x << "," << y;
+            EXPECT_EQ(hole.colour(x, y), corner ? (ReadColour{128, 128, 128}) : (ReadColour{255, 255, 255}))
+                << x << "," << y;
         }
 }
 
@@ -232,4 +239,4 @@ TEST(Resources, CursorsAreMonochromeWithTheirHotSpots) {
     }
 }
 
-} // namespace
+}  // namespace

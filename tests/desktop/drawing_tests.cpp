@@ -17,14 +17,12 @@ namespace {
 class Drawing : public ::testing::Test {
 protected:
     HDC screen = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         open_test_display();
         screen = GetDC(nullptr);
         ASSERT_NE(screen, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Each context with its bitmap, as the program releases its surfaces.
         for (const Made& m : made) {
             DeleteObject(SelectObject(m.dc, m.previous));
@@ -43,8 +41,7 @@ private:
         HGDIOBJ previous;
     };
     std::vector<Made> made;
-    HDC keep(HBITMAP bitmap)
-    {
+    HDC keep(HBITMAP bitmap) {
         HDC dc = CreateCompatibleDC(screen);
         made.push_back({dc, SelectObject(dc, bitmap)});
         return dc;
@@ -54,12 +51,10 @@ private:
 // Every sheet pixel names its own place, so a copy shows where it came from.
 COLORREF sheet_colour(int x, int y) { return RGB(x % 251, y % 241, 7 + (x / 251) * 40 + (y / 241) * 80); }
 
-TEST_F(Drawing, DrawCellAddressesCellsAndMirrors)
-{
+TEST_F(Drawing, DrawCellAddressesCellsAndMirrors) {
     HDC sheet = surface(540, 500);
     for (int y = 0; y < 500; y += 1)
-        for (int x = 0; x < 540; x += 1)
-            SetPixel(sheet, x, y, sheet_colour(x, y));
+        for (int x = 0; x < 540; x += 1) SetPixel(sheet, x, y, sheet_colour(x, y));
     graphics.sheet_dc = sheet;
     graphics.sheet_columns = 9;
     HDC cell = surface(60, 100);
@@ -79,8 +74,7 @@ TEST_F(Drawing, DrawCellAddressesCellsAndMirrors)
     graphics.sheet_dc = nullptr;
 }
 
-TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour)
-{
+TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour) {
     struct BlitCase {
         COLORREF cell;
         COLORREF background;
@@ -100,15 +94,13 @@ TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour)
     HDC mask = mono(60, 100);
     for (const BlitCase& c : cases) {
         for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 100; ++x)
-                SetPixel(destination, x, y, c.background);
+            for (int x = 0; x < 100; ++x) SetPixel(destination, x, y, c.background);
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 60; ++x)
-                SetPixel(cell, x, y, (x + y) % 2 ? c.cell : RGB(0, 255, 0));
+            for (int x = 0; x < 60; ++x) SetPixel(cell, x, y, (x + y) % 2 ? c.cell : RGB(0, 255, 0));
         overlay_keyed(destination, 13, 10, cell, mask);
-        EXPECT_EQ(GetPixel(destination, 13 + 1, 10), c.expected);       // (1,0): the case's colour
-        EXPECT_EQ(GetPixel(destination, 13, 10), c.background);         // (0,0): key colour
-        EXPECT_EQ(GetPixel(destination, 12, 10), c.background);         // outside the cell
+        EXPECT_EQ(GetPixel(destination, 13 + 1, 10), c.expected);  // (1,0): the case's colour
+        EXPECT_EQ(GetPixel(destination, 13, 10), c.background);    // (0,0): key colour
+        EXPECT_EQ(GetPixel(destination, 12, 10), c.background);    // outside the cell
         EXPECT_EQ(GetPixel(destination, 13 + 60, 10 + 1), c.background);
         // The destination's own colours are untouched by the overlay.
         EXPECT_EQ(GetBkColor(destination), RGB(255, 255, 255));
@@ -119,8 +111,7 @@ TEST_F(Drawing, OverlayKeepsTheDestinationWhereTheCellHasTheKeyColour)
 // A mask sheet of one row of cells, drawn by hand: bit 1 marks the silhouette.
 struct MaskSheet {
     std::vector<uint8_t> bits;
-    void use(int width, int height)
-    {
+    void use(int width, int height) {
         graphics.mask_width = width;
         graphics.mask_height = height;
         graphics.mask_columns = width / 60;
@@ -130,37 +121,29 @@ struct MaskSheet {
         bits.assign(static_cast<size_t>(graphics.mask_stride) * static_cast<size_t>(height), 0);
         graphics.mask_bits = bits.data();
     }
-    void set(int x, int y)
-    {
+    void set(int x, int y) {
         const int r = graphics.mask_height - 1 - y;
         bits[static_cast<size_t>(r * graphics.mask_stride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
 };
 
 // The pixels a region covers, in a 60 x 100 cell.
-std::vector<bool> covered(HRGN region)
-{
+std::vector<bool> covered(HRGN region) {
     std::vector<bool> in(6000, false);
-    if (region == nullptr)
-        return in;
+    if (region == nullptr) return in;
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 60; ++x)
-            in[static_cast<size_t>(y * 60 + x)] = PtInRegion(region, x, y) != 0;
+        for (int x = 0; x < 60; ++x) in[static_cast<size_t>(y * 60 + x)] = PtInRegion(region, x, y) != 0;
     return in;
 }
 
-TEST_F(Drawing, RegionForImageIsTheSilhouetteInVerticalRuns)
-{
+TEST_F(Drawing, RegionForImageIsTheSilhouetteInVerticalRuns) {
     MaskSheet mask;
     mask.use(540, 500);
     // Cell 1 (sheet x 60..119): column 3 rows 10..89, column 7 rows 5..9 and
     // 20..29, column 59 rows 0 and 99.
-    for (int y = 10; y <= 89; ++y)
-        mask.set(60 + 3, y);
-    for (int y = 5; y <= 9; ++y)
-        mask.set(60 + 7, y);
-    for (int y = 20; y <= 29; ++y)
-        mask.set(60 + 7, y);
+    for (int y = 10; y <= 89; ++y) mask.set(60 + 3, y);
+    for (int y = 5; y <= 9; ++y) mask.set(60 + 7, y);
+    for (int y = 20; y <= 29; ++y) mask.set(60 + 7, y);
     mask.set(60 + 59, 0);
     mask.set(60 + 59, 99);
     for (int mirrored = 0; mirrored < 2; ++mirrored) {
@@ -174,7 +157,8 @@ TEST_F(Drawing, RegionForImageIsTheSilhouetteInVerticalRuns)
                 const bool expected = (k == 3 && y >= 10 && y <= 89) ||
                                       (k == 7 && ((y >= 5 && y <= 9) || (y >= 20 && y <= 29))) ||
                                       (k == 59 && (y == 0 || y == 99));
-                EXPECT_EQ(in[static_cast<size_t>(y * 60 + x)], expected) << x << "," << y << " mirrored " << mirrored;
+                EXPECT_EQ(in[static_cast<size_t>(y * 60 + x)], expected)
+                    << x << "," << y << " mirrored " << mirrored;
                 count += expected ? 1 : 0;
             }
         EXPECT_EQ(count, 80 + 15 + 2);
@@ -185,8 +169,7 @@ TEST_F(Drawing, RegionForImageIsTheSilhouetteInVerticalRuns)
     graphics.mask_bits = nullptr;
 }
 
-TEST_F(Drawing, InvertedColourTableMakesZeroBitsTheSilhouette)
-{
+TEST_F(Drawing, InvertedColourTableMakesZeroBitsTheSilhouette) {
     MaskSheet mask;
     mask.use(540, 500);
     mask.set(5, 5);
@@ -200,15 +183,13 @@ TEST_F(Drawing, InvertedColourTableMakesZeroBitsTheSilhouette)
 }
 
 // The region a bit-by-bit reading of the mask makes: one strip a vertical run.
-HRGN region_by_bits(int cell, int mirrored)
-{
+HRGN region_by_bits(int cell, int mirrored) {
     const int x0 = 60 * (cell % graphics.mask_columns), y0 = 100 * (cell / graphics.mask_columns);
     HRGN result = CreateRectRgn(0, 0, 0, 0);
     for (int k = 0; k < 60; ++k) {
         const int left = mirrored ? 59 - k : k;
         for (int j = 0; j < 100; ++j) {
-            if (!mask_bit(x0 + k, y0 + j))
-                continue;
+            if (!mask_bit(x0 + k, y0 + j)) continue;
             HRGN pixel = CreateRectRgn(left, j, left + 1, j + 1);
             CombineRgn(result, result, pixel, RGN_OR);
             DeleteObject(pixel);
@@ -217,8 +198,7 @@ HRGN region_by_bits(int cell, int mirrored)
     return result;
 }
 
-TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading)
-{
+TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading) {
     // Random sheets of several densities, both colour tables: every row word
     // agrees with mask_bit at every offset and length, and every cell's region
     // with the one a bit-by-bit reading makes.
@@ -233,8 +213,7 @@ TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading)
         std::fill(mask.bits.begin(), mask.bits.end(), uint8_t{0});
         for (int y = 0; y < 500; ++y)
             for (int x = 0; x < 540; ++x)
-                if (static_cast<int>(next() % 100) < density)
-                    mask.set(x, y);
+                if (static_cast<int>(next() % 100) < density) mask.set(x, y);
         for (int inverted = 0; inverted < 2; ++inverted) {
             graphics.mask_inverted = inverted;
             for (int trial = 0; trial < 400; ++trial) {
@@ -254,10 +233,9 @@ TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading)
                     HRGN slow = region_by_bits(cell, mirrored);
                     HRGN empty = CreateRectRgn(0, 0, 0, 0);
                     EXPECT_TRUE(EqualRgn(fast != nullptr ? fast : empty, slow))
-                        << "density " << density << " inverted " << inverted << " cell " << cell << " mirrored "
-                        << mirrored;
-                    if (fast != nullptr)
-                        DeleteObject(fast);
+                        << "density " << density << " inverted " << inverted << " cell " << cell
+                        << " mirrored " << mirrored;
+                    if (fast != nullptr) DeleteObject(fast);
                     DeleteObject(slow);
                     DeleteObject(empty);
                 }
@@ -267,8 +245,7 @@ TEST_F(Drawing, RowReadingOfTheMaskEqualsTheBitByBitReading)
     graphics.mask_bits = nullptr;
 }
 
-TEST_F(Drawing, SprocketHolesFollowTheFilmOffset)
-{
+TEST_F(Drawing, SprocketHolesFollowTheFilmOffset) {
     // A 7 x 5 hole, white with grey corners, and a black film of 86 x 120.
     HDC hole = surface(7, 5);
     for (int y = 0; y < 5; ++y)
@@ -286,14 +263,12 @@ TEST_F(Drawing, SprocketHolesFollowTheFilmOffset)
     };
     for (const Case& c : cases) {
         for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 10; ++x)
-                SetPixel(film, x, y, RGB(0, 0, 0));
+            for (int x = 0; x < 10; ++x) SetPixel(film, x, y, RGB(0, 0, 0));
         draw_sprocket_column(film, hole, 2, c.offset, 5, 120, 7);
         for (int y = 0; y < 120; ++y) {
             COLORREF expected = RGB(0, 0, 0);
             for (int start : c.starts)
-                if (y >= start && y < start + 5)
-                    expected = RGB(255, 255 - (y - start) * 10, 255);
+                if (y >= start && y < start + 5) expected = RGB(255, 255 - (y - start) * 10, 255);
             EXPECT_EQ(GetPixel(film, 4, y), expected) << "offset " << c.offset << " row " << y;
         }
     }

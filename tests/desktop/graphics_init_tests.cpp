@@ -12,15 +12,13 @@
 
 namespace {
 
-LRESULT CALLBACK plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
 class GraphicsInit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         open_test_display();
         answer_boxes();
         app_reset();
@@ -29,15 +27,13 @@ protected:
         s.screen_height = 480;
         ASSERT_TRUE(engine_create(s, 150));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine_destroy();
         close_test_display();
     }
 };
 
-TEST_F(GraphicsInit, NoWindowDeviceContext)
-{
+TEST_F(GraphicsInit, NoWindowDeviceContext) {
     const HWND gone = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0001));
     EXPECT_FALSE(graphics_init(gone));
     ASSERT_EQ(boxes_answered().size(), 1u);
@@ -45,8 +41,7 @@ TEST_F(GraphicsInit, NoWindowDeviceContext)
     EXPECT_EQ(fatal_flag, 1);
 }
 
-TEST_F(GraphicsInit, NoCursorInTheModule)
-{
+TEST_F(GraphicsInit, NoCursorInTheModule) {
     // This test program has none of the program's resources when the build
     // takes them from the module (Windows); our platform embeds them in
     // every program, so there the start-up gets through.

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(MessageBoxIcons, TheFatalErrorBoxWarnsTheOthersShowTheErrorIcon)
-{
+TEST(MessageBoxIcons, TheFatalErrorBoxWarnsTheOthersShowTheErrorIcon) {
     open_test_display();
     answer_boxes();
     app_reset();

@@ -5,13 +5,16 @@
 namespace {
 std::vector<std::string> answered;
 std::vector<UINT> icons;
-}
+}  // namespace
 
-void open_test_display() { zh_open(640, 480, RGB(0, 0, 0)); answered.clear(); icons.clear(); }
+void open_test_display() {
+    zh_open(640, 480, RGB(0, 0, 0));
+    answered.clear();
+    icons.clear();
+}
 void close_test_display() { zh_close(); }
 
-void answer_boxes()
-{
+void answer_boxes() {
     zh_set_message_box_hook([](const ZhMessageBox& box) {
         answered.push_back(box.text);
         icons.push_back(box.icon);

@@ -15,24 +15,21 @@ std::vector<UINT> icons;
 std::atomic<bool> answering{false};
 std::thread answerer;
 
-BOOL CALLBACK longest_static(HWND child, LPARAM param)
-{
+BOOL CALLBACK longest_static(HWND child, LPARAM param) {
     char name[32] = {};
     GetClassNameA(child, name, sizeof name);
     if (lstrcmpiA(name, "Static") == 0) {
         char text[512] = {};
         GetWindowTextA(child, text, sizeof text);
         auto* best = reinterpret_cast<std::string*>(param);
-        if (std::string(text).size() > best->size())
-            *best = text;
+        if (std::string(text).size() > best->size()) *best = text;
     }
     return TRUE;
 }
 
 // A box of this process only: other programs may show boxes of the same
 // caption at the same time.
-BOOL CALLBACK own_box(HWND window, LPARAM param)
-{
+BOOL CALLBACK own_box(HWND window, LPARAM param) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     char name[32] = {}, title[64] = {};
@@ -45,8 +42,7 @@ BOOL CALLBACK own_box(HWND window, LPARAM param)
     return TRUE;
 }
 
-HWND find_own_box()
-{
+HWND find_own_box() {
     HWND box = nullptr;
     EnumWindows(own_box, reinterpret_cast<LPARAM>(&box));
     return box;
@@ -54,24 +50,19 @@ HWND find_own_box()
 
 }  // namespace
 
-void open_test_display()
-{
+void open_test_display() {
     std::lock_guard<std::mutex> hold(lock);
     answered.clear();
     icons.clear();
 }
 
-void close_test_display()
-{
+void close_test_display() {
     answering = false;
-    if (answerer.joinable())
-        answerer.join();
+    if (answerer.joinable()) answerer.join();
 }
 
-void answer_boxes()
-{
-    if (answering.exchange(true))
-        return;
+void answer_boxes() {
+    if (answering.exchange(true)) return;
     answerer = std::thread([] {
         while (answering) {
             if (HWND box = find_own_box()) {
@@ -80,8 +71,7 @@ void answer_boxes()
                 UINT icon = 0;
                 for (int tries = 0; tries < 20 && icon == 0; ++tries) {
                     icon = box_icon_seen(box);
-                    if (icon == 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (icon == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
                 {
                     std::lock_guard<std::mutex> hold(lock);
@@ -89,22 +79,19 @@ void answer_boxes()
                     icons.push_back(icon);
                 }
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
-                while (answering && IsWindow(box))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                while (answering && IsWindow(box)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
 }
 
-std::vector<std::string> boxes_answered()
-{
+std::vector<std::string> boxes_answered() {
     std::lock_guard<std::mutex> hold(lock);
     return answered;
 }
 
-std::vector<UINT> box_icons_answered()
-{
+std::vector<UINT> box_icons_answered() {
     std::lock_guard<std::mutex> hold(lock);
     return icons;
 }

@@ -9,15 +9,12 @@
 
 namespace {
 
-LRESULT CALLBACK refusing_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_NCCREATE)
-        return FALSE;
+LRESULT CALLBACK refusing_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) return FALSE;
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-TEST(StartUp, FailureEndsWithANonZeroExitCode)
-{
+TEST(StartUp, FailureEndsWithANonZeroExitCode) {
     open_test_display();
     answer_boxes();
     app_reset();

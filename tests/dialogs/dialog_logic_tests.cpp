@@ -16,8 +16,7 @@ struct FieldCase {
     int32_t value;
 };
 
-TEST(OptionsField, OneToFourDigitsAfterTrimming)
-{
+TEST(OptionsField, OneToFourDigitsAfterTrimming) {
     // clang-format off
     const FieldCase cases[] = {
         {"12", true, 12},      {" 12 ", true, 12},   {"\t12\r\n", true, 12}, {"0009", true, 9},
@@ -35,8 +34,7 @@ TEST(OptionsField, OneToFourDigitsAfterTrimming)
     }
 }
 
-TEST(FilmStrip, OffsetRunsEightSixFourTwoZero)
-{
+TEST(FilmStrip, OffsetRunsEightSixFourTwoZero) {
     int32_t offset = 0;
     const int32_t expected[] = {8, 6, 4, 2, 0, 8, 6};
     for (int32_t e : expected) {
@@ -47,8 +45,7 @@ TEST(FilmStrip, OffsetRunsEightSixFourTwoZero)
 
 // The dialog's timer is the engine's one and a half ticks, as the engine
 // computed it from the setting.
-TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
-{
+TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow) {
     struct Case {
         int32_t tick;
         UINT interval;
@@ -77,8 +74,7 @@ TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow)
     }
 }
 
-TEST(AboutTimer, IsTheValueTheEngineHolds)
-{
+TEST(AboutTimer, IsTheValueTheEngineHolds) {
     Stage stage = {};
     stage.screen_width = 640;
     stage.screen_height = 480;
@@ -90,8 +86,7 @@ TEST(AboutTimer, IsTheValueTheEngineHolds)
     engine_destroy();
 }
 
-TEST(DialogRegistry, NewestFirstAndUnregisterOnlyWhatIsThere)
-{
+TEST(DialogRegistry, NewestFirstAndUnregisterOnlyWhatIsThere) {
     dialog_registry_head = nullptr;
     const HWND a = reinterpret_cast<HWND>(0x10);
     const HWND b = reinterpret_cast<HWND>(0x20);

@@ -10,9 +10,7 @@ class Carry : public ::testing::Test {
 protected:
     void SetUp() override { diagnostics().clear(); }
     void TearDown() override { engine_destroy(); }
-    void builtin(Stage stage = make_stage(1024, 768)) {
-        ASSERT_TRUE(engine_create(stage, 150));
-    }
+    void builtin(Stage stage = make_stage(1024, 768)) { ASSERT_TRUE(engine_create(stage, 150)); }
     void load(std::vector<Row> rows, Stage stage = make_stage(1024, 768)) {
         table_ = std::make_unique<TestTable>(std::move(rows));
         std::string error;

@@ -116,10 +116,8 @@ TEST(Diagnostics, Images) {
 
 TEST(Diagnostics, RatioSums) {
     EXPECT_EQ(diagnose({row("1-50,1-40")}), Texts{"** Sum of ratio for action:1 = 900"});
-    EXPECT_EQ(diagnose({row("1-100", "5", "", "1-60,1-60")}),
-              Texts{"** Sum of ratio for action:1 = 1200"});
-    EXPECT_EQ(diagnose({row("1-100", "", "5", "", "1-10")}),
-              Texts{"** Sum of ratio for action:1 = 100"});
+    EXPECT_EQ(diagnose({row("1-100", "5", "", "1-60,1-60")}), Texts{"** Sum of ratio for action:1 = 1200"});
+    EXPECT_EQ(diagnose({row("1-100", "", "5", "", "1-10")}), Texts{"** Sum of ratio for action:1 = 100"});
     EXPECT_EQ(diagnose({row("1-100,r1-100", "5", "5", "1-50,r1-50", "1-50")}),
               (Texts{"** Sum of ratio for action:1 = 2000", "** Sum of ratio for action:1 = 500"}));
     ActionChoice none[1] = {};
@@ -139,8 +137,7 @@ TEST(Diagnostics, UnreferencedActions) {
     // Action 2 is reached only from itself, action 3 only as a drag action,
     // action 4 through action 1's list (mirrored), action 1 is the start.
     EXPECT_EQ(diagnose({row("r4-100"), row("2-50,1-50"), dragged, row("1-100"), owner}),
-              (Texts{"** Action [2] have not been referenced",
-                     "** Action [3] have not been referenced",
+              (Texts{"** Action [2] have not been referenced", "** Action [3] have not been referenced",
                      "** Action [5] have not been referenced"}));
     // Bound lists count as references.
     EXPECT_EQ(diagnose({row("1-100", "", "5", "", "2-100"), row("1-100")}), Texts{});

@@ -29,8 +29,7 @@ protected:
         a.dislike = nullptr;
         a.dislike_count = 0;
         std::string error;
-        ASSERT_EQ(parse_dislike_list(text, action - 1, error, a.dislike_count, a.dislike), 0)
-            << error;
+        ASSERT_EQ(parse_dislike_list(text, action - 1, error, a.dislike_count, a.dislike), 0) << error;
     }
     // Sets the history, newest first: {action 0-based, facing}.
     void history(std::vector<std::pair<int32_t, uint8_t>> places) {
@@ -160,9 +159,9 @@ TEST_F(Choice, SmallestApplyingRuleWins) {
 TEST_F(Choice, DislikeFacingRelation) {
     struct Case {
         const char* rule;
-        int32_t facing;           // current facing
-        uint8_t history_facing;   // facing the owner was chosen with
-        uint8_t mirror;           // of the candidate
+        int32_t facing;          // current facing
+        uint8_t history_facing;  // facing the owner was chosen with
+        uint8_t mirror;          // of the candidate
         bool applies;
     };
     // clang-format off
@@ -180,8 +179,8 @@ TEST_F(Choice, DislikeFacingRelation) {
         behaviour_engine->facing = c.facing;
         history({{1, 0}, {3, c.history_facing}});
         EXPECT_EQ(weight_of({500, 3, c.mirror, 0}), c.applies ? 100 : 500)
-            << c.rule << " facing " << c.facing << " history " << int(c.history_facing)
-            << " mirror " << int(c.mirror);
+            << c.rule << " facing " << c.facing << " history " << int(c.history_facing) << " mirror "
+            << int(c.mirror);
     }
 }
 

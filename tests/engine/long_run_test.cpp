@@ -80,12 +80,10 @@ void run_stage(const StageCase& c, uint32_t seed, int32_t ticks) {
         const bool allowed =
             finished
                 ? list_allows(before.next, before.next_count, e.current_action, e.facing, facing)
-                : list_allows(before.x_bound, before.x_bound_count, e.current_action, e.facing,
-                              facing) ||
-                      list_allows(before.y_bound, before.y_bound_count, e.current_action,
-                                  e.facing, facing);
-        ASSERT_TRUE(allowed) << "tick " << t << ": action " << action + 1 << " frame " << frame
-                             << " to " << e.current_action + 1;
+                : list_allows(before.x_bound, before.x_bound_count, e.current_action, e.facing, facing) ||
+                      list_allows(before.y_bound, before.y_bound_count, e.current_action, e.facing, facing);
+        ASSERT_TRUE(allowed) << "tick " << t << ": action " << action + 1 << " frame " << frame << " to "
+                             << e.current_action + 1;
     }
     EXPECT_GT(choices, ticks / 20);
     random15_set_source(nullptr, nullptr);

@@ -25,10 +25,9 @@ int32_t ScriptedRandom::next(void* context) {
 TestTable::TestTable(std::vector<Row> rows, std::vector<std::string> animations)
     : rows_(std::move(rows)), animations_(std::move(animations)) {
     for (const Row& row : rows_) {
-        const std::string* texts[12] = {&row.images,     &row.next,       &row.dx,
-                                        &row.dy,         &row.x_clearance, &row.y_clearance,
-                                        &row.same_ratio, &row.x_bound,    &row.y_bound,
-                                        &row.dislike,    &row.drag,       &row.drop};
+        const std::string* texts[12] = {&row.images,      &row.next,        &row.dx,         &row.dy,
+                                        &row.x_clearance, &row.y_clearance, &row.same_ratio, &row.x_bound,
+                                        &row.y_bound,     &row.dislike,     &row.drag,       &row.drop};
         for (int c = 0; c < 12; ++c) columns_[c].push_back(texts[c]->c_str());
     }
     for (const std::string& text : animations_) animation_texts_.push_back(text.c_str());

@@ -56,8 +56,8 @@ std::vector<int32_t> generator_values(uint32_t seed, size_t count) {
 }
 
 TEST(Trace, HeaderAndOneLinePerTick) {
-    const TraceRun run = trace({"--screen", "1024x768", "--margins", "0,0,0,0", "--seed", "3",
-                           "--ticks", "50"});
+    const TraceRun run =
+        trace({"--screen", "1024x768", "--margins", "0,0,0,0", "--seed", "3", "--ticks", "50"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> out = lines(run.out);
@@ -125,8 +125,8 @@ TEST(Trace, RunningOutOfValuesIsAnError) {
 
 TEST(Trace, CarryMovesAndHoldsTheCharacter) {
     const std::string file = write_values("trace_test_carry.txt", {100, 200});
-    const TraceRun run = trace({"--screen", "1024x768", "--random", file, "--ticks", "7", "--carry",
-                           "2,30,50,5,130,40"});
+    const TraceRun run =
+        trace({"--screen", "1024x768", "--random", file, "--ticks", "7", "--carry", "2,30,50,5,130,40"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 9u);
@@ -140,9 +140,8 @@ TEST(Trace, CarryMovesAndHoldsTheCharacter) {
 }
 
 TEST(Trace, CarryIsClampedAndCanRepeat) {
-    const TraceRun run = trace({"--screen", "1024x768", "--margins", "10,20,30,40", "--seed", "9",
-                           "--ticks", "12", "--carry", "2,0,0,4,-5000,-5000", "--carry",
-                           "4,0,0,6,5000,5000"});
+    const TraceRun run = trace({"--screen", "1024x768", "--margins", "10,20,30,40", "--seed", "9", "--ticks",
+                                "12", "--carry", "2,0,0,4,-5000,-5000", "--carry", "4,0,0,6,5000,5000"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> out = lines(run.out);
     EXPECT_EQ(fields(out[3])[1], 10);

@@ -71,21 +71,24 @@ struct PrintCase {
 
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const PrintCase cases[] = {
-        {"--help", {"Usage: zumpley", "Settings: zumpley.ini beside the program when its folder is writable, "
-                                      "otherwise $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/)."}},
+        {"--help",
+         {"Usage: zumpley",
+          "Settings: zumpley.ini beside the program when its folder is writable, "
+          "otherwise $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/)."}},
         {"-h", {"--autostart on", "--quit"}},
         {"--version", {"Zumpley " ZUMPLEY_VERSION "\n", "Zumpley"}},
     };
     for (const PrintCase& c : cases) {
         const Outcome r = run_program(c.args, "-u DISPLAY");
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.output;
-        for (const char* text : c.expected) EXPECT_NE(r.output.find(text), std::string::npos) << c.args << ": " << r.output;
+        for (const char* text : c.expected)
+            EXPECT_NE(r.output.find(text), std::string::npos) << c.args << ": " << r.output;
     }
 }
 
 TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
-    for (const char* args : {"--bogus", "-x", "--autostart", "--autostart maybe", "--autostart=", "--version extra",
-                             "--quit now", "--autostart on off"}) {
+    for (const char* args : {"--bogus", "-x", "--autostart", "--autostart maybe",
+                             "--autostart=", "--version extra", "--quit now", "--autostart on off"}) {
         const Outcome r = run_program(args, "-u DISPLAY");
         EXPECT_EQ(r.status, 2) << args << ": " << r.output;
         EXPECT_NE(r.output.find("unknown option"), std::string::npos) << args << ": " << r.output;
@@ -114,7 +117,8 @@ TEST(CommandLine, AutostartOnWritesTheEntryAndOffRemovesIt) {
 
     Outcome on = run_program("--autostart on", env);
     EXPECT_EQ(on.status, 0) << on.output;
-    EXPECT_NE(on.output.find(entry.string()), std::string::npos) << "it says where the entry is: " << on.output;
+    EXPECT_NE(on.output.find(entry.string()), std::string::npos)
+        << "it says where the entry is: " << on.output;
     expect_entry_starts_this_program(entry);
     const std::string first = read_text(entry);
     on = run_program("--autostart=on", env);
@@ -147,7 +151,8 @@ TEST(CommandLine, AutostartSaysWhyWhenTheFolderCannotBeMade) {
     std::ofstream(config.path / "autostart") << "a file where the folder should be\n";
     const Outcome on = run_program("--autostart on", "XDG_CONFIG_HOME='" + config.path.string() + "'");
     EXPECT_EQ(on.status, 1) << on.output;
-    EXPECT_NE(on.output.find("cannot make the folder " + (config.path / "autostart").string()), std::string::npos)
+    EXPECT_NE(on.output.find("cannot make the folder " + (config.path / "autostart").string()),
+              std::string::npos)
         << on.output;
     const Outcome without = run_program("--autostart on", "-u XDG_CONFIG_HOME -u HOME");
     EXPECT_EQ(without.status, 1) << without.output;
@@ -170,7 +175,8 @@ protected:
 
     // The windows `xdotool search --class zumpley` finds, as other tools would.
     std::vector<std::string> found_by_class() {
-        const x11test::CommandResult r = x11test::run_client(server.name, {"xdotool", "search", "--class", "zumpley"});
+        const x11test::CommandResult r =
+            x11test::run_client(server.name, {"xdotool", "search", "--class", "zumpley"});
         std::vector<std::string> ids;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);)
@@ -181,7 +187,8 @@ protected:
     void start_copies(int count) {
         copies.resize(std::size_t(count));
         for (x11test::ChildProcess& c : copies) ASSERT_TRUE(x11test::start_child(c, server.name, {program}));
-        for (int i = 0; i < 500 && int(found_by_class().size()) < count; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 500 && int(found_by_class().size()) < count; ++i)
+            std::this_thread::sleep_for(10ms);
         ASSERT_EQ(int(found_by_class().size()), count) << "the character windows did not appear";
     }
 
@@ -190,7 +197,8 @@ protected:
     void open_menu() {
         const std::string id = found_by_class().at(0);
         for (int attempt = 0; attempt < 50 && found_by_class().size() < 2; ++attempt) {
-            x11test::run_client(server.name, {"xdotool", "mousemove", "--window", id, "30", "60", "click", "3"});
+            x11test::run_client(server.name,
+                                {"xdotool", "mousemove", "--window", id, "30", "60", "click", "3"});
             std::this_thread::sleep_for(50ms);
         }
         ASSERT_GE(found_by_class().size(), 2u) << "the menu did not open";
@@ -205,14 +213,16 @@ protected:
 TEST_F(QuitOnX11, NoneRunningIsSaid) {
     const Outcome r = quit();
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("No Zumpley is running on display " + server.name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("No Zumpley is running on display " + server.name), std::string::npos)
+        << r.output;
 }
 
 TEST_F(QuitOnX11, TheCharactersWindowNamesItsClassAndProcess) {
     start_copies(1);
     const std::string props = x11test::window_properties(server.name, std::stoul(found_by_class().at(0)));
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"zumpley\", \"Zumpley\""), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(copies[0].pid)), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(copies[0].pid)), std::string::npos)
+        << props;
     EXPECT_NE(props.find("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"), std::string::npos) << props;
 }
 
@@ -222,7 +232,8 @@ TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Ended the 2 copies of Zumpley"), std::string::npos) << r.output;
     for (x11test::ChildProcess& c : copies)
-        EXPECT_EQ(x11test::wait_child(c, 5s), 0) << "each copy ends with code 0; " << x11test::child_errors(c);
+        EXPECT_EQ(x11test::wait_child(c, 5s), 0)
+            << "each copy ends with code 0; " << x11test::child_errors(c);
     EXPECT_TRUE(found_by_class().empty()) << "the windows are destroyed";
     const Outcome again = quit();
     EXPECT_EQ(again.status, 1) << again.output;
@@ -233,7 +244,8 @@ TEST_F(QuitOnX11, EndsACopyWhoseMenuIsOpen) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     const Outcome r = quit();
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+        << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
 }
 
@@ -244,7 +256,8 @@ TEST_F(QuitOnX11, EndsACopyWhoseOptionsDialogIsOpen) {
     x11test::run_client(server.name, {"xdotool", "key", "o"});
     for (int i = 0; i < 200 && x11test::windows_named(server.name, "Zumpley - Option").empty(); ++i)
         std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty()) << "the Options dialog did not open";
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty())
+        << "the Options dialog did not open";
     const Outcome r = quit();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);

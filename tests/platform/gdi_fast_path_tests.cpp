@@ -20,7 +20,12 @@ namespace {
 
 // A colour bitmap, a 1-bit one, a surface context, a colour bitmap packed
 // as indices into its colours (as a sheet from a file is).
-enum class Kind { Colour, Mono, Window, Packed };
+enum class Kind {
+    Colour,
+    Mono,
+    Window,
+    Packed
+};
 
 const char* name_of(Kind k) {
     return k == Kind::Colour ? "colour" : k == Kind::Mono ? "mono" : k == Kind::Window ? "window" : "packed";
@@ -77,7 +82,8 @@ struct Target {
 
 // A few colours, so that pixels often equal a context's background (the
 // colour that becomes 1 in a 1-bit copy).
-const COLORREF palette[] = {RGB(0, 255, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(12, 34, 56), RGB(0, 254, 0)};
+const COLORREF palette[] = {RGB(0, 255, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(12, 34, 56),
+                            RGB(0, 254, 0)};
 
 void scribble(Target& t, std::mt19937& random) {
     std::vector<uint32_t> p(size_t(t.width) * t.height);
@@ -106,8 +112,8 @@ struct Blit {
 std::string describe(const Blit& b, Kind d, Kind s, bool same) {
     char text[256];
     std::snprintf(text, sizeof text, "%s <- %s%s rop %06lx (%d,%d %dx%d) from (%d,%d %dx%d) %s", name_of(d),
-                  same ? "itself " : "", name_of(s), static_cast<unsigned long>(b.rop), b.x, b.y, b.width, b.height,
-                  b.sx, b.sy, b.swidth, b.sheight, b.stretch ? "StretchBlt" : "BitBlt");
+                  same ? "itself " : "", name_of(s), static_cast<unsigned long>(b.rop), b.x, b.y, b.width,
+                  b.height, b.sx, b.sy, b.swidth, b.sheight, b.stretch ? "StretchBlt" : "BitBlt");
     return text;
 }
 
@@ -116,7 +122,8 @@ BOOL run(const Blit& b, Target& dest, Target& source) {
     SetTextColor(dest.dc, b.dest_text);
     SetBkColor(dest.dc, b.dest_back);
     if (b.stretch)
-        return StretchBlt(dest.dc, b.x, b.y, b.width, b.height, source.dc, b.sx, b.sy, b.swidth, b.sheight, b.rop);
+        return StretchBlt(dest.dc, b.x, b.y, b.width, b.height, source.dc, b.sx, b.sy, b.swidth, b.sheight,
+                          b.rop);
     return BitBlt(dest.dc, b.x, b.y, b.width, b.height, source.dc, b.sx, b.sy, b.rop);
 }
 
@@ -138,8 +145,9 @@ void expect_same_both_ways(const Blit& b, Target& dest, Target& source) {
     ASSERT_EQ(dest_fast.size(), dest_general.size());
     for (size_t i = 0; i < dest_fast.size(); ++i)
         if (dest_fast[i] != dest_general[i]) {
-            ADD_FAILURE() << what << ": pixel (" << i % dest.width << ", " << i / dest.width << ") is " << std::hex
-                          << dest_fast[i] << " row by row, " << dest_general[i] << " pixel by pixel";
+            ADD_FAILURE() << what << ": pixel (" << i % dest.width << ", " << i / dest.width << ") is "
+                          << std::hex << dest_fast[i] << " row by row, " << dest_general[i]
+                          << " pixel by pixel";
             break;
         }
     EXPECT_EQ(source_fast, source.pixels()) << what << ": the source changed";
@@ -197,8 +205,12 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
         {Kind::Mono, Kind::Mono, {NOTSRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, white, black, white}},
         {Kind::Mono, Kind::Colour, {SRCINVERT, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
         {Kind::Mono, Kind::Colour, {NOTSRCCOPY, 0, 0, 60, 100, 60, 0, -60, 100, true, key, black, white}},
-        {Kind::Colour, Kind::Mono, {SRCPAINT, 0, 0, 60, 100, 59, 0, -60, 100, true, white, RGB(1, 2, 3), key}},
-        {Kind::Colour, Kind::Mono, {NOTSRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, white, RGB(1, 2, 3), key}},
+        {Kind::Colour,
+         Kind::Mono,
+         {SRCPAINT, 0, 0, 60, 100, 59, 0, -60, 100, true, white, RGB(1, 2, 3), key}},
+        {Kind::Colour,
+         Kind::Mono,
+         {NOTSRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, white, RGB(1, 2, 3), key}},
         {Kind::Colour, Kind::Colour, {BLACKNESS, 3, 4, 20, 30, 0, 0, 0, 0, false, white, black, white}},
         {Kind::Mono, Kind::Colour, {WHITENESS, 3, 4, 20, 30, 0, 0, 0, 0, false, white, black, white}},
         // Clipped at every edge of the destination and of the source.
@@ -210,7 +222,9 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
         {Kind::Mono, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 10, 20, 60, 100, false, key, black, white}},
         {Kind::Colour, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 100, 150, -60, 100, true, white, black, white}},
         {Kind::Colour, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 30, 0, -60, -100, true, white, black, white}},
-        {Kind::Colour, Kind::Colour, {SRCCOPY, -20, -20, 200, 200, -20, -20, 200, 200, false, white, black, white}},
+        {Kind::Colour,
+         Kind::Colour,
+         {SRCCOPY, -20, -20, 200, 200, -20, -20, 200, 200, false, white, black, white}},
         {Kind::Colour, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 500, 0, 60, 100, false, white, black, white}},
     };
     for (const Case& c : cases) {
@@ -230,10 +244,10 @@ TEST(FastPaths, OverlappingMovesWithinOneSurfaceMatchTheGeneralPath) {
                 for (DWORD rop : {SRCCOPY, SRCINVERT}) {
                     Target t(k, 40, 30);
                     scribble(t, random);
-                    expect_same_both_ways(Blit{rop, 5 + dx, 5 + dy, 30, 20, 5, 5, 30, 20, false, white, black, white},
-                                          t, t);
-                    expect_same_both_ways(Blit{rop, 5 + dx, 5 + dy, 30, 20, 34, 5, -30, 20, true, white, black, white},
-                                          t, t);
+                    expect_same_both_ways(
+                        Blit{rop, 5 + dx, 5 + dy, 30, 20, 5, 5, 30, 20, false, white, black, white}, t, t);
+                    expect_same_both_ways(
+                        Blit{rop, 5 + dx, 5 + dy, 30, 20, 34, 5, -30, 20, true, white, black, white}, t, t);
                 }
     }
 }
@@ -250,8 +264,8 @@ TEST(FastPaths, WindowContextsWithOriginsAndClipsMatchTheGeneralPath) {
                 scribble(dest, random);
                 scribble(source, random);
                 for (int swidth : {36, -36})
-                    expect_same_both_ways(Blit{rop, -3, 2, 36, 30, 4, -1, swidth, 30, swidth < 0, RGB(0, 255, 0),
-                                               RGB(0, 0, 0), RGB(255, 255, 255)},
+                    expect_same_both_ways(Blit{rop, -3, 2, 36, 30, 4, -1, swidth, 30, swidth < 0,
+                                               RGB(0, 255, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
                                           dest, source);
             }
 }
@@ -264,8 +278,10 @@ TEST(FastPaths, RandomTransfersMatchTheGeneralPath) {
         const Kind dk = kinds[random() % 4], sk = kinds[random() % 4];
         const bool same = random() % 6 == 0;
         const RECT clip{between(0, 5), between(0, 5), between(15, 24), between(10, 18)};
-        Target dest(dk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4), random() % 2 ? &clip : nullptr);
-        Target source(sk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4), random() % 2 ? &clip : nullptr);
+        Target dest(dk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4),
+                    random() % 2 ? &clip : nullptr);
+        Target source(sk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4),
+                      random() % 2 ? &clip : nullptr);
         scribble(dest, random);
         scribble(source, random);
         Blit b{};

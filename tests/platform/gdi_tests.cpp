@@ -113,7 +113,10 @@ TEST(Conversion, MonoToColourUsesTheDestinationColours) {
 }
 
 TEST(Rops, AndOrInvertCopyOnColour) {
-    struct RopCase { DWORD rop; COLORREF dest, source, expected; };
+    struct RopCase {
+        DWORD rop;
+        COLORREF dest, source, expected;
+    };
     const RopCase cases[] = {
         {SRCCOPY, RGB(0x12, 0x34, 0x56), RGB(0xF0, 0x0F, 0xAA), RGB(0xF0, 0x0F, 0xAA)},
         {SRCAND, RGB(0x12, 0x34, 0x56), RGB(0xF0, 0x0F, 0xAA), RGB(0x10, 0x04, 0x02)},
@@ -138,7 +141,8 @@ TEST(Mirror, NegativeSourceWidthFlipsTheCell) {
         for (int x = 0; x < 120; ++x) SetPixel(sheet.dc, x, y, RGB(x, y, 1));
     ASSERT_TRUE(StretchBlt(frame.dc, 0, 0, 60, 100, sheet.dc, 60 * 2 - 1, 0, -60, 100, SRCCOPY));
     for (int y = 0; y < 100; ++y)
-        for (int k = 0; k < 60; ++k) ASSERT_EQ(GetPixel(frame.dc, k, y), RGB(60 + 59 - k, y, 1)) << k << "," << y;
+        for (int k = 0; k < 60; ++k)
+            ASSERT_EQ(GetPixel(frame.dc, k, y), RGB(60 + 59 - k, y, 1)) << k << "," << y;
     // Plain copy for comparison: frame column k is sheet column 60 + k.
     ASSERT_TRUE(BitBlt(frame.dc, 0, 0, 60, 100, sheet.dc, 60, 0, SRCCOPY));
     EXPECT_EQ(GetPixel(frame.dc, 0, 5), RGB(60, 5, 1));
@@ -155,7 +159,10 @@ TEST(Stretch, EqualSizesCopyAndDoublingRepeatsPixels) {
 }
 
 TEST(Clipping, BlitsStayInsideBothSurfaces) {
-    struct ClipCase { int x, y, sx, sy; int written; };
+    struct ClipCase {
+        int x, y, sx, sy;
+        int written;
+    };
     // A 4 x 4 source of red onto a 4 x 4 destination of blue, 4 x 4 at a time.
     // clang-format off
     const ClipCase cases[] = {
@@ -337,7 +344,9 @@ TEST(DibBits, OneBitRowsBottomUpPaddedTopBitLeftmost) {
 namespace {
 
 TEST(Clipping, ExtremeArgumentsClipInsteadOfWrapping) {
-    struct Extreme { int x, y, w, h, sx, sy, sw, sh; };
+    struct Extreme {
+        int x, y, w, h, sx, sy, sw, sh;
+    };
     // clang-format off
     const Extreme cases[] = {
         {INT_MIN, 0, INT_MAX, 1, 0, 0, INT_MAX, 1}, {0, 0, INT_MIN, 1, 0, 0, 1, 1}, {INT_MAX, INT_MAX, 5, 5, 0, 0, 5, 5},

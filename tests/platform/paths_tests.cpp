@@ -83,9 +83,13 @@ TEST(Kernel, SmallHelpers) {
     EXPECT_STREQ(text, "-12|ab");
     EXPECT_EQ(lstrlenA("abc"), 3);
     EXPECT_EQ(lstrlenA(nullptr), 0);
-    struct MulDivCase { int a, b, c, expected; };
-    const MulDivCase cases[] = {{10, 3, 4, 8}, {-10, 3, 4, -8}, {194, 502, 251, 388}, {5, 1, 2, 3}, {1, 1, 0, -1}};
-    for (const MulDivCase& m : cases) EXPECT_EQ(MulDiv(m.a, m.b, m.c), m.expected) << m.a << "*" << m.b << "/" << m.c;
+    struct MulDivCase {
+        int a, b, c, expected;
+    };
+    const MulDivCase cases[] = {
+        {10, 3, 4, 8}, {-10, 3, 4, -8}, {194, 502, 251, 388}, {5, 1, 2, 3}, {1, 1, 0, -1}};
+    for (const MulDivCase& m : cases)
+        EXPECT_EQ(MulDiv(m.a, m.b, m.c), m.expected) << m.a << "*" << m.b << "/" << m.c;
 }
 
 }  // namespace
@@ -136,8 +140,10 @@ protected:
         }
     }
     void TearDown() override {
-        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (had)
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         std::string command = "rm -rf '" + scratch + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -182,8 +188,10 @@ TEST_F(WindowsDirectory, ARelativeVariableFallsBackToHomeConfig) {
     setenv("XDG_CONFIG_HOME", "relative/config", 1);
     char buffer[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
-    if (old_home) setenv("HOME", saved_home.c_str(), 1);
-    else unsetenv("HOME");
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
     EXPECT_EQ(std::string(buffer), as_windows(home + "/.config"));
     EXPECT_EQ(length, UINT(home.size() + 8));
 }
@@ -375,7 +383,8 @@ TEST_F(Copy, FoldersAndNamesThatAreTaken) {
 // the link stays, the bytes arrive whole, the source goes, nothing is left.
 TEST_F(Copy, AMoveOntoALinkReplacesTheFileItNamesAcrossFileSystems) {
     char pattern[] = "/dev/shm/zumpley-move-XXXXXX";
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no memory file system at /dev/shm";
     const std::string far = pattern;
     ASSERT_EQ(stat(scratch.c_str(), &here), 0);

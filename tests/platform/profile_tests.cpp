@@ -68,9 +68,10 @@ TEST_F(Profile, WritingCreatesFileSectionAndKeysInOrder) {
     const char* keys[] = {"Mode", "Top Margin", "Bottom Margin", "Left Margin", "Right Margin", "Timer"};
     const char* values[] = {"0", "10", "20", "-5", "40", "200"};
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(put(keys[i], values[i]));
-    EXPECT_EQ(read(),
-              "[Setup]\r\nMode=0\r\nTop Margin=10\r\nBottom Margin=20\r\nLeft Margin=-5\r\nRight Margin=40\r\n"
-              "Timer=200\r\n");
+    EXPECT_EQ(
+        read(),
+        "[Setup]\r\nMode=0\r\nTop Margin=10\r\nBottom Margin=20\r\nLeft Margin=-5\r\nRight Margin=40\r\n"
+        "Timer=200\r\n");
     EXPECT_EQ(get("Mode", 1), 0);
     EXPECT_EQ(get("Left Margin", 0), -5);
     EXPECT_EQ(get("Timer", 150), 200);
@@ -89,7 +90,7 @@ TEST_F(Profile, ReplacesInPlaceAndLeavesEveryOtherLineAlone) {
         "Timer=5\n";
     write(before);
     ASSERT_TRUE(put("Mode", "0"));         // case-insensitive section and key
-    ASSERT_TRUE(put("TIMER", "  75"));  // leading blanks of a value are not kept
+    ASSERT_TRUE(put("TIMER", "  75"));     // leading blanks of a value are not kept
     ASSERT_TRUE(put("Top Margin", "12"));  // new key: after the section's last line
     EXPECT_EQ(read(),
               "; settings of Zumpley\n"
@@ -258,8 +259,10 @@ struct SectionCase {
 // own section instead of overwriting the other's.
 TEST_F(Profile, AKeyOfTheSameNameInAnotherSectionIsNeitherReadNorOverwritten) {
     const SectionCase cases[] = {
-        {"[Setup]\r\nMode=1\r\n[Other]\r\nTimer=5\r\n", "[Setup]\r\nMode=1\r\nTimer=90\r\n[Other]\r\nTimer=5\r\n"},
-        {"[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\n", "[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\nTimer=90\r\n"},
+        {"[Setup]\r\nMode=1\r\n[Other]\r\nTimer=5\r\n",
+         "[Setup]\r\nMode=1\r\nTimer=90\r\n[Other]\r\nTimer=5\r\n"},
+        {"[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\n",
+         "[Other]\r\nTimer=5\r\n[Setup]\r\nMode=1\r\nTimer=90\r\n"},
         {"[Setup]\r\n\r\n[Later]\r\nTimer=5\r\n[Setup2]\r\nTimer=6\r\n",
          "[Setup]\r\nTimer=90\r\n\r\n[Later]\r\nTimer=5\r\n[Setup2]\r\nTimer=6\r\n"},
     };
@@ -290,7 +293,8 @@ TEST_F(Profile, LineEndsAndAByteOrderMarkReadAsWindowsReadsThem) {
         {"lone CR, two sections", "[Other]\rMode=3\r[Setup]\rMode=2\r", 2,
          "[Other]\rMode=3\r[Setup]\rMode=2\rTimer=5\r"},
         {"CR then CR LF", "[Setup]\rMode=2\r\n", 2, "[Setup]\rMode=2\r\nTimer=5\r"},
-        {"mark before a key", "\xef\xbb\xbfMode=4\r\n[Setup]\r\n", 123, "\xef\xbb\xbfMode=4\r\n[Setup]\r\nTimer=5\r\n"},
+        {"mark before a key", "\xef\xbb\xbfMode=4\r\n[Setup]\r\n", 123,
+         "\xef\xbb\xbfMode=4\r\n[Setup]\r\nTimer=5\r\n"},
     };
     for (const LineEndCase& c : cases) {
         write(c.before);
@@ -372,11 +376,13 @@ TEST_F(Profile, OnlyAFileThisUserMayWriteIsReplaced) {
     ASSERT_EQ(chown(file.c_str(), 65533, 65533), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
     const std::string path = file;
-    EXPECT_EQ(as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
+    EXPECT_EQ(
+        as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
     EXPECT_EQ(read(), "[Setup]\nMode=1\n");
     // Writable by that user's group and by others, still not handed over.
     ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-    EXPECT_EQ(as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
+    EXPECT_EQ(
+        as_nobody([&] { return WritePrivateProfileStringA("Setup", "Mode", "2", path.c_str()) ? 1 : 0; }), 0);
     EXPECT_EQ(read(), "[Setup]\nMode=1\n");
     ASSERT_TRUE(put("Mode", "3"));
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -429,21 +435,21 @@ TEST_F(Profile, ALeftoverTemporaryIsReusedOrTakenAway) {
     const std::string temp = dir + "/.zumpley.ini.tmp";
     const std::string victim = dir + "/victim";
     const LeftoverCase cases[] = {
-        {"a half-written file", [](const std::string& t, const std::string&) {
+        {"a half-written file",
+         [](const std::string& t, const std::string&) {
              std::ofstream(t, std::ios::binary) << "[Setup]\nMo";
          }},
-        {"a read-only file", [](const std::string& t, const std::string&) {
+        {"a read-only file",
+         [](const std::string& t, const std::string&) {
              std::ofstream(t, std::ios::binary) << "junk";
              chmod(t.c_str(), 0444);
          }},
         {"an empty folder", [](const std::string& t, const std::string&) { mkdir(t.c_str(), 0700); }},
         {"a pipe", [](const std::string& t, const std::string&) { mkfifo(t.c_str(), 0600); }},
-        {"a link to another file", [](const std::string& t, const std::string& v) {
-             ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0);
-         }},
-        {"a second name of another file", [](const std::string& t, const std::string& v) {
-             ASSERT_EQ(link(v.c_str(), t.c_str()), 0);
-         }},
+        {"a link to another file",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0); }},
+        {"a second name of another file",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(link(v.c_str(), t.c_str()), 0); }},
     };
     for (const LeftoverCase& c : cases) {
         write("[Setup]\nMode=1\n");

@@ -74,9 +74,11 @@ TEST(RcReader, DialogWithGenericControlsAsZumpleyWritesThem) {
         "104 DIALOG 0, 0, 251, 159\n"
         "STYLE WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
         "CAPTION \"About Zumpley\"\nFONT 10, \"MS Sans Serif\"\nBEGIN\n"
-        "    CONTROL \"OK\", 1, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 101, 124, 50, 14\n"
+        "    CONTROL \"OK\", 1, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 101, 124, "
+        "50, 14\n"
         "    CONTROL 115, -1, \"Static\", WS_CHILD | WS_VISIBLE | SS_BITMAP, 10, 58, 57, 86\n"
-        "    CONTROL \"Say \"\"hi\"\"\", 1002, \"Edit\", WS_CHILD | WS_BORDER | NOT WS_VISIBLE, 1, 2, 3, 4, WS_EX_CLIENTEDGE\n"
+        "    CONTROL \"Say \"\"hi\"\"\", 1002, \"Edit\", WS_CHILD | WS_BORDER | NOT WS_VISIBLE, 1, 2, 3, 4, "
+        "WS_EX_CLIENTEDGE\n"
         "END\n");
     ASSERT_EQ(s.error, "");
     ASSERT_EQ(s.dialogs.size(), 1u);
@@ -241,8 +243,7 @@ TEST(RcReader, TheProgramsScriptNumbersEverythingThroughItsHeader) {
         if (c.id > 2) ids.push_back(c.id);
     EXPECT_EQ(ids, (std::vector<int>{1000, 1001, 1006, 1002, 1003, 1004, 1005, 1007}));
     bool picture = false;
-    for (const DialogControlTemplate& c : s.dialogs[1].controls)
-        picture = picture || c.text_number == 115;
+    for (const DialogControlTemplate& c : s.dialogs[1].controls) picture = picture || c.text_number == 115;
     EXPECT_TRUE(picture);
 }
 

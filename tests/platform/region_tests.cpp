@@ -71,7 +71,8 @@ TEST(Regions, StackedRectanglesMergeIntoOneBand) {
     // Through the union with a rectangle, and through the general sweep (an
     // exclusive or of two rectangles that do not overlap is their union).
     for (int mode : {RGN_OR, RGN_XOR}) {
-        HRGN upper = CreateRectRgn(0, 0, 10, 10), lower = CreateRectRgn(0, 10, 10, 20), both = CreateRectRgn(0, 0, 0, 0);
+        HRGN upper = CreateRectRgn(0, 0, 10, 10), lower = CreateRectRgn(0, 10, 10, 20),
+             both = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(CombineRgn(both, upper, lower, mode), SIMPLEREGION) << mode;
         std::vector<RECT> r = rects_of(both);
         ASSERT_EQ(r.size(), 1u) << mode;
@@ -106,7 +107,8 @@ TEST(Regions, UnionWithARectangleEqualsTheGeneralSweep) {
             combine_bands(shape, rect, BandOp::Or, general);
             ASSERT_TRUE(same_bands(fast, general)) << "round " << round << " rectangle " << i;
             ASSERT_TRUE(same_bands(in_place, general)) << "in place, round " << round << " rectangle " << i;
-            for (size_t b = 0; b < in_place.bands.size(); ++b) ASSERT_EQ(in_place.bands[b].first, general.bands[b].first);
+            for (size_t b = 0; b < in_place.bands.size(); ++b)
+                ASSERT_EQ(in_place.bands[b].first, general.bands[b].first);
             ASSERT_EQ(fast.bands.size(), general.bands.size());
             for (size_t b = 0; b < fast.bands.size(); ++b) {
                 ASSERT_EQ(fast.bands[b].first, general.bands[b].first);
@@ -170,7 +172,8 @@ TEST(Regions, ColumnByColumnUnionEqualsTheGeneralSweep) {
                     ASSERT_EQ(shape.bands[b].count, general.bands[b].count) << "round " << round;
                 }
             }
-            x += round % 5 == 0 ? between(0, 2) * width : width;  // touching, sometimes a gap or the same column
+            x += round % 5 == 0 ? between(0, 2) * width
+                                : width;  // touching, sometimes a gap or the same column
         }
     }
 }
@@ -189,15 +192,20 @@ TEST(Regions, StripsOfOneBlockCollapseToOneRectangle) {
 TEST(Regions, UnionOfStripsIsCanonicalWhateverTheOrder) {
     // A little silhouette: a head (columns 20..39, rows 0..19) on a body
     // (columns 10..49, rows 20..99), one strip per column run.
-    struct Strip { int k, top, bottom; };
+    struct Strip {
+        int k, top, bottom;
+    };
     std::vector<Strip> strips;
     for (int k = 10; k < 50; ++k) {
-        if (k >= 20 && k < 40) strips.push_back({k, 0, 100});
-        else strips.push_back({k, 20, 100});
+        if (k >= 20 && k < 40)
+            strips.push_back({k, 0, 100});
+        else
+            strips.push_back({k, 20, 100});
     }
     HRGN forward = nullptr, backward = nullptr;
     for (const Strip& s : strips) add_strip(&forward, s.k, s.top, s.k + 1, s.bottom);
-    for (auto s = strips.rbegin(); s != strips.rend(); ++s) add_strip(&backward, s->k, s->top, s->k + 1, s->bottom);
+    for (auto s = strips.rbegin(); s != strips.rend(); ++s)
+        add_strip(&backward, s->k, s->top, s->k + 1, s->bottom);
     std::vector<RECT> rects = rects_of(forward);
     expect_canonical(rects);
     ASSERT_EQ(rects.size(), 2u);
@@ -261,7 +269,11 @@ TEST(Regions, CopyReplacesTheDestinationAndAnAbsentSourceChangesNothing) {
 }
 
 TEST(Regions, OtherOperationsAndQueries) {
-    struct OpCase { int mode; int kind; std::vector<RECT> rects; };
+    struct OpCase {
+        int mode;
+        int kind;
+        std::vector<RECT> rects;
+    };
     // a = (0,0)-(4,4), b = (2,2)-(6,6)
     const OpCase cases[] = {
         {RGN_AND, SIMPLEREGION, {{2, 2, 4, 4}}},
@@ -302,7 +314,8 @@ TEST(Regions, SilhouetteOfEveryRealMaskCellEqualsItsPixels) {
     } header{};
     header.header = BITMAPINFOHEADER{40, width, height, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
     HDC dc = CreateCompatibleDC(nullptr);
-    ASSERT_EQ(GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS),
+    ASSERT_EQ(GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&header),
+                        DIB_RGB_COLORS),
               height);
     auto bit = [&](int x, int y) {
         int r = height - 1 - y;

@@ -87,8 +87,8 @@ std::vector<DepthCase> depth_cases() {
     return {
         {"8 bits", 8, BI_RGB, {4, 5, 0, 0, 1, 2, 3, 0}},
         {"4 bits", 4, BI_RGB, {0x45, 0x00, 0, 0, 0x12, 0x30, 0, 0}},
-        {"24 bits", 24, BI_RGB,
-         {0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0}},
+        {"24 bits", 24, BI_RGB, {0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0,    0, 0, 0, 0, 0,
+                                 0,    0,    0xFF, 0,    0xFF, 0,    0xFF, 0, 0, 0, 0, 0}},
         // RLE8: bottom row as one absolute run of 3 (padded), top row as runs; end of bitmap.
         {"RLE8", 8, BI_RLE8, {0, 3, 4, 5, 0, 0, 0, 0, 1, 1, 1, 2, 1, 3, 0, 1}},
         // RLE4: bottom row: run of 2 alternating 4,5 then 1 of 0; top row absolute 3 nibbles 1,2,3.
@@ -98,7 +98,8 @@ std::vector<DepthCase> depth_cases() {
 
 TEST(BmpDecoder, EveryDepthAndCompressionGivesThePixels) {
     for (const DepthCase& c : depth_cases()) {
-        Bytes file = bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
+        Bytes file =
+            bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
         Decoded d;
         ASSERT_TRUE(decode(file, &d)) << c.name;
         EXPECT_EQ(d.width, 3) << c.name;
@@ -134,7 +135,8 @@ TEST(BmpDecoder, TopDownUncompressedIsRead) {
 
 TEST(BmpDecoder, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
     for (const DepthCase& c : depth_cases()) {
-        Bytes file = bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
+        Bytes file =
+            bmp_file(3, 2, c.bpp, c.compression, c.bpp <= 8 ? palette : std::vector<uint32_t>{}, c.pixels);
         for (size_t n = 0; n < file.size(); ++n) {
             // An exact-size heap copy, so a read past the end is a read past the allocation.
             std::vector<unsigned char> cut(file.begin(), file.begin() + long(n));
@@ -200,7 +202,9 @@ std::vector<uint32_t> rle_by_pixels(const Bytes& codes, int width, int height, b
                                     const std::vector<uint32_t>& table) {
     std::vector<uint32_t> out(size_t(width) * size_t(height), table.empty() ? 0u : table[0]);
     auto put = [&](int x, int y, unsigned index) {
-        if (x < width && y < height) out[size_t(height - 1 - y) * size_t(width) + size_t(x)] = index < table.size() ? table[index] : 0u;
+        if (x < width && y < height)
+            out[size_t(height - 1 - y) * size_t(width) + size_t(x)] =
+                index < table.size() ? table[index] : 0u;
     };
     size_t at = 0;
     int x = 0, y = 0;
@@ -208,7 +212,8 @@ std::vector<uint32_t> rle_by_pixels(const Bytes& codes, int width, int height, b
         const unsigned count = codes[at], value = codes[at + 1];
         at += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i, ++x) put(x, y, nibbles ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+            for (unsigned i = 0; i < count; ++i, ++x)
+                put(x, y, nibbles ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
         } else if (value == 0) {
             x = 0;
             ++y;
@@ -251,7 +256,8 @@ TEST(BmpDecoder, RandomRunLengthPicturesEqualThePixelByPixelReading) {
                 const size_t bytes = nibbles ? (n + 1) / 2 : n;
                 codes.push_back(0);
                 codes.push_back(uint8_t(n));
-                for (size_t i = 0; i < (bytes + 1) / 2 * 2; ++i) codes.push_back(uint8_t(next(nibbles ? 256 : 12)));
+                for (size_t i = 0; i < (bytes + 1) / 2 * 2; ++i)
+                    codes.push_back(uint8_t(next(nibbles ? 256 : 12)));
             } else if (kind == 8) {
                 codes.push_back(0);
                 codes.push_back(0);
@@ -265,12 +271,14 @@ TEST(BmpDecoder, RandomRunLengthPicturesEqualThePixelByPixelReading) {
         codes.push_back(0);
         codes.push_back(1);
         Decoded d;
-        ASSERT_TRUE(decode(bmp_file(width, height, nibbles ? 4 : 8, nibbles ? BI_RLE4 : BI_RLE8,
-                                    nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table, codes),
-                           &d))
+        ASSERT_TRUE(
+            decode(bmp_file(width, height, nibbles ? 4 : 8, nibbles ? BI_RLE4 : BI_RLE8,
+                            nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table, codes),
+                   &d))
             << "trial " << trial;
-        EXPECT_EQ(d.pixels, rle_by_pixels(codes, width, height, nibbles,
-                                          nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table))
+        EXPECT_EQ(d.pixels,
+                  rle_by_pixels(codes, width, height, nibbles,
+                                nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table))
             << "trial " << trial;
     }
 }
@@ -296,8 +304,10 @@ Bytes icon_file(bool cursor, int size, int hot_x, int hot_y) {
         for (int r = 0; r < size; ++r) {
             int y = size - 1 - r;
             Bytes row(stride, pass == 0 ? 0x00 : 0xFF);
-            if (pass == 1) row[size_t(y / 8)] &= uint8_t(~(0x80 >> (y % 8)));  // pixel (y, y) opaque
-            else row[size_t(y / 8)] |= uint8_t(0x80 >> (y % 8));               // and white
+            if (pass == 1)
+                row[size_t(y / 8)] &= uint8_t(~(0x80 >> (y % 8)));  // pixel (y, y) opaque
+            else
+                row[size_t(y / 8)] |= uint8_t(0x80 >> (y % 8));  // and white
             image.insert(image.end(), row.begin(), row.end());
         }
     Bytes file;
@@ -392,7 +402,9 @@ TEST(EmbeddedResources, MaskSheetAgreesWithTheSpriteSheetsKeyColour) {
 }
 
 TEST(EmbeddedResources, CursorsAndIcon) {
-    struct CursorCase { int id, hot_x, hot_y; };
+    struct CursorCase {
+        int id, hot_x, hot_y;
+    };
     for (const CursorCase& c : {CursorCase{108, 0, 0}, CursorCase{109, 15, 15}}) {
         HCURSOR cursor = LoadCursorA(app, MAKEINTRESOURCEA(c.id));
         ASSERT_NE(cursor, nullptr) << c.id;
@@ -484,7 +496,11 @@ namespace {
 // Each must decode to something or to nothing, never crash or read outside
 // its bytes (the copy is an exact-size allocation, so tools see any stray read).
 TEST(DamagedResources, MutatedRealFilesDecodeSafely) {
-    struct FileCase { const char* name; int kind; int rounds; };  // kind: 0 bitmap, 1 cursor, 2 icon
+    struct FileCase {
+        const char* name;
+        int kind;
+        int rounds;
+    };  // kind: 0 bitmap, 1 cursor, 2 icon
     const FileCase files[] = {
         {"sprite-sheet.bmp", 0, 150}, {"mask-sheet.bmp", 0, 150}, {"film-panel.bmp", 0, 400},
         {"logo.bmp", 0, 400},         {"pointer.cur", 1, 400},    {"zumpley.ico", 2, 400},

@@ -45,7 +45,8 @@ void probe_double_clicks(HWND edit, const char* text) {
     }
     std::printf("double click \"%s\":", text);
     for (const auto& [caret, picks] : seen)
-        for (const auto& [start, end] : picks) std::printf(" %lu:%lu-%lu", (unsigned long)caret, (unsigned long)start, (unsigned long)end);
+        for (const auto& [start, end] : picks)
+            std::printf(" %lu:%lu-%lu", (unsigned long)caret, (unsigned long)start, (unsigned long)end);
     std::printf("\n");
 }
 
@@ -56,8 +57,8 @@ void probe_select_all(HWND edit, const char* text) {
     const auto after_char = selection(edit);
     char buffer[64] = "";
     GetWindowTextA(edit, buffer, sizeof buffer);
-    std::printf("ctrl+a character \"%s\": %lu-%lu, text \"%s\"\n", text, (unsigned long)after_char.first, (unsigned long)after_char.second,
-                buffer);
+    std::printf("ctrl+a character \"%s\": %lu-%lu, text \"%s\"\n", text, (unsigned long)after_char.first,
+                (unsigned long)after_char.second, buffer);
 }
 
 void pump_for(std::chrono::milliseconds time) {
@@ -88,8 +89,8 @@ void press_control_a(HWND frame) {
 #else
     RECT r;
     GetWindowRect(frame, &r);
-    const std::string command = "xdotool mousemove " + std::to_string(r.left + 20) + " " +
-                                std::to_string(r.top + 15) + " key ctrl+a";
+    const std::string command =
+        "xdotool mousemove " + std::to_string(r.left + 20) + " " + std::to_string(r.top + 15) + " key ctrl+a";
     if (std::system(command.c_str()) != 0) std::printf("xdotool failed\n");
 #endif
 }
@@ -103,7 +104,8 @@ void probe_control_a(HWND frame, HWND edit) {
     const auto after = selection(edit);
     char buffer[64] = "";
     GetWindowTextA(edit, buffer, sizeof buffer);
-    std::printf("ctrl+a key \"ab cd\": %lu-%lu, text \"%s\"\n", (unsigned long)after.first, (unsigned long)after.second, buffer);
+    std::printf("ctrl+a key \"ab cd\": %lu-%lu, text \"%s\"\n", (unsigned long)after.first,
+                (unsigned long)after.second, buffer);
 }
 
 LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -124,10 +126,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "EditProbeFrame";
     if (!RegisterClassA(&wc)) return 1;
-    HWND frame = CreateWindowExA(0, "EditProbeFrame", "Edit probe", WS_POPUP | WS_VISIBLE, 10, 10, 400, 60, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 5, 5, 380, 24,
-                                frame, nullptr, wc.hInstance, nullptr);
+    HWND frame = CreateWindowExA(0, "EditProbeFrame", "Edit probe", WS_POPUP | WS_VISIBLE, 10, 10, 400, 60,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 5, 5, 380,
+                                24, frame, nullptr, wc.hInstance, nullptr);
     if (!frame || !edit) return 1;
     SetForegroundWindow(frame);
     SetFocus(edit);

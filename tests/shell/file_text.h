@@ -6,8 +6,7 @@
 #include <sstream>
 #include <string>
 
-inline std::string slurp(const std::filesystem::path& path)
-{
+inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();

@@ -43,8 +43,7 @@ constexpr uid_t nobody_uid = 65534;  // runs the program where a case needs a us
 const char margin_box[] = "Invalid Margin Values !";
 const char save_box[] = "Could not save the settings to ";
 
-std::string windows_form(std::string path)
-{
+std::string windows_form(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
@@ -62,12 +61,10 @@ struct Seen {
 
 // The Options dialog as the user works it: a new speed, then OK; the box it
 // shows, if any.
-void save_through_dialog(Seen* seen)
-{
+void save_through_dialog(Seen* seen) {
     open_options_dialog(nullptr);
     HWND dialog = zh_find("#32770", "Zumpley - Option");
-    if (dialog == nullptr)
-        return;
+    if (dialog == nullptr) return;
     SetDlgItemTextA(dialog, 1007, "321");
     const std::size_t before = zh_message_boxes().size();
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
@@ -75,24 +72,20 @@ void save_through_dialog(Seen* seen)
     if (boxes.size() > before)
         std::snprintf(seen->save_message, sizeof seen->save_message, "%s", boxes[before].text.c_str());
     seen->dialog_closed = zh_find("#32770", "Zumpley - Option") == nullptr;
-    if (!seen->dialog_closed)
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!seen->dialog_closed) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 // The program's load and save of file, in a child process, as user (0: as
 // this process is). A run that blocks is ended by the alarm and seen as not run.
-Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = false)
-{
+Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = false) {
     int ends[2];
-    if (pipe(ends) != 0)
-        return {};
+    if (pipe(ends) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
         alarm(20);
         Seen seen;
-        if (user != 0 && (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0))
-            _exit(3);
+        if (user != 0 && (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)) _exit(3);
         zh_open(1024, 768, RGB(0, 128, 128));
         zh_set_message_box_hook([](const ZhMessageBox&) { return ZhBoxAnswer{IDOK, 0}; });
         app_instance = GetModuleHandleA(nullptr);
@@ -127,20 +120,17 @@ Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = fal
     std::size_t got = 0;
     while (got < sizeof seen) {
         const ssize_t n = read(ends[0], reinterpret_cast<char*>(&seen) + got, sizeof seen - got);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (got != sizeof seen)
-        return {};
+    if (got != sizeof seen) return {};
     return seen;
 }
 
-std::vector<std::string> names_in(const std::filesystem::path& folder)
-{
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -148,11 +138,9 @@ std::vector<std::string> names_in(const std::filesystem::path& folder)
     return names;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part)
-{
+std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
@@ -162,8 +150,7 @@ public:
     std::string file;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/zumpley-hostile-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -171,8 +158,7 @@ protected:
         // Another user may look in and add files, as in a shared folder.
         chmod(folder.c_str(), 0777);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         set_file_fault(nullptr);
         std::error_code error;
         std::filesystem::permissions(folder, std::filesystem::perms::all, error);
@@ -183,8 +169,7 @@ public:
     // The table of things at the settings path: the cases this process runs
     // itself, or those that run the program as another user.
     void what_stands(bool other_users);
-    void write(const std::string& path, const std::string& bytes)
-    {
+    void write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 };
@@ -198,26 +183,27 @@ struct ContentCase {
 
 // Contents: read by the lenient rules, margins that do not fit zeroed with the
 // box, and every other line kept by the save that follows.
-TEST_F(HostileSettings, ContentsNoOneWroteByHand)
-{
+TEST_F(HostileSettings, ContentsNoOneWroteByHand) {
     std::mt19937 random(20261222);
     std::string junk(4096, '\0');
     for (char& c : junk) {
         c = static_cast<char>(random() & 0xff);
-        if (c == '\n' || c == '\r')
-            c = '\0';
+        if (c == '\n' || c == '\r') c = '\0';
     }
     const std::string ten_mb(10 * 1024 * 1024, 'x');
     const ContentCase cases[] = {
-        {"huge", "[Setup]\r\nMode=99999999999\r\nTimer=4294967295\r\nLeft Margin=2000\r\n", 1215752191, 0, 0, 0, 0,
-         -1, true},
+        {"huge", "[Setup]\r\nMode=99999999999\r\nTimer=4294967295\r\nLeft Margin=2000\r\n", 1215752191, 0, 0,
+         0, 0, -1, true},
         {"negative", "[Setup]\r\nMode=-1\r\nTop Margin=-5\r\nTimer=-20\r\n", -1, 0, 0, 0, 0, -20, true},
         {"non-numeric", "[Setup]\r\nMode=abc\r\nTimer=fast\r\nTop Margin=ten\r\n", 0, 0, 0, 0, 0, 0, false},
-        {"10 MB lines", "[Setup]\r\nMode=2\r\nNote=" + ten_mb + "\r\nTimer=" + std::string(ten_mb.size(), ' ') + "90\r\n",
-         2, 0, 0, 0, 0, 90, false},
+        {"10 MB lines",
+         "[Setup]\r\nMode=2\r\nNote=" + ten_mb + "\r\nTimer=" + std::string(ten_mb.size(), ' ') + "90\r\n", 2,
+         0, 0, 0, 0, 90, false},
         {"binary junk", junk, 1, 0, 0, 0, 0, 150, false},
-        {"binary junk, then Setup", junk + "\n[Setup]\nMode=2\nRight Margin=30\n", 2, 0, 0, 0, 30, 150, false},
-        {"byte-order mark", "\xef\xbb\xbf[Setup]\r\nMode=0\r\nBottom Margin=9\r\n", 0, 0, 9, 0, 0, 150, false},
+        {"binary junk, then Setup", junk + "\n[Setup]\nMode=2\nRight Margin=30\n", 2, 0, 0, 0, 30, 150,
+         false},
+        {"byte-order mark", "\xef\xbb\xbf[Setup]\r\nMode=0\r\nBottom Margin=9\r\n", 0, 0, 9, 0, 0, 150,
+         false},
         {"lone CR", "[Setup]\rMode=2\rTimer=77\rTop Margin=4\r", 2, 4, 0, 0, 0, 77, false},
     };
     for (const ContentCase& c : cases) {
@@ -251,8 +237,8 @@ TEST_F(HostileSettings, ContentsNoOneWroteByHand)
 struct TypeCase {
     const char* what;
     std::function<void(HostileSettings&)> make;
-    uid_t user;           // 0: as the test runs; else needs root
-    bool values_read;     // the file's values load (Mode=2), else the defaults
+    uid_t user;        // 0: as the test runs; else needs root
+    bool values_read;  // the file's values load (Mode=2), else the defaults
     bool saved;
     std::function<void(HostileSettings&)> check;  // the disk afterwards
 };
@@ -260,8 +246,7 @@ struct TypeCase {
 // Things at the settings path: anything that is not a regular file reads as
 // absent at once and refuses the save; a link stays a link and its target
 // takes the values; a file the user may not write is refused and kept.
-void HostileSettings::what_stands(bool other_users)
-{
+void HostileSettings::what_stands(bool other_users) {
     const std::string values = "[Setup]\r\nMode=2\r\nTimer=90\r\n";
     const std::string other = folder + "/other";
     const bool root = geteuid() == 0;
@@ -289,8 +274,9 @@ void HostileSettings::what_stands(bool other_users)
          }},
         {"directory", [](HostileSettings& t) { std::filesystem::create_directory(t.file); }, 0, false, false,
          [](HostileSettings& t) { EXPECT_TRUE(std::filesystem::is_directory(t.file)); }},
-        {"link to a device", [](HostileSettings& t) { std::filesystem::create_symlink("/dev/zero", t.file); }, 0,
-         false, false, [](HostileSettings& t) { EXPECT_EQ(std::filesystem::read_symlink(t.file), "/dev/zero"); }},
+        {"link to a device", [](HostileSettings& t) { std::filesystem::create_symlink("/dev/zero", t.file); },
+         0, false, false,
+         [](HostileSettings& t) { EXPECT_EQ(std::filesystem::read_symlink(t.file), "/dev/zero"); }},
         {"symlink",
          [&](HostileSettings& t) {
              std::filesystem::create_directory(other);
@@ -363,8 +349,7 @@ void HostileSettings::what_stands(bool other_users)
     };
     int ran = 0;
     for (const TypeCase& c : cases) {
-        if ((c.user != 0) != other_users)
-            continue;
+        if ((c.user != 0) != other_users) continue;
         ++ran;
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder);
@@ -381,25 +366,22 @@ void HostileSettings::what_stands(bool other_users)
             EXPECT_STREQ(seen.save_message, "");
         } else {
             // Named as this system writes paths.
-            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + file + ".", 0), 0u) << seen.save_message;
+            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + file + ".", 0), 0u)
+                << seen.save_message;
         }
         c.check(*this);
         const std::vector<std::string> names = names_in(folder);
-        for (const std::string& name : names)
-            EXPECT_TRUE(name == "zumpley.ini" || name == "other") << name;
+        for (const std::string& name : names) EXPECT_TRUE(name == "zumpley.ini" || name == "other") << name;
     }
     EXPECT_GE(ran, other_users ? 2 : 7);
 }
 
-TEST_F(HostileSettings, WhatStandsAtTheSettingsPath)
-{
-    what_stands(false);
-}
+TEST_F(HostileSettings, WhatStandsAtTheSettingsPath) { what_stands(false); }
 
-TEST_F(HostileSettings, WhatStandsAtTheSettingsPathForAnotherUser)
-{
+TEST_F(HostileSettings, WhatStandsAtTheSettingsPathForAnotherUser) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to run the program as uid " << nobody_uid << " beside another user's file";
+        GTEST_SKIP() << "needs root, to run the program as uid " << nobody_uid
+                     << " beside another user's file";
     what_stands(true);
 }
 
@@ -411,18 +393,16 @@ struct Generation {
 
 Generation generation(int n) { return {n % 3, n % 7, n % 11, n % 13, n % 17, 100 + n}; }
 
-Generation on_disk(const std::string& file)
-{
+Generation on_disk(const std::string& file) {
     const std::string name = windows_form(file);
     auto get = [&](const char* key) {
         return static_cast<int32_t>(GetPrivateProfileIntA("Setup", key, -1, name.c_str()));
     };
-    return {get("Mode"), get("Top Margin"), get("Bottom Margin"), get("Left Margin"), get("Right Margin"),
-            get("Timer")};
+    return {get("Mode"),        get("Top Margin"),   get("Bottom Margin"),
+            get("Left Margin"), get("Right Margin"), get("Timer")};
 }
 
-void save_generation(const std::string& file, int n)
-{
+void save_generation(const std::string& file, int n) {
     settings_reset();
     std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
     const Generation g = generation(n);
@@ -435,12 +415,10 @@ void save_generation(const std::string& file, int n)
 // Saves killed at random moments, from a fixed seed: the file is always
 // whole, with every value of one save, the old or the new; what the kills
 // leave is only the save's own names, and the next save clears them.
-TEST_F(HostileSettings, SavesKilledAtRandomMoments)
-{
+TEST_F(HostileSettings, SavesKilledAtRandomMoments) {
     write(file, "; kept by every save\r\n[Setup]\r\n");
     const pid_t first = fork();
-    if (first == 0)
-        save_generation(file, 0);
+    if (first == 0) save_generation(file, 0);
     int status = 0;
     waitpid(first, &status, 0);
     ASSERT_EQ(on_disk(file), generation(0));
@@ -448,11 +426,13 @@ TEST_F(HostileSettings, SavesKilledAtRandomMoments)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) {
         const pid_t timed = fork();
-        if (timed == 0)
-            save_generation(file, 0);
+        if (timed == 0) save_generation(file, 0);
         waitpid(timed, &status, 0);
     }
-    const auto save_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
+    const auto save_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count() /
+        5;
     const std::set<std::string> owned = {"zumpley.ini", "zumpley.new", ".zumpley.new.tmp", "zumpley.tmp",
                                          ".zumpley.tmp.tmp"};
     std::mt19937 random(4242);
@@ -462,15 +442,14 @@ TEST_F(HostileSettings, SavesKilledAtRandomMoments)
     for (int n = 1; n <= 300; ++n) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
-            save_generation(file, n);
+        if (child == 0) save_generation(file, n);
         const long wait_us = delay(random);
-        if (wait_us > 0)
-            usleep(static_cast<useconds_t>(wait_us));
+        if (wait_us > 0) usleep(static_cast<useconds_t>(wait_us));
         kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const Generation seen = on_disk(file);
-        ASSERT_TRUE(seen == now || seen == generation(n)) << "save " << n << " left a mixture, timer " << seen.timer;
+        ASSERT_TRUE(seen == now || seen == generation(n))
+            << "save " << n << " left a mixture, timer " << seen.timer;
         (seen == now ? interrupted : completed) += 1;
         now = seen;
         ASSERT_EQ(slurp(file).rfind("; kept by every save\r\n[Setup]\r\n", 0), 0u) << n;
@@ -481,8 +460,7 @@ TEST_F(HostileSettings, SavesKilledAtRandomMoments)
                 static_cast<long>(save_us), interrupted, completed);
     EXPECT_GT(interrupted, 0);
     const pid_t last = fork();
-    if (last == 0)
-        save_generation(file, 1000);
+    if (last == 0) save_generation(file, 1000);
     waitpid(last, &status, 0);
     EXPECT_EQ(on_disk(file), generation(1000));
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
@@ -499,18 +477,15 @@ struct FaultCase {
 FaultCase active_fault;
 int fault_seen = 0;
 
-int inject(FileStep step, const std::string& path)
-{
-    if (step != active_fault.step || std::filesystem::path(path).filename() != active_fault.name)
-        return 0;
+int inject(FileStep step, const std::string& path) {
+    if (step != active_fault.step || std::filesystem::path(path).filename() != active_fault.name) return 0;
     return fault_seen++ < active_fault.skip ? 0 : active_fault.error;
 }
 
 // Failures after the copy exists, through the kernel's seam: a write of the
 // copy (a full disk), its read-back, the replacement of the file. Each is a
 // failed save; the file is as it was, and no copy stays.
-TEST_F(HostileSettings, FailuresAfterTheCopyExists)
-{
+TEST_F(HostileSettings, FailuresAfterTheCopyExists) {
     const FaultCase cases[] = {
         {"the first key written", FileStep::Write, "zumpley.new", 1, ENOSPC},
         {"the last key written", FileStep::Write, "zumpley.new", 6, ENOSPC},
@@ -539,7 +514,6 @@ TEST_F(HostileSettings, FailuresAfterTheCopyExists)
     }
 }
 
-
 struct PlaceCase {
     const char* what;
     const char* xdg;   // $XDG_CONFIG_HOME below the scratch folder; null: unset
@@ -552,15 +526,15 @@ struct PlaceCase {
 // folder, which belongs to root, run as another user) keeps its settings in
 // the user's folder for them, made on the first save; messages name it as
 // the system writes paths.
-TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder)
-{
+TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to run the program as a user who cannot write the program's folder";
     const PlaceCase cases[] = {
         {"XDG_CONFIG_HOME", "/config", "/home", "/config/zumpley/zumpley.ini", true},
         {"HOME", nullptr, "/home", "/home/.config/zumpley/zumpley.ini", true},
         {"a relative XDG_CONFIG_HOME", "relative", "/home", "/home/.config/zumpley/zumpley.ini", true},
-        {"a folder that cannot be made", "/blocker/config", "/home", "/blocker/config/zumpley/zumpley.ini", false},
+        {"a folder that cannot be made", "/blocker/config", "/home", "/blocker/config/zumpley/zumpley.ini",
+         false},
     };
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string saved_xdg = xdg ? xdg : "";
@@ -585,7 +559,8 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder)
         if (c.saved) {
             EXPECT_NE(slurp(expected).find("Timer=321\r\n"), std::string::npos);
         } else {
-            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + expected + ".", 0), 0u) << seen.save_message;
+            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + expected + ".", 0), 0u)
+                << seen.save_message;
         }
     }
     if (xdg)

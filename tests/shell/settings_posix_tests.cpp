@@ -19,10 +19,10 @@ class SettingsPosix : public ::testing::Test {
 protected:
     std::filesystem::path folder;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = std::filesystem::current_path() /
-                 ("settings-posix-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("settings-posix-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         settings_reset();
@@ -30,8 +30,7 @@ protected:
         stage.screen_width = 1024;
         stage.screen_height = 768;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
@@ -40,14 +39,12 @@ protected:
 // A file whose existence cannot be told (a link that leads back to itself)
 // is not a missing file: the save must not start an empty copy and put it
 // in the file's place.
-TEST_F(SettingsPosix, AFileThatCannotBeExaminedIsLeftAsItWas)
-{
+TEST_F(SettingsPosix, AFileThatCannotBeExaminedIsLeftAsItWas) {
     const std::filesystem::path file = folder / "zumpley.ini";
     std::filesystem::create_symlink("zumpley.ini", file);
     std::string name = file.string();
     for (char& c : name)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
     settings.pending_timer = 500;
     EXPECT_FALSE(settings_save());
@@ -62,8 +59,7 @@ protected:
     std::string saved_home;
     bool had_home = false;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         SettingsPosix::SetUp();
         if (const char* home = std::getenv("XDG_CONFIG_HOME")) {
             had_home = true;
@@ -72,8 +68,7 @@ protected:
         setenv("XDG_CONFIG_HOME", folder.string().c_str(), 1);
         std::snprintf(settings.file, sizeof settings.file, "zumpley.ini");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (had_home)
             setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);
         else
@@ -82,8 +77,7 @@ protected:
     }
 };
 
-TEST_F(BareName, SaveWritesTheSixKeysAndKeepsOtherLines)
-{
+TEST_F(BareName, SaveWritesTheSixKeysAndKeepsOtherLines) {
     {
         std::ofstream out(folder / "zumpley.ini", std::ios::binary);
         out << "[Notes]\r\nowner=ann\r\n[Setup]\r\nTimer=90\r\n";
@@ -102,8 +96,7 @@ TEST_F(BareName, SaveWritesTheSixKeysAndKeepsOtherLines)
     EXPECT_EQ(stage.margins.top, settings.pending_margins.top);
 }
 
-TEST_F(BareName, AFailedSaveSaysSo)
-{
+TEST_F(BareName, AFailedSaveSaysSo) {
     std::filesystem::create_directory(folder / "zumpley.ini");
     settings.pending_timer = 500;
     EXPECT_FALSE(settings_save());
@@ -112,8 +105,7 @@ TEST_F(BareName, AFailedSaveSaysSo)
 
 // A copy left in the configuration folder by an earlier failure goes, and
 // the save leaves no copy of its own.
-TEST_F(BareName, SaveGoesThroughACopyBesideTheFile)
-{
+TEST_F(BareName, SaveGoesThroughACopyBesideTheFile) {
     {
         std::ofstream out(folder / "zumpley.ini", std::ios::binary);
         out << "[Notes]\r\nowner=ann\r\n";
@@ -131,8 +123,7 @@ TEST_F(BareName, SaveGoesThroughACopyBesideTheFile)
 
 // The copy is written whole, so a value of any length elsewhere in the file
 // does not stand in the way of the save.
-TEST_F(BareName, ALongValueInTheFileDoesNotStopTheSave)
-{
+TEST_F(BareName, ALongValueInTheFileDoesNotStopTheSave) {
     const std::string note(400, 'n');
     {
         std::ofstream out(folder / "zumpley.ini", std::ios::binary);
@@ -145,8 +136,7 @@ TEST_F(BareName, ALongValueInTheFileDoesNotStopTheSave)
     EXPECT_EQ(text.find(note), std::string::npos);
 }
 
-TEST_F(BareName, AMissingConfigurationFolderIsMade)
-{
+TEST_F(BareName, AMissingConfigurationFolderIsMade) {
     const std::filesystem::path config = folder / "new" / "config";
     setenv("XDG_CONFIG_HOME", config.string().c_str(), 1);
     settings.pending_timer = 120;
@@ -163,8 +153,7 @@ struct FolderCase {
 // Up to 247 characters the folder with "\zumpley.ini" fits, and the save goes
 // through a copy; beyond, it writes in place and, holding a value it could
 // not put back, leaves the file alone.
-TEST_F(BareName, AFolderTooLongForTheFullPathsIsWrittenInPlace)
-{
+TEST_F(BareName, AFolderTooLongForTheFullPathsIsWrittenInPlace) {
     const std::size_t base = folder.string().size();
     ASSERT_LT(base + 10, 247u);
     for (const FolderCase c : {FolderCase{247, true}, FolderCase{248, false}}) {
@@ -197,8 +186,7 @@ TEST_F(BareName, AFolderTooLongForTheFullPathsIsWrittenInPlace)
 
 // Where the folder cannot be named at all, the save still reaches the file
 // the profile calls use, in place.
-TEST_F(BareName, AFolderThatCannotBeNamedIsWrittenInPlace)
-{
+TEST_F(BareName, AFolderThatCannotBeNamedIsWrittenInPlace) {
     const std::filesystem::path config = folder / "a\\b";
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.string().c_str(), 1);

@@ -25,17 +25,14 @@ protected:
     std::filesystem::path file;
 
     // An ASCII path in the profile calls' own form.
-    static std::string ansi_name(const std::filesystem::path& path)
-    {
+    static std::string ansi_name(const std::filesystem::path& path) {
         std::string name = path.string();
         for (char& c : name)
-            if (c == '/')
-                c = '\\';
+            if (c == '/') c = '\\';
         return name;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = std::filesystem::current_path() /
                  ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
@@ -44,21 +41,18 @@ protected:
         settings_reset();
         std::string name = file.string();
         for (char& c : name)
-            if (c == '/')
-                c = '\\';
+            if (c == '/') c = '\\';
         ASSERT_LT(name.size(), sizeof settings.file);
         std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
         stage = Stage{};
         stage.screen_width = 1024;
         stage.screen_height = 768;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
-    void write(const std::string& text)
-    {
+    void write(const std::string& text) {
         std::ofstream out(file, std::ios::binary);
         out << text;
     }
@@ -69,8 +63,7 @@ struct FitCase {
     bool fits;
 };
 
-TEST_F(SettingsFile, MarginsFitOnTheScreenInWideArithmetic)
-{
+TEST_F(SettingsFile, MarginsFitOnTheScreenInWideArithmetic) {
     // clang-format off
     const FitCase cases[] = {
         {0, 0, 0, 0, true},
@@ -97,8 +90,7 @@ struct LoadCase {
     int32_t mode, top, bottom, left, right, timer;
 };
 
-TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults)
-{
+TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults) {
     // clang-format off
     const LoadCase cases[] = {
         {"", 1, 0, 0, 0, 0, 150},
@@ -130,8 +122,7 @@ TEST_F(SettingsFile, LoadReadsSixKeysWithTheirDefaults)
 // Four margins no two alike that fill the 1024 x 768 screen exactly: read
 // into the wrong places, or tested in the wrong order, they no longer fit
 // (left and top exchanged) or keep the character elsewhere.
-TEST_F(SettingsFile, LoadKeepsEachMarginInItsPlace)
-{
+TEST_F(SettingsFile, LoadKeepsEachMarginInItsPlace) {
     write("[Setup]\r\nTop Margin=600\r\nBottom Margin=68\r\nLeft Margin=900\r\nRight Margin=64\r\n");
     settings_load();
     EXPECT_EQ(stage.margins.top, 600);
@@ -144,16 +135,14 @@ TEST_F(SettingsFile, LoadKeepsEachMarginInItsPlace)
     EXPECT_EQ(settings.pending_margins.right, 64);
 }
 
-TEST_F(SettingsFile, LoadWithoutAFileCreatesNone)
-{
+TEST_F(SettingsFile, LoadWithoutAFileCreatesNone) {
     settings_load();
     EXPECT_EQ(settings.mode, 1);
     EXPECT_EQ(settings.timer, 150);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(SettingsFile, SaveWritesAllSixKeysInOrder)
-{
+TEST_F(SettingsFile, SaveWritesAllSixKeysInOrder) {
     settings.pending_mode = 2;
     settings.pending_margins.top = 1;
     settings.pending_margins.bottom = 2;
@@ -161,14 +150,14 @@ TEST_F(SettingsFile, SaveWritesAllSixKeysInOrder)
     settings.pending_margins.right = 4;
     settings.pending_timer = 250;
     ASSERT_TRUE(settings_save());
-    EXPECT_EQ(slurp(file), "[Setup]\r\nMode=2\r\nTop Margin=1\r\nBottom Margin=2\r\nLeft Margin=3\r\n"
-                           "Right Margin=4\r\nTimer=250\r\n");
+    EXPECT_EQ(slurp(file),
+              "[Setup]\r\nMode=2\r\nTop Margin=1\r\nBottom Margin=2\r\nLeft Margin=3\r\n"
+              "Right Margin=4\r\nTimer=250\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.ini.new"));
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
 }
 
-TEST_F(SettingsFile, SaveReplacesValuesInPlaceAndKeepsOtherLines)
-{
+TEST_F(SettingsFile, SaveReplacesValuesInPlaceAndKeepsOtherLines) {
     write("[Notes]\r\nowner=ann\r\n[Setup]\r\nTimer=90\r\nMode=0\r\n");
     settings.pending_mode = 1;
     settings.pending_timer = 300;
@@ -182,16 +171,14 @@ TEST_F(SettingsFile, SaveReplacesValuesInPlaceAndKeepsOtherLines)
     settings_reset();
     std::string name = file.string();
     for (char& c : name)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
     settings_load();
     EXPECT_EQ(settings.mode, 1);
     EXPECT_EQ(settings.timer, 300);
 }
 
-TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten)
-{
+TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten) {
     // A folder where the file belongs: no write can succeed.
     std::filesystem::create_directory(file);
     settings.pending_timer = 500;
@@ -202,8 +189,7 @@ TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten)
 }
 
 // Names in the folder, sorted.
-std::vector<std::string> names_in(const std::filesystem::path& folder)
-{
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -211,13 +197,17 @@ std::vector<std::string> names_in(const std::filesystem::path& folder)
     return names;
 }
 
-enum class Stale { File, ReadOnlyFile, EmptyFolder, FolderWithFiles };
+enum class Stale {
+    File,
+    ReadOnlyFile,
+    EmptyFolder,
+    FolderWithFiles
+};
 
 // Whatever an earlier save left at the copy's name (a read-only copy: Windows
 // copies the file's attributes) is cleared or stepped around, and the save
 // goes on; a folder with something in it is not the save's to delete.
-TEST_F(SettingsFile, AStaleCopyNeverBlocksASave)
-{
+TEST_F(SettingsFile, AStaleCopyNeverBlocksASave) {
     for (const Stale stale : {Stale::File, Stale::ReadOnlyFile, Stale::EmptyFolder, Stale::FolderWithFiles}) {
         SCOPED_TRACE(static_cast<int>(stale));
         const std::filesystem::path copy = folder / "zumpley.new";
@@ -229,13 +219,13 @@ TEST_F(SettingsFile, AStaleCopyNeverBlocksASave)
             }
         } else {
             std::filesystem::create_directory(copy);
-            if (stale == Stale::FolderWithFiles)
-                std::filesystem::create_directory(copy / "keep");
+            if (stale == Stale::FolderWithFiles) std::filesystem::create_directory(copy / "keep");
         }
         settings.pending_timer = 500;
         EXPECT_TRUE(settings_save());
-        EXPECT_EQ(slurp(file), "[Setup]\r\nTimer=500\r\nMode=1\r\nTop Margin=0\r\nBottom Margin=0\r\n"
-                               "Left Margin=0\r\nRight Margin=0\r\n");
+        EXPECT_EQ(slurp(file),
+                  "[Setup]\r\nTimer=500\r\nMode=1\r\nTop Margin=0\r\nBottom Margin=0\r\n"
+                  "Left Margin=0\r\nRight Margin=0\r\n");
         if (stale == Stale::FolderWithFiles) {
             EXPECT_TRUE(std::filesystem::exists(copy / "keep"));
             EXPECT_EQ(names_in(folder), (std::vector<std::string>{"zumpley.ini", "zumpley.new"}));
@@ -248,8 +238,7 @@ TEST_F(SettingsFile, AStaleCopyNeverBlocksASave)
 
 // A read-only settings file is refused, as Windows refuses to replace it,
 // and kept; once the user makes it writable again the next save goes through.
-TEST_F(SettingsFile, AReadOnlyFileIsRefusedUntilItIsWritableAgain)
-{
+TEST_F(SettingsFile, AReadOnlyFileIsRefusedUntilItIsWritableAgain) {
     write("[Setup]\r\nTimer=90\r\n");
     const std::string name = ansi_name(file);
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -271,8 +260,7 @@ struct MarkCase {
 
 // A UTF-8 byte-order mark and lines ending in a lone CR read as the profile
 // calls read them, and a save edits the one [Setup] instead of adding another.
-TEST_F(SettingsFile, AByteOrderMarkAndLoneCarriageReturnsReadAsSetup)
-{
+TEST_F(SettingsFile, AByteOrderMarkAndLoneCarriageReturnsReadAsSetup) {
     const MarkCase cases[] = {
         {"mark", "\xef\xbb\xbf[Setup]\r\nMode=2\r\nTimer=90\r\nTop Margin=7\r\n"},
         {"lone CR", "[Setup]\rMode=2\rTimer=90\rTop Margin=7\r"},
@@ -296,8 +284,7 @@ TEST_F(SettingsFile, AByteOrderMarkAndLoneCarriageReturnsReadAsSetup)
     }
 }
 
-TEST_F(SettingsFile, ACopyLeftByAnEarlierFailureIsNotTakenForTheFile)
-{
+TEST_F(SettingsFile, ACopyLeftByAnEarlierFailureIsNotTakenForTheFile) {
     write("[Notes]\r\nowner=ann\r\n");
     {
         std::ofstream stale(folder / "zumpley.new", std::ios::binary);
@@ -313,8 +300,7 @@ TEST_F(SettingsFile, ACopyLeftByAnEarlierFailureIsNotTakenForTheFile)
 
 // The program names its files in the system's ANSI code page: the save must
 // work in a folder whose name goes beyond ASCII.
-TEST_F(SettingsFile, SaveInAFolderNamedBeyondAscii)
-{
+TEST_F(SettingsFile, SaveInAFolderNamedBeyondAscii) {
     const std::filesystem::path wide = folder / std::filesystem::path(u8"caf\u00e9 \u20ac");
     std::filesystem::create_directory(wide);
     // The folder's name as the ANSI calls spell it: UTF-8 here, code page
@@ -343,8 +329,7 @@ TEST_F(SettingsFile, SaveInAFolderNamedBeyondAscii)
 
 // The longest folder the program keeps a full path for: its name with the
 // separator and 13 more characters stays below 260.
-TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor)
-{
+TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor) {
     const std::string base = ansi_name(folder);
     ASSERT_LT(base.size() + 10, 246u);
     std::string dir = base;
@@ -365,11 +350,11 @@ TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor)
     settings.pending_timer = 400;
     ASSERT_TRUE(settings_save());
     EXPECT_NE(slurp(wide / "zumpley.ini").find("Timer=400\r\n"), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wide), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wide), std::filesystem::directory_iterator()),
+              1);
 }
 
-TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder)
-{
+TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
     char buffer[260] = {};
     exe_directory(nullptr, buffer);
     const std::string dir = buffer;

@@ -42,8 +42,12 @@ void* operator new[](std::size_t size) {
     if (void* memory = zumpley_count_acquire(size, false)) return memory;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return zumpley_count_acquire(size, true); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return zumpley_count_acquire(size, true); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return zumpley_count_acquire(size, true);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return zumpley_count_acquire(size, true);
+}
 void operator delete(void* memory) noexcept { zumpley_count_release(memory); }
 void operator delete[](void* memory) noexcept { zumpley_count_release(memory); }
 void operator delete(void* memory, std::size_t) noexcept { zumpley_count_release(memory); }

@@ -19,10 +19,14 @@ const char script[] =
     "FONT 8, \"MS Sans Serif\"\n"
     "BEGIN\n"
     "    CONTROL \"&Name\", -1, \"Static\", WS_CHILD | WS_VISIBLE | SS_LEFT, 5, 5, 30, 10\n"
-    "    CONTROL \"\", 300, \"Edit\", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 5, 60, 12\n"
-    "    CONTROL \"&Wrap\", 301, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 25, 60, 10\n"
-    "    CONTROL \"&Apply\", 302, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 45, 50, 14\n"
-    "    CONTROL \"Off\", 303, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 60, 45, 50, 14\n"
+    "    CONTROL \"\", 300, \"Edit\", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, "
+    "5, 60, 12\n"
+    "    CONTROL \"&Wrap\", 301, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 25, "
+    "60, 10\n"
+    "    CONTROL \"&Apply\", 302, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 45, 50, "
+    "14\n"
+    "    CONTROL \"Off\", 303, \"Button\", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, "
+    "60, 45, 50, 14\n"
     "    CONTROL \"\", 304, \"Edit\", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 110, 5, 30, 12\n"
     "END\n";
 
@@ -143,7 +147,7 @@ TEST_F(Controls, DraggingSelectsAndADoubleClickSelectsAWord) {
     EXPECT_EQ(text(300), "x");
 
     SetDlgItemTextA(dialog, 300, "ab cd");
-    zh_advance(2000);  // so that the earlier press does not pair with the next one
+    zh_advance(2000);                      // so that the earlier press does not pair with the next one
     POINT word = in_edit(300, 3 + 1 + 0);  // inside "ab"
     zh_click(word.x, word.y);
     zh_click(word.x, word.y);

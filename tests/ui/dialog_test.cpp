@@ -39,11 +39,8 @@ INT_PTR CALLBACK options_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
             return TRUE;
         }
         return wparam == IDOK || wparam == IDCANCEL;
-    case WM_DESTROY:
-        owner_log().destroyed.push_back(dialog);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_DESTROY: owner_log().destroyed.push_back(dialog); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -94,7 +91,9 @@ TEST_F(Dialog, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
     platform::ui::DialogBase base = platform::ui::dialog_base(platform::ui::font_get("MS Sans Serif", 8));
     POINT origin{0, 0};
     ClientToScreen(dialog, &origin);
-    struct Case { int id, x, y, w, h; };
+    struct Case {
+        int id, x, y, w, h;
+    };
     const Case cases[] = {
         {IDOK, 165, 11, 50, 17}, {IDCANCEL, 165, 36, 50, 17}, {1000, 11, 18, 120, 9},
         {1002, 81, 78, 31, 12},  {1007, 67, 155, 45, 12},
@@ -201,7 +200,10 @@ TEST_F(Dialog, ButtonClicksArriveAsCommandsWithIdAndNotification) {
 }
 
 TEST_F(Dialog, AutomaticRadioButtonsClearTheOthersOfTheirGroup) {
-    struct Case { int clicked; int checked[3]; };
+    struct Case {
+        int clicked;
+        int checked[3];
+    };
     const int ids[3] = {1000, 1001, 1006};
     const Case cases[] = {
         {1001, {BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED}},

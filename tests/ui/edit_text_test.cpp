@@ -18,7 +18,10 @@ EditText run(std::string_view start, int caret, std::string_view script) {
     edit_select(e, caret, caret);
     bool shift = false;
     for (char c : script) {
-        if (c == '+') { shift = true; continue; }
+        if (c == '+') {
+            shift = true;
+            continue;
+        }
         switch (c) {
         case '<': edit_move(e, EditLeft, shift); break;
         case '>': edit_move(e, EditRight, shift); break;

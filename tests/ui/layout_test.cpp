@@ -11,7 +11,9 @@ namespace {
 using namespace platform::ui;
 
 TEST(DialogUnits, MulDivRoundsToNearest) {
-    struct Case { int value, numerator, denominator, expected; };
+    struct Case {
+        int value, numerator, denominator, expected;
+    };
     // clang-format off
     const Case cases[] = {
         {231, 6, 4, 347}, {181, 13, 8, 294}, {1, 5, 4, 1}, {2, 5, 4, 3},
@@ -26,7 +28,10 @@ TEST(DialogUnits, MulDivRoundsToNearest) {
 TEST(DialogUnits, TemplateRectanglesScaleWithTheFont) {
     // The classic 8-point font: 5 pixels average width, 13 high.
     DialogBase base{5, 13};
-    struct Case { int x, y, w, h; Rect expected; };
+    struct Case {
+        int x, y, w, h;
+        Rect expected;
+    };
     const Case cases[] = {
         {165, 11, 50, 17, Rect{206, 18, 269, 46}},   // the Options OK button
         {11, 18, 120, 9, Rect{14, 29, 164, 44}},     // a radio button
@@ -104,7 +109,11 @@ TEST(MenuLayout, EntriesStackInsideTheBorder) {
 }
 
 TEST(MenuLayout, PlacementKeepsTheMenuOnScreen) {
-    struct Case { int x, y; unsigned flags; int ex, ey; };
+    struct Case {
+        int x, y;
+        unsigned flags;
+        int ex, ey;
+    };
     // A 100 x 80 menu on a 640 x 480 screen.
     // clang-format off
     const Case cases[] = {
@@ -129,10 +138,10 @@ TEST(MenuLayout, PlacementKeepsTheMenuOnScreen) {
 TEST(MessageBoxLayout, IconTextAndCentredButtonDoNotOverlap) {
     const Font* font = default_font();
     for (bool icon : {true, false}) {
-        for (const char* text : {"Out of memory",
-                                 "Invalid Margin Values !  Please Re-enter ..",
-                                 "** ERROR : a long diagnostic text that certainly does not fit on a single "
-                                 "line of a message box on a small screen and must wrap onto several lines"}) {
+        for (const char* text :
+             {"Out of memory", "Invalid Margin Values !  Please Re-enter ..",
+              "** ERROR : a long diagnostic text that certainly does not fit on a single "
+              "line of a message box on a small screen and must wrap onto several lines"}) {
             MessageBoxLayout box = layout_message_box(font, text, icon, 640);
             ASSERT_EQ(box.buttons.size(), 1u);
             const Rect& button = box.buttons[0];

@@ -21,7 +21,6 @@ struct Program {
 };
 Program program;
 
-
 int program_main(void*) {
     program.owner = make_owner(200, 150, 60, 100);
     program.menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(105));
@@ -42,7 +41,7 @@ int program_main(void*) {
 HWND menu_window() { return zh_find("#32768"); }
 
 std::vector<platform::ui::MenuLayoutItem> menu_items() {
-    return {{"&Continue", false}, {"", true}, {"&Option", false},
+    return {{"&Continue", false},      {"", true}, {"&Option", false},
             {"&About Zumpley", false}, {"", true}, {"&Exit", false}};
 }
 
@@ -73,7 +72,8 @@ protected:
     }
     // The screen point inside entry `index`.
     POINT entry(int index) {
-        platform::ui::MenuLayout layout = platform::ui::layout_menu(platform::ui::default_font(), menu_items());
+        platform::ui::MenuLayout layout =
+            platform::ui::layout_menu(platform::ui::default_font(), menu_items());
         RECT r;
         GetWindowRect(menu_window(), &r);
         const platform::ui::Rect& e = layout.items[size_t(index)];

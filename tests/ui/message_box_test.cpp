@@ -129,7 +129,11 @@ TEST_F(Box, ShowsCentredOnTopWithItsOwnerDisabled) {
 }
 
 TEST_F(Box, EnterEscSpaceAndAClickCloseIt) {
-    struct Case { const char* name; int vk; bool click; };
+    struct Case {
+        const char* name;
+        int vk;
+        bool click;
+    };
     // clang-format off
     const Case cases[] = {
         {"Enter", VK_RETURN, false}, {"Esc", VK_ESCAPE, false}, {"Space", VK_SPACE, false},
@@ -172,7 +176,11 @@ TEST_F(Box, OtherKeysAndClicksBesideTheButtonLeaveItOpen) {
 }
 
 TEST_F(Box, DrawsItsIcon) {
-    struct Case { UINT type; int x, y; COLORREF expected; };
+    struct Case {
+        UINT type;
+        int x, y;
+        COLORREF expected;
+    };
     // clang-format off
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, 12 + 6, 12 + 16, RGB(255, 0, 0)},        // the red disc

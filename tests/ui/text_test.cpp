@@ -58,8 +58,7 @@ TEST(Font, WidthsAddUpAndDrawingAdvancesByTheWidth) {
     EXPECT_GT(text_width(font, "WWW"), text_width(font, "iii"));
     EXPECT_EQ(text_width(font, "a\tb\r\x01"), text_width(font, "ab"));  // control characters take no room
     Pixels pixels(120, 20);
-    EXPECT_EQ(draw_text(pixels.canvas, font, 5, 2, "Cancel", colour::text),
-              5 + text_width(font, "Cancel"));
+    EXPECT_EQ(draw_text(pixels.canvas, font, 5, 2, "Cancel", colour::text), 5 + text_width(font, "Cancel"));
 }
 
 TEST(Font, TextDrawsInsideItsBoxAndRespectsTheClip) {
@@ -93,7 +92,8 @@ bool mapped(const char* name) {
     char line[4096];
     bool found = false;
     while (!found && std::fgets(line, sizeof line, maps))
-        if (const char* slash = std::strrchr(line, '/')) found = std::strncmp(slash + 1, name, std::strlen(name)) == 0;
+        if (const char* slash = std::strrchr(line, '/'))
+            found = std::strncmp(slash + 1, name, std::strlen(name)) == 0;
     std::fclose(maps);
     return found;
 }

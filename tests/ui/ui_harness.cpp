@@ -41,8 +41,8 @@ HWND make_owner(int x, int y, int width, int height) {
     wc.lpszClassName = "UiTestOwner";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     RegisterClassExA(&wc);
-    HWND window = CreateWindowExA(0, "UiTestOwner", "owner", WS_POPUP | WS_VISIBLE, x, y, width,
-                                  height, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "UiTestOwner", "owner", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                                  nullptr, nullptr, nullptr, nullptr);
     UpdateWindow(window);
     return window;
 }

@@ -14,13 +14,13 @@
 namespace uitest {
 
 struct OwnerLog {
-    std::vector<WPARAM> commands;     // wParam of every WM_COMMAND
-    int timers = 0;                   // WM_TIMER count
-    std::vector<HWND> destroyed;      // WM_DESTROY, in order, owner and dialogs alike
-    HMENU menu = nullptr;             // shown on WM_RBUTTONDOWN when set
+    std::vector<WPARAM> commands;  // wParam of every WM_COMMAND
+    int timers = 0;                // WM_TIMER count
+    std::vector<HWND> destroyed;   // WM_DESTROY, in order, owner and dialogs alike
+    HMENU menu = nullptr;          // shown on WM_RBUTTONDOWN when set
     UINT menu_flags = 0;
     BOOL menu_result = -1;
-    int quit_at_timer = 0;            // PostQuitMessage(7) at this WM_TIMER, when set
+    int quit_at_timer = 0;  // PostQuitMessage(7) at this WM_TIMER, when set
 };
 OwnerLog& owner_log();
 

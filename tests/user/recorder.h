@@ -12,10 +12,10 @@
 #include <vector>
 
 struct Seen {
-  HWND window;
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
+    HWND window;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
 };
 
 // Messages the recorder keeps (the rest pass unrecorded to DefWindowProcA).
@@ -38,7 +38,7 @@ std::vector<UINT> messages_for(HWND window);
 void paint_solid(HWND window, COLORREF colour);
 
 class Desktop : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };

@@ -41,7 +41,8 @@ const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"}
 
 // A picture in which neighbouring pixels differ, so that any shift or blur shows.
 uint32_t picture_at(int x, int y) {
-    return (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 2) << 8) | ((x + y) % 2 ? 0xff : 0x20);
+    return (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 2) << 8) |
+           ((x + y) % 2 ? 0xff : 0x20);
 }
 
 TEST(X11ScreenMapChoice, PrimaryElseTheOneAtTheOriginElseTheFirst) {
@@ -56,12 +57,16 @@ TEST(X11ScreenMapChoice, PrimaryElseTheOneAtTheOriginElseTheFirst) {
         {"one", {{0, 0, 1024, 768, false}}, 0},
         {"the primary, wherever it is", {{0, 0, 1280, 1024, false}, {1280, 0, 1920, 1080, true}}, 1},
         {"no primary: the one at the origin", {{1920, 0, 1280, 1024, false}, {0, 0, 1920, 1080, false}}, 1},
-        {"no primary, none at the origin: the first", {{100, 50, 800, 600, false}, {900, 0, 800, 600, false}}, 0},
+        {"no primary, none at the origin: the first",
+         {{100, 50, 800, 600, false}, {900, 0, 800, 600, false}},
+         0},
         {"a primary without area does not count", {{0, 0, 0, 0, true}, {0, 0, 800, 600, false}}, 1},
         {"nothing with area", {{0, 0, 0, 600, false}, {10, 10, 800, 0, true}}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::x11::x11_choose_monitor(c.monitors.data(), static_cast<int>(c.monitors.size())), c.chosen) << c.what;
+        EXPECT_EQ(platform::x11::x11_choose_monitor(c.monitors.data(), static_cast<int>(c.monitors.size())),
+                  c.chosen)
+            << c.what;
 }
 
 TEST(X11ScreenMapScale, FromTheVariablesElseXftDpi) {
@@ -76,17 +81,18 @@ TEST(X11ScreenMapScale, FromTheVariablesElseXftDpi) {
         {nullptr, nullptr, "Xft.dpi:\t144\n", 2},  // 1.5 steps round up
         {nullptr, nullptr, "Xft.dpi:\t120\n", 1},
         {nullptr, nullptr, "Xft.dpi:\t288\n", 3},
-        {nullptr, nullptr, "Xft.dpi:\t48\n", 1},   // never below 1
-        {nullptr, "2", "Xft.dpi:\t288\n", 2},       // GDK_SCALE over Xft.dpi
-        {"3", "2", "Xft.dpi:\t96\n", 3},            // ZUMPLEY_SCALE over both
-        {"", "2", nullptr, 2},                      // empty: not set
-        {"0", "x", "Xft.dpi:\t192\n", 2},           // not a whole number from 1: ignored
+        {nullptr, nullptr, "Xft.dpi:\t48\n", 1},  // never below 1
+        {nullptr, "2", "Xft.dpi:\t288\n", 2},     // GDK_SCALE over Xft.dpi
+        {"3", "2", "Xft.dpi:\t96\n", 3},          // ZUMPLEY_SCALE over both
+        {"", "2", nullptr, 2},                    // empty: not set
+        {"0", "x", "Xft.dpi:\t192\n", 2},         // not a whole number from 1: ignored
         {"1.5", nullptr, nullptr, 1},
-        {"1000", nullptr, nullptr, 8},              // at most 8
+        {"1000", nullptr, nullptr, 8},  // at most 8
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::x11::x11_scale_from(c.zumpley, c.gdk, c.resources), c.scale)
-            << (c.zumpley ? c.zumpley : "-") << " " << (c.gdk ? c.gdk : "-") << " " << (c.resources ? c.resources : "-");
+            << (c.zumpley ? c.zumpley : "-") << " " << (c.gdk ? c.gdk : "-") << " "
+            << (c.resources ? c.resources : "-");
 }
 
 // A backend on its own Xvfb; what the server holds before the backend opens
@@ -236,8 +242,7 @@ TEST_F(ScreenMapOnX11, TheMonitorIsLookedUpAgainWhenRandRSaysTheScreenChanged) {
     x11test::run_client(server.name, {"xrandr", "--output", "screen", "--primary"});
     Event e;
     const uint64_t until = backend->now_ms() + 300;
-    while (backend->wait_event(until, &e)) {
-    }
+    while (backend->wait_event(until, &e)) {}
     backend->screen_size(&w, &h);
     EXPECT_EQ(w, 384);
     EXPECT_EQ(h, 600);
@@ -280,7 +285,8 @@ TEST_P(DepthOnX11, TheColoursShowAsGiven) {
     const int tolerance = depth >= 24 ? 0 : 8;  // 5 bits of a channel at 15 and 16
     auto near = [tolerance](uint32_t got, uint32_t want) {
         for (int shift : {16, 8, 0}) {
-            const int a = static_cast<int>((got >> shift) & 0xff), b = static_cast<int>((want >> shift) & 0xff);
+            const int a = static_cast<int>((got >> shift) & 0xff),
+                      b = static_cast<int>((want >> shift) & 0xff);
             if (std::abs(a - b) > tolerance) return false;
         }
         return true;
@@ -296,13 +302,15 @@ TEST_P(DepthOnX11, TheColoursShowAsGiven) {
             << "depth " << depth << " band " << band << ": screen shows " << std::hex << shot.at(130, 120 + y)
             << " for " << want;
         EXPECT_TRUE(near(out[static_cast<size_t>(y * 60 + 30)], want))
-            << "depth " << depth << " band " << band << ": read back " << std::hex << out[static_cast<size_t>(y * 60 + 30)]
-            << " for " << want;
+            << "depth " << depth << " band " << band << ": read back " << std::hex
+            << out[static_cast<size_t>(y * 60 + 30)] << " for " << want;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DepthOnX11, ::testing::Values(8, 15, 16, 24),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bits"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "bits";
+                         });
 
 // At a scale s every program pixel is an s x s block of X pixels.
 class ScaleOnX11 : public ScreenMapOnX11, public ::testing::WithParamInterface<int> {};
@@ -380,7 +388,8 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
 
     // Another program's window under ours, to see where the presses go;
     // lowered before it is mapped, so it never covers ours.
-    const Window below = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 400 * s, 300 * s, 0, 0, 0);
+    const Window below =
+        XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 400 * s, 300 * s, 0, 0, 0);
     XSelectInput(probe, below, ButtonPressMask);
     XLowerWindow(probe, below);
     XMapWindow(probe, below);
@@ -409,8 +418,8 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     for (int x : {105 * s, 110 * s - 1}) {
         xdotool({"mousemove", std::to_string(x), std::to_string(125 * s), "click", "1"});
         EXPECT_NE(next_event(EventKind::ButtonDown, 300ms).kind, EventKind::ButtonDown) << "at X pixel " << x;
-        EXPECT_TRUE(pressed_below(2000ms)) << "a press beside the silhouette at X pixel " << x
-                                           << " did not reach the window below";
+        EXPECT_TRUE(pressed_below(2000ms))
+            << "a press beside the silhouette at X pixel " << x << " did not reach the window below";
     }
 
     // The screen read gives one pixel per program pixel.
@@ -424,7 +433,9 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnX11, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "x" + std::to_string(info.param);
+                         });
 
 TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
     start_server(960, 720);
@@ -435,8 +446,14 @@ TEST_F(ScreenMapOnX11, TheScaleFollowsXftDpiUnlessAVariableSaysOtherwise) {
     };
     const Case cases[] = {{nullptr, nullptr, 2}, {nullptr, "3", 3}, {"1", "3", 1}};
     for (const Case& c : cases) {
-        if (c.zumpley) setenv("ZUMPLEY_SCALE", c.zumpley, 1); else unsetenv("ZUMPLEY_SCALE");
-        if (c.gdk) setenv("GDK_SCALE", c.gdk, 1); else unsetenv("GDK_SCALE");
+        if (c.zumpley)
+            setenv("ZUMPLEY_SCALE", c.zumpley, 1);
+        else
+            unsetenv("ZUMPLEY_SCALE");
+        if (c.gdk)
+            setenv("GDK_SCALE", c.gdk, 1);
+        else
+            unsetenv("GDK_SCALE");
         open_backend();
         int w = 0, h = 0;
         backend->screen_size(&w, &h);
@@ -475,7 +492,8 @@ TEST_F(ScreenMapOnX11, TextIsDrawnSharpAtTheScaleWhileThePixelsShowIt) {
             for (int x = 0; x < W; ++x) {
                 const int sx = 20 + 2 * x, sy = 20 + 2 * y;
                 const uint32_t a = shot.at(sx, sy);
-                if (shot.at(sx + 1, sy) != a || shot.at(sx, sy + 1) != a || shot.at(sx + 1, sy + 1) != a) ++mixed;
+                if (shot.at(sx + 1, sy) != a || shot.at(sx, sy + 1) != a || shot.at(sx + 1, sy + 1) != a)
+                    ++mixed;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx) black += shot.at(sx + dx, sy + dy) == 0;
             }
@@ -537,7 +555,8 @@ TEST_F(ScreenMapOnX11, ATextPaintedOverInPartIsNoLongerSharpAnywhere) {
         platform::ui::draw_text(canvas, font, 5, 5, "Sharp text", 0);
         backend->present(id, {face.data(), W, H, W}, {0, 0, W, H});
         platform::ui::fill_rect(canvas, c.painted, c.colour);
-        backend->present(id, {face.data(), W, H, W}, {c.painted.left, c.painted.top, c.painted.right, c.painted.bottom});
+        backend->present(id, {face.data(), W, H, W},
+                         {c.painted.left, c.painted.top, c.painted.right, c.painted.bottom});
         sync();
         x11test::Screenshot shot;
         ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
@@ -547,7 +566,8 @@ TEST_F(ScreenMapOnX11, ATextPaintedOverInPartIsNoLongerSharpAnywhere) {
                 if (c.painted.contains(x, y)) continue;
                 const int sx = 20 + 2 * x, sy = 20 + 2 * y;
                 const uint32_t p = shot.at(sx, sy);
-                if (shot.at(sx + 1, sy) != p || shot.at(sx, sy + 1) != p || shot.at(sx + 1, sy + 1) != p) ++mixed;
+                if (shot.at(sx + 1, sy) != p || shot.at(sx, sy + 1) != p || shot.at(sx + 1, sy + 1) != p)
+                    ++mixed;
                 if (p == 0) ++black;
             }
         EXPECT_LT(mixed, 5) << "painted over " << c.what << ": the rest of the text is still sharp";
@@ -565,7 +585,8 @@ TEST_F(ScreenMapOnX11, CursorsAreScaledWithTheWindows) {
     std::vector<uint32_t> picture(32 * 32, 0);
     for (int y = 4; y < 28; ++y)
         for (int x = 4; x < 28; ++x)
-            picture[static_cast<size_t>(y * 32 + x)] = (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
+            picture[static_cast<size_t>(y * 32 + x)] =
+                (x >= 10 && x < 22 && y >= 10 && y < 22) ? 0xffffffffu : 0xff000000u;
     const platform::backend::CursorImage cursor{109, 32, 32, 15, 15, picture.data()};
     xdotool({"mousemove", "240", "300"});
     backend->set_cursor(&cursor);

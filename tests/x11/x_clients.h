@@ -20,9 +20,11 @@ std::vector<unsigned long> windows_named(const std::string& display, const std::
 
 // A screenshot of the root window through ImageMagick's `import`.
 struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 bool take_screenshot(const std::string& display, Screenshot& shot);
 

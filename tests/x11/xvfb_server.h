@@ -13,9 +13,9 @@
 namespace x11test {
 
 struct XvfbServer {
-  int number = -1;     // the display number, ":N"
-  pid_t pid = -1;
-  std::string name;    // ":N"
+    int number = -1;  // the display number, ":N"
+    pid_t pid = -1;
+    std::string name;  // ":N"
 };
 
 // Starts Xvfb (screen 0 at the given size and depth) on a display number it
@@ -25,8 +25,8 @@ bool start_xvfb(XvfbServer& server, int width = 1024, int height = 768, int dept
 void stop_xvfb(XvfbServer& server);
 
 struct CommandResult {
-  int status = -1;     // exit status, or -1 when the command could not run
-  std::string out;     // standard output
+    int status = -1;  // exit status, or -1 when the command could not run
+    std::string out;  // standard output
 };
 
 // Runs argv[0] from PATH with DISPLAY set to the given display and returns
@@ -37,11 +37,11 @@ CommandResult run_client(const std::string& display, const std::vector<std::stri
 // A program under test, started with DISPLAY set; its standard output is read
 // through a pipe.
 struct ChildProcess {
-  pid_t pid = -1;
-  int out_fd = -1;
-  int err_fd = -1;
-  std::string buffered;
-  std::string err_text;
+    pid_t pid = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+    std::string buffered;
+    std::string err_text;
 };
 
 bool start_child(ChildProcess& child, const std::string& display, const std::vector<std::string>& argv);

@@ -23,237 +23,252 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Shape {
-  std::vector<XRectangle> rects;
+    std::vector<XRectangle> rects;
 };
 
 class ZumpleyOnX11 : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start";
-    before_start();
-    ASSERT_TRUE(x11test::start_child(program, server.name, {program_path()}));
-    for (int i = 0; i < 500 && !sprite; ++i) {
-      auto ids = x11test::windows_named(server.name, "Zumpley");
-      for (unsigned long id : ids)
-        if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
-      if (!sprite) std::this_thread::sleep_for(10ms);
+    void SetUp() override {
+        ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start";
+        before_start();
+        ASSERT_TRUE(x11test::start_child(program, server.name, {program_path()}));
+        for (int i = 0; i < 500 && !sprite; ++i) {
+            auto ids = x11test::windows_named(server.name, "Zumpley");
+            for (unsigned long id : ids)
+                if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
+            if (!sprite) std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
+        probe = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(probe, nullptr);
     }
-    ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
-    probe = XOpenDisplay(server.name.c_str());
-    ASSERT_NE(probe, nullptr);
-  }
-  void TearDown() override {
-    if (probe && server.pid > 0) XCloseDisplay(probe);
-    x11test::kill_child(program);
-    x11test::stop_xvfb(server);
-  }
+    void TearDown() override {
+        if (probe && server.pid > 0) XCloseDisplay(probe);
+        x11test::kill_child(program);
+        x11test::stop_xvfb(server);
+    }
 
-  virtual void before_start() {}
-  virtual std::string program_path() { return ZUMPLEY_PROGRAM; }
+    virtual void before_start() {}
+    virtual std::string program_path() { return ZUMPLEY_PROGRAM; }
 
-  Shape shape_of(unsigned long window, int kind) {
-    Shape s;
-    int count = 0, ordering = 0;
-    XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
-    s.rects.assign(rects, rects + count);
-    if (rects) XFree(rects);
-    return s;
-  }
+    Shape shape_of(unsigned long window, int kind) {
+        Shape s;
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
+        s.rects.assign(rects, rects + count);
+        if (rects) XFree(rects);
+        return s;
+    }
 
-  x11test::XvfbServer server;
-  x11test::ChildProcess program;
-  unsigned long sprite = 0;
-  Display* probe = nullptr;
+    x11test::XvfbServer server;
+    x11test::ChildProcess program;
+    unsigned long sprite = 0;
+    Display* probe = nullptr;
 };
 
 TEST_F(ZumpleyOnX11, TheCharactersWindowIsAShapedOverrideRedirectCell) {
-  auto info = x11test::window_info(server.name, sprite);
-  EXPECT_EQ(info["Override Redirect State"], "yes");
-  EXPECT_EQ(info["Width"], "60");
-  EXPECT_EQ(info["Height"], "100");
-  // Without a settings file the window is cut to the character's outline.
-  const Shape bounding = shape_of(sprite, ShapeBounding);
-  const Shape input = shape_of(sprite, ShapeInput);
-  EXPECT_GT(bounding.rects.size(), 1u);
-  // Input follows the bounding shape: the input shape is the server's
-  // default, the whole window, never set of its own.
-  ASSERT_EQ(input.rects.size(), 1u);
-  EXPECT_EQ(input.rects[0].width, 60);
-  EXPECT_EQ(input.rects[0].height, 100);
-  long area = 0;
-  for (const XRectangle& r : bounding.rects) area += long{r.width} * r.height;
-  EXPECT_GT(area, 300);
-  EXPECT_LT(area, 60 * 100);
+    auto info = x11test::window_info(server.name, sprite);
+    EXPECT_EQ(info["Override Redirect State"], "yes");
+    EXPECT_EQ(info["Width"], "60");
+    EXPECT_EQ(info["Height"], "100");
+    // Without a settings file the window is cut to the character's outline.
+    const Shape bounding = shape_of(sprite, ShapeBounding);
+    const Shape input = shape_of(sprite, ShapeInput);
+    EXPECT_GT(bounding.rects.size(), 1u);
+    // Input follows the bounding shape: the input shape is the server's
+    // default, the whole window, never set of its own.
+    ASSERT_EQ(input.rects.size(), 1u);
+    EXPECT_EQ(input.rects[0].width, 60);
+    EXPECT_EQ(input.rects[0].height, 100);
+    long area = 0;
+    for (const XRectangle& r : bounding.rects) area += long{r.width} * r.height;
+    EXPECT_GT(area, 300);
+    EXPECT_LT(area, 60 * 100);
 }
 
 TEST_F(ZumpleyOnX11, ItsPixelsAreOnTheScreenInsideItsWindow) {
-  // Take the window's place and the screen in one moment between ticks:
-  // retry when the character moved in between.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    auto before = x11test::window_info(server.name, sprite);
-    x11test::Screenshot shot;
-    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-    auto after = x11test::window_info(server.name, sprite);
-    if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-        before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-      continue;
-    const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
-    int drawn = 0, outside = 0;
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 60; ++x)
-        if (x0 + x >= 0 && x0 + x < shot.width && y0 + y >= 0 && y0 + y < shot.height && shot.at(x0 + x, y0 + y) != 0)
-          ++drawn;
-    // The black desktop everywhere else.
-    for (int y = 0; y < shot.height; y += 7)
-      for (int x = 0; x < shot.width; x += 7) {
-        const bool in_window = x >= x0 && x < x0 + 60 && y >= y0 && y < y0 + 100;
-        if (!in_window && shot.at(x, y) != 0) ++outside;
-      }
-    EXPECT_GT(drawn, 300) << "the character is not drawn in its window";
-    EXPECT_EQ(outside, 0);
-    return;
-  }
-  FAIL() << "the window never stood still for a screenshot";
+    // Take the window's place and the screen in one moment between ticks:
+    // retry when the character moved in between.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto before = x11test::window_info(server.name, sprite);
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        auto after = x11test::window_info(server.name, sprite);
+        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+            continue;
+        const int x0 = std::stoi(after["Absolute upper-left X"]),
+                  y0 = std::stoi(after["Absolute upper-left Y"]);
+        int drawn = 0, outside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (x0 + x >= 0 && x0 + x < shot.width && y0 + y >= 0 && y0 + y < shot.height &&
+                    shot.at(x0 + x, y0 + y) != 0)
+                    ++drawn;
+        // The black desktop everywhere else.
+        for (int y = 0; y < shot.height; y += 7)
+            for (int x = 0; x < shot.width; x += 7) {
+                const bool in_window = x >= x0 && x < x0 + 60 && y >= y0 && y < y0 + 100;
+                if (!in_window && shot.at(x, y) != 0) ++outside;
+            }
+        EXPECT_GT(drawn, 300) << "the character is not drawn in its window";
+        EXPECT_EQ(outside, 0);
+        return;
+    }
+    FAIL() << "the window never stood still for a screenshot";
 }
 
 TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
-  const Shape bounding = shape_of(sprite, ShapeBounding);
-  ASSERT_FALSE(bounding.rects.empty());
-  // The middle of the largest piece of the outline, relative to the window.
-  XRectangle best = bounding.rects.front();
-  for (const XRectangle& r : bounding.rects)
-    if (long{r.width} * r.height > long{best.width} * best.height) best = r;
-  const std::string x = std::to_string(best.x + best.width / 2), y = std::to_string(best.y + best.height / 2);
-  unsigned long menu = 0;
-  for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
-    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
-    for (int i = 0; i < 50 && !menu; ++i) {
-      for (unsigned long id : x11test::top_level_windows(server.name)) {
-        if (id == sprite) continue;
-        auto info = x11test::window_info(server.name, id);
-        if (info["Map State"] == "IsViewable" && info["Override Redirect State"] == "yes") menu = id;
-      }
-      if (!menu) std::this_thread::sleep_for(20ms);
+    const Shape bounding = shape_of(sprite, ShapeBounding);
+    ASSERT_FALSE(bounding.rects.empty());
+    // The middle of the largest piece of the outline, relative to the window.
+    XRectangle best = bounding.rects.front();
+    for (const XRectangle& r : bounding.rects)
+        if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+    const std::string x = std::to_string(best.x + best.width / 2),
+                      y = std::to_string(best.y + best.height / 2);
+    unsigned long menu = 0;
+    for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+        x11test::run_client(server.name,
+                            {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
+        for (int i = 0; i < 50 && !menu; ++i) {
+            for (unsigned long id : x11test::top_level_windows(server.name)) {
+                if (id == sprite) continue;
+                auto info = x11test::window_info(server.name, id);
+                if (info["Map State"] == "IsViewable" && info["Override Redirect State"] == "yes") menu = id;
+            }
+            if (!menu) std::this_thread::sleep_for(20ms);
+        }
     }
-  }
-  ASSERT_NE(menu, 0ul) << "no menu window opened";
-  EXPECT_EQ(x11test::top_level_windows(server.name).front(), menu) << "the menu is not on top";
-  // Esc closes it again.
-  x11test::run_client(server.name, {"xdotool", "key", "Escape"});
-  bool closed = false;
-  for (int i = 0; i < 100 && !closed; ++i) {
-    closed = x11test::window_info(server.name, menu)["Map State"] != "IsViewable";
-    if (!closed) std::this_thread::sleep_for(20ms);
-  }
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    ASSERT_NE(menu, 0ul) << "no menu window opened";
+    EXPECT_EQ(x11test::top_level_windows(server.name).front(), menu) << "the menu is not on top";
+    // Esc closes it again.
+    x11test::run_client(server.name, {"xdotool", "key", "Escape"});
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        closed = x11test::window_info(server.name, menu)["Map State"] != "IsViewable";
+        if (!closed) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnX11, ALeftPressCarriesTheCharacterWithThePointer) {
-  const Shape bounding = shape_of(sprite, ShapeBounding);
-  ASSERT_FALSE(bounding.rects.empty());
-  XRectangle best = bounding.rects.front();
-  for (const XRectangle& r : bounding.rects)
-    if (long{r.width} * r.height > long{best.width} * best.height) best = r;
-  const int gx = best.x + best.width / 2, gy = best.y + best.height / 2;
-  x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), std::to_string(gx),
-                                    std::to_string(gy), "mousedown", "1"});
-  // Carried, the character stays under the pointer: each move of the
-  // pointer moves the window by as much (inside the screen's limits).
-  auto info = x11test::window_info(server.name, sprite);
-  int x0 = std::stoi(info["Absolute upper-left X"]), y0 = std::stoi(info["Absolute upper-left Y"]);
-  const int px = x0 + gx, py = y0 + gy;
-  const int targets[][2] = {{300, 250}, {420, 300}, {250, 200}};
-  for (const auto& t : targets) {
-    x11test::run_client(server.name, {"xdotool", "mousemove", std::to_string(t[0]), std::to_string(t[1])});
-    bool followed = false;
-    for (int i = 0; i < 100 && !followed; ++i) {
-      info = x11test::window_info(server.name, sprite);
-      followed = std::stoi(info["Absolute upper-left X"]) == x0 + t[0] - px &&
-                 std::stoi(info["Absolute upper-left Y"]) == y0 + t[1] - py;
-      if (!followed) std::this_thread::sleep_for(10ms);
+    const Shape bounding = shape_of(sprite, ShapeBounding);
+    ASSERT_FALSE(bounding.rects.empty());
+    XRectangle best = bounding.rects.front();
+    for (const XRectangle& r : bounding.rects)
+        if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+    const int gx = best.x + best.width / 2, gy = best.y + best.height / 2;
+    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite),
+                                      std::to_string(gx), std::to_string(gy), "mousedown", "1"});
+    // Carried, the character stays under the pointer: each move of the
+    // pointer moves the window by as much (inside the screen's limits).
+    auto info = x11test::window_info(server.name, sprite);
+    int x0 = std::stoi(info["Absolute upper-left X"]), y0 = std::stoi(info["Absolute upper-left Y"]);
+    const int px = x0 + gx, py = y0 + gy;
+    const int targets[][2] = {{300, 250}, {420, 300}, {250, 200}};
+    for (const auto& t : targets) {
+        x11test::run_client(server.name,
+                            {"xdotool", "mousemove", std::to_string(t[0]), std::to_string(t[1])});
+        bool followed = false;
+        for (int i = 0; i < 100 && !followed; ++i) {
+            info = x11test::window_info(server.name, sprite);
+            followed = std::stoi(info["Absolute upper-left X"]) == x0 + t[0] - px &&
+                       std::stoi(info["Absolute upper-left Y"]) == y0 + t[1] - py;
+            if (!followed) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(followed) << "to " << t[0] << "," << t[1] << " the window stands at "
+                              << info["Absolute upper-left X"] << "," << info["Absolute upper-left Y"];
     }
-    EXPECT_TRUE(followed) << "to " << t[0] << "," << t[1] << " the window stands at "
-                          << info["Absolute upper-left X"] << "," << info["Absolute upper-left Y"];
-  }
-  x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
-  // Dropped, it is the program's again: nothing of ours holds the pointer.
-  x11test::ChildProcess below;
-  ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "100x100+650+450", "-event", "button"}));
-  for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-    std::this_thread::sleep_for(10ms);
-  x11test::run_client(server.name, {"xdotool", "mousemove", "700", "500", "click", "1"});
-  EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "") << "the pointer is still grabbed after the drop";
-  x11test::kill_child(below);
-  EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
+    // Dropped, it is the program's again: nothing of ours holds the pointer.
+    x11test::ChildProcess below;
+    ASSERT_TRUE(x11test::start_child(below, server.name,
+                                     {"/usr/bin/xev", "-geometry", "100x100+650+450", "-event", "button"}));
+    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    x11test::run_client(server.name, {"xdotool", "mousemove", "700", "500", "click", "1"});
+    EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "")
+        << "the pointer is still grabbed after the drop";
+    x11test::kill_child(below);
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnX11, KillingTheXServerEndsItWithinASecond) {
-  XCloseDisplay(probe);
-  probe = nullptr;
-  x11test::stop_xvfb(server);
-  EXPECT_EQ(x11test::wait_child(program, 1s), 1);
-  EXPECT_NE(x11test::child_errors(program).find("connection to the X display"), std::string::npos);
+    XCloseDisplay(probe);
+    probe = nullptr;
+    x11test::stop_xvfb(server);
+    EXPECT_EQ(x11test::wait_child(program, 1s), 1);
+    EXPECT_NE(x11test::child_errors(program).find("connection to the X display"), std::string::npos);
 }
 
 // Display mode 0: a rectangular window showing the character over a copy
 // of what the screen had beneath it, read back from the root window.
 class ZumpleyOnX11ModeNormal : public ZumpleyOnX11 {
 protected:
-  void before_start() override {
-    // Another program's window under the whole stage: its white is what the
-    // copied background must show.
-    ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "800x600+0+0", "-event", "button"}));
-    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-      std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
-    // The program reads its settings beside itself: a copy of it, in a folder of this test's own.
-    folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=0\n";
-  }
-  std::string program_path() override { return (folder / "zumpley").string(); }
-  void TearDown() override {
-    x11test::kill_child(below);
-    ZumpleyOnX11::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+    void before_start() override {
+        // Another program's window under the whole stage: its white is what the
+        // copied background must show.
+        ASSERT_TRUE(x11test::start_child(below, server.name,
+                                         {"/usr/bin/xev", "-geometry", "800x600+0+0", "-event", "button"}));
+        for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
+        // The program reads its settings beside itself: a copy of it, in a folder of this test's own.
+        folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=0\n";
+    }
+    std::string program_path() override { return (folder / "zumpley").string(); }
+    void TearDown() override {
+        x11test::kill_child(below);
+        ZumpleyOnX11::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
-  std::filesystem::path folder;
-  x11test::ChildProcess below;
+    std::filesystem::path folder;
+    x11test::ChildProcess below;
 };
 
 TEST_F(ZumpleyOnX11ModeNormal, TheWindowShowsTheCharacterOverTheScreenBeneathIt) {
-  const Shape bounding = shape_of(sprite, ShapeBounding);
-  ASSERT_EQ(bounding.rects.size(), 1u) << "mode 0 keeps the window rectangular";
-  EXPECT_EQ(bounding.rects[0].width, 60);
-  EXPECT_EQ(bounding.rects[0].height, 100);
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    auto before = x11test::window_info(server.name, sprite);
-    x11test::Screenshot shot;
-    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-    auto after = x11test::window_info(server.name, sprite);
-    if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-        before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-      continue;
-    const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
-    int white = 0, black = 0, other = 0;
-    for (int y = y0; y < y0 + 100; ++y)
-      for (int x = x0; x < x0 + 60; ++x) {
-        const uint32_t p = shot.at(x, y);
-        if (p == 0xffffff) ++white;
-        else if (p == 0) ++black;
-        else ++other;
-      }
-    EXPECT_GT(white, 1000) << "the copied background does not show around the character";
-    EXPECT_GT(other, 300) << "the character is not drawn";
-    // The character's outline is dark; the black of an empty root must not show through.
-    EXPECT_LT(black, 1000);
-    return;
-  }
-  FAIL() << "the window never stood still for a screenshot";
+    const Shape bounding = shape_of(sprite, ShapeBounding);
+    ASSERT_EQ(bounding.rects.size(), 1u) << "mode 0 keeps the window rectangular";
+    EXPECT_EQ(bounding.rects[0].width, 60);
+    EXPECT_EQ(bounding.rects[0].height, 100);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto before = x11test::window_info(server.name, sprite);
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        auto after = x11test::window_info(server.name, sprite);
+        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
+            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
+            continue;
+        const int x0 = std::stoi(after["Absolute upper-left X"]),
+                  y0 = std::stoi(after["Absolute upper-left Y"]);
+        int white = 0, black = 0, other = 0;
+        for (int y = y0; y < y0 + 100; ++y)
+            for (int x = x0; x < x0 + 60; ++x) {
+                const uint32_t p = shot.at(x, y);
+                if (p == 0xffffff)
+                    ++white;
+                else if (p == 0)
+                    ++black;
+                else
+                    ++other;
+            }
+        EXPECT_GT(white, 1000) << "the copied background does not show around the character";
+        EXPECT_GT(other, 300) << "the character is not drawn";
+        // The character's outline is dark; the black of an empty root must not show through.
+        EXPECT_LT(black, 1000);
+        return;
+    }
+    FAIL() << "the window never stood still for a screenshot";
 }
 
 }  // namespace

@@ -77,10 +77,11 @@ protected:
     // Opens Options from the character's menu and returns its window's size.
     bool options_size(int& width, int& height, unsigned long* window = nullptr) {
         const XRectangle piece = largest_piece();
-        const std::string x = std::to_string(piece.x + piece.width / 2), y = std::to_string(piece.y + piece.height / 2);
+        const std::string x = std::to_string(piece.x + piece.width / 2),
+                          y = std::to_string(piece.y + piece.height / 2);
         for (int attempt = 0; attempt < 5; ++attempt) {
-            x11test::run_client(server.name,
-                                {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
+            x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), x,
+                                              y, "click", "3"});
             std::this_thread::sleep_for(150ms);
             x11test::run_client(server.name, {"xdotool", "key", "o"});
             for (int i = 0; i < 100; ++i) {
@@ -161,8 +162,8 @@ TEST_P(ZumpleyAtAScale, APressOnTheScaledSilhouetteCarriesIt) {
     const XRectangle piece = largest_piece();
     ASSERT_GT(piece.width, 0);
     const int gx = piece.x + piece.width / 2, gy = piece.y + piece.height / 2;
-    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), std::to_string(gx),
-                                      std::to_string(gy), "mousedown", "1"});
+    x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite),
+                                      std::to_string(gx), std::to_string(gy), "mousedown", "1"});
     const int x0 = position("Absolute upper-left X"), y0 = position("Absolute upper-left Y");
     const int px = x0 + gx, py = y0 + gy;
     // Moves of whole blocks move the window by as much (targets in program
@@ -173,14 +174,17 @@ TEST_P(ZumpleyAtAScale, APressOnTheScaledSilhouetteCarriesIt) {
         x11test::run_client(server.name, {"xdotool", "mousemove", std::to_string(tx), std::to_string(ty)});
         bool followed = false;
         for (int i = 0; i < 100 && !followed; ++i) {
-            followed = position("Absolute upper-left X") == x0 + tx - px && position("Absolute upper-left Y") == y0 + ty - py;
+            followed = position("Absolute upper-left X") == x0 + tx - px &&
+                       position("Absolute upper-left Y") == y0 + ty - py;
             if (!followed) std::this_thread::sleep_for(10ms);
         }
         EXPECT_TRUE(followed) << "to " << target[0] << "," << target[1] << " the window stands at "
-                              << position("Absolute upper-left X") << "," << position("Absolute upper-left Y");
+                              << position("Absolute upper-left X") << ","
+                              << position("Absolute upper-left Y");
     }
     x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
-    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
 }
 
 TEST_P(ZumpleyAtAScale, TheOptionsDialogIsScaleTimesItsSize) {
@@ -216,7 +220,9 @@ TEST_P(ZumpleyAtAScale, TheOptionsDialogIsScaleTimesItsSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ZumpleyAtAScale, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "x" + std::to_string(info.param);
+                         });
 
 // An 8-bit screen has a colour map: the character in its own colours, not black.
 TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
@@ -241,7 +247,8 @@ TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
             before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
             continue;
         looked = true;
-        const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+        const int x0 = std::stoi(after["Absolute upper-left X"]),
+                  y0 = std::stoi(after["Absolute upper-left Y"]);
         int drawn = 0;
         std::set<uint32_t> colours;
         for (int y = std::max(y0, 0); y < std::min(y0 + 100, shot.height); ++y)
@@ -254,7 +261,8 @@ TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
         EXPECT_GE(colours.size(), 4u) << "the character's colours are missing";
     }
     EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
-    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
     x11test::kill_child(program);
     x11test::stop_xvfb(server);
 }
@@ -288,14 +296,17 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
     }
     XSync(probe, False);
     x11test::ChildProcess below;
-    ASSERT_TRUE(x11test::start_child(below, server.name, {"/usr/bin/xev", "-geometry", "960x1080+960+0", "-event", "button"}));
+    ASSERT_TRUE(x11test::start_child(below, server.name,
+                                     {"/usr/bin/xev", "-geometry", "960x1080+960+0", "-event", "button"}));
     for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
 
-    const auto folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-scaled-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-scaled-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley",
+                               std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder / "zumpley.ini") << "[Setup]\nMode=0\n";
     setenv("ZUMPLEY_SCALE", "2", 1);
     x11test::ChildProcess program;
@@ -320,7 +331,8 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
             before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
             continue;
         looked = true;
-        const int x0 = std::stoi(after["Absolute upper-left X"]), y0 = std::stoi(after["Absolute upper-left Y"]);
+        const int x0 = std::stoi(after["Absolute upper-left X"]),
+                  y0 = std::stoi(after["Absolute upper-left Y"]);
         EXPECT_EQ(after["Width"], "120");
         EXPECT_EQ(after["Height"], "200");
         EXPECT_GE(x0, 960) << "the window is not on the primary monitor";
@@ -328,16 +340,20 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
         for (int y = std::max(y0, 0); y < std::min(y0 + 200, shot.height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x0 + 120, shot.width); ++x) {
                 const uint32_t p = shot.at(x, y);
-                if (p == 0xffffff) ++white;
-                else if (p == 0) ++black;
-                else ++other;
+                if (p == 0xffffff)
+                    ++white;
+                else if (p == 0)
+                    ++black;
+                else
+                    ++other;
             }
         EXPECT_GT(white, 4000) << "the copied background does not show around the character";
         EXPECT_GT(other, 1200) << "the character is not drawn";
         EXPECT_LT(black, 4000) << "the background was read from elsewhere on the root";
     }
     EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
-    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos) << x11test::child_errors(program);
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
     x11test::kill_child(program);
     x11test::kill_child(below);
     XCloseDisplay(probe);

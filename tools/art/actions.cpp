@@ -115,4 +115,4 @@ std::vector<int> parse_images(const std::string& text) {
     return out;
 }
 
-} // namespace art
+}  // namespace art

@@ -13,13 +13,13 @@ struct ActionFrames {
     const char* images;  // image numbers, "r" before a number mirrors it
     int dx = 0;          // pixels per frame, facing 0
     int dy = 0;
-    const char* shows;   // what the action depicts (empty for one without a line)
+    const char* shows;  // what the action depicts (empty for one without a line)
 };
 
-const std::vector<ActionFrames>& action_frames();       // [action - 1]
-const std::vector<ActionFrames>& about_animations();    // [animation - 1]
+const std::vector<ActionFrames>& action_frames();     // [action - 1]
+const std::vector<ActionFrames>& about_animations();  // [animation - 1]
 
 // "1,r5" gives {1, -5}.
 std::vector<int> parse_images(const std::string& text);
 
-} // namespace art
+}  // namespace art

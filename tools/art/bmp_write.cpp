@@ -37,7 +37,9 @@ Bytes pack_rows(const IndexedImage& image, int bits) {
             switch (bits) {
             case 8: row[x] = v; break;
             case 4: row[x / 2] |= std::uint8_t((v & 15) << (x % 2 ? 0 : 4)); break;
-            case 1: if (v & 1) row[x / 8] |= std::uint8_t(0x80 >> (x % 8)); break;
+            case 1:
+                if (v & 1) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+                break;
             }
         }
     }
@@ -134,8 +136,8 @@ Bytes encode_bmp(const IndexedImage& image, const Palette& palette, int bits, Co
     put_u32(out, offset + std::uint32_t(body.size()));
     put_u32(out, 0);
     put_u32(out, offset);
-    put_info_header(out, image.width, image.height, bits, compression,
-                    std::uint32_t(body.size()), std::uint32_t(colours));
+    put_info_header(out, image.width, image.height, bits, compression, std::uint32_t(body.size()),
+                    std::uint32_t(colours));
     for (int i = 0; i < colours; ++i) {
         const Rgb& c = palette.entries[std::size_t(i)];
         out.push_back(c.b);
@@ -147,4 +149,4 @@ Bytes encode_bmp(const IndexedImage& image, const Palette& palette, int bits, Co
     return out;
 }
 
-} // namespace art
+}  // namespace art

@@ -12,7 +12,11 @@ namespace art {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Compression { None = 0, Rle8 = 1, Rle4 = 2 };
+enum class Compression {
+    None = 0,
+    Rle8 = 1,
+    Rle4 = 2
+};
 
 // A complete .bmp file: file header, 40-byte info header, `palette.count`
 // colour entries (`1 << bits` at most), then the pixel rows bottom first.
@@ -30,4 +34,4 @@ void put_u32(Bytes& out, std::uint32_t value);
 void put_info_header(Bytes& out, int width, int height, int bits, Compression compression,
                      std::uint32_t image_size, std::uint32_t colours_used);
 
-} // namespace art
+}  // namespace art

@@ -9,7 +9,7 @@ namespace art {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double line = 1.45;       // outline width in cell pixels
+constexpr double line = 1.45;  // outline width in cell pixels
 constexpr double head_r = 15.0;
 constexpr double upper_arm = 8.5, fore_arm = 8.5;
 constexpr double thigh = 6.0, shin = 6.5;
@@ -49,11 +49,11 @@ struct Painter {
 };
 
 struct Frame {
-    Vec up, side;         // torso axes
+    Vec up, side;  // torso axes
     Vec neck, head, chest;
     Vec shoulder_a, shoulder_b;
     Vec hip_a, hip_b;
-    double face_dx;       // how far the face features slide with the turn
+    double face_dx;  // how far the face features slide with the turn
 };
 
 Frame body_frame(const Pose& p) {
@@ -93,7 +93,8 @@ void draw_arm(Painter& pt, const Pose& p, Vec shoulder, Vec hand, bool open_hand
     const Vec e2 = middle_joint(shoulder, end2, upper_arm, fore_arm, -1.0);
     auto score = [&](Vec e) { return e.y + (e.x - shoulder.x) * outward * 0.6; };
     const Vec elbow = score(e1) >= score(e2) ? e1 : e2;
-    std::vector<Prim> prims{capsule(shoulder, elbow, 3.0, 2.7), capsule(elbow, end, 2.7, 2.5), circle(end, 3.5)};
+    std::vector<Prim> prims{capsule(shoulder, elbow, 3.0, 2.7), capsule(elbow, end, 2.7, 2.5),
+                            circle(end, 3.5)};
     if (open_hand) {
         const Vec dir = end - elbow;
         const double a = std::atan2(dir.x, -dir.y) * 180.0 / pi;
@@ -111,7 +112,8 @@ void draw_arm_behind(Painter& pt, Vec shoulder, Vec hand) {
 
 void draw_hand_over(Painter& pt, const Pose& p, Vec hand) {
     const double facing = p.turn >= 0 ? 1.0 : -1.0;
-    pt.part({ellipse(hand, 4.6, 3.0, -12 * facing), capsule(hand, hand + Vec{5.0 * facing, -0.8}, 1.8, 1.5)}, Fur);
+    pt.part({ellipse(hand, 4.6, 3.0, -12 * facing), capsule(hand, hand + Vec{5.0 * facing, -0.8}, 1.8, 1.5)},
+            Fur);
 }
 
 void draw_board(Painter& pt, const Pose& p) {
@@ -150,9 +152,7 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
             pt.part({circle(pc + Vec{0.7, -1.0}, 0.6)}, Shine, 0);
             break;
         }
-        case Eyes::Dot:
-            pt.part({ellipse(e + Vec{0, 0.2}, 3.4 * squeeze, 5.0)}, Pupil, 0);
-            break;
+        case Eyes::Dot: pt.part({ellipse(e + Vec{0, 0.2}, 3.4 * squeeze, 5.0)}, Pupil, 0); break;
         case Eyes::Happy:  // upturned arcs
             pt.part({capsule(e + Vec{-2.8 * squeeze, 1.2}, e + Vec{0, -1.4}, 0.9),
                      capsule(e + Vec{0, -1.4}, e + Vec{2.8 * squeeze, 1.2}, 0.9)},
@@ -168,7 +168,8 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
     const Vec m = fc + Vec{0, 7.2};
     switch (p.mouth) {
     case Mouth::Smile:
-        pt.part({capsule(m + Vec{-3.2, -0.8}, m + Vec{-1.2, 0.8}, 0.85), capsule(m + Vec{-1.2, 0.8}, m + Vec{1.2, 0.8}, 0.85),
+        pt.part({capsule(m + Vec{-3.2, -0.8}, m + Vec{-1.2, 0.8}, 0.85),
+                 capsule(m + Vec{-1.2, 0.8}, m + Vec{1.2, 0.8}, 0.85),
                  capsule(m + Vec{1.2, 0.8}, m + Vec{3.2, -0.8}, 0.85)},
                 Pupil, 0);
         break;
@@ -177,18 +178,16 @@ void draw_face(Painter& pt, const Pose& p, const Frame& f) {
         pt.part({ellipse(m + Vec{0, -1.6}, 4.6, 1.8)}, Fur, 0);  // flat top lip
         pt.part({ellipse(m + Vec{0, 2.0}, 2.0, 1.0)}, Tongue, 0);
         break;
-    case Mouth::Open:
-        pt.part({ellipse(m + Vec{0, 0.6}, 2.2, 2.7)}, MouthInside, 0.9);
-        break;
+    case Mouth::Open: pt.part({ellipse(m + Vec{0, 0.6}, 2.2, 2.7)}, MouthInside, 0.9); break;
     case Mouth::Wow:
         pt.part({ellipse(m + Vec{0, 0.6}, 3.0, 3.4)}, MouthInside, 0.9);
         pt.part({ellipse(m + Vec{0, 2.2}, 1.8, 1.0)}, Tongue, 0);
         break;
-    case Mouth::Flat:
-        pt.part({capsule(m + Vec{-2.4, 0.4}, m + Vec{2.4, 0.0}, 0.85)}, Pupil, 0);
-        break;
+    case Mouth::Flat: pt.part({capsule(m + Vec{-2.4, 0.4}, m + Vec{2.4, 0.0}, 0.85)}, Pupil, 0); break;
     case Mouth::Small:
-        pt.part({capsule(m + Vec{-1.4, 0.2}, m + Vec{0, 1.0}, 0.8), capsule(m + Vec{0, 1.0}, m + Vec{1.4, 0.2}, 0.8)}, Pupil, 0);
+        pt.part({capsule(m + Vec{-1.4, 0.2}, m + Vec{0, 1.0}, 0.8),
+                 capsule(m + Vec{0, 1.0}, m + Vec{1.4, 0.2}, 0.8)},
+                Pupil, 0);
         break;
     }
 }
@@ -213,15 +212,15 @@ void draw_extra(Painter& pt, const Pose& p) {
     switch (p.extra) {
     case Extra::None: break;
     case Extra::Question:
-        pt.part({capsule(a + Vec{-2.5, -3}, a + Vec{-1, -5}, 1.2), capsule(a + Vec{-1, -5}, a + Vec{1.8, -4.6}, 1.2),
-                 capsule(a + Vec{1.8, -4.6}, a + Vec{2.6, -2}, 1.2), capsule(a + Vec{2.6, -2}, a + Vec{0.2, 0.5}, 1.2),
+        pt.part({capsule(a + Vec{-2.5, -3}, a + Vec{-1, -5}, 1.2),
+                 capsule(a + Vec{-1, -5}, a + Vec{1.8, -4.6}, 1.2),
+                 capsule(a + Vec{1.8, -4.6}, a + Vec{2.6, -2}, 1.2),
+                 capsule(a + Vec{2.6, -2}, a + Vec{0.2, 0.5}, 1.2),
                  capsule(a + Vec{0.2, 0.5}, a + Vec{0.2, 2}, 1.2)},
                 Mark, 1.0);
         pt.part({circle(a + Vec{0.2, 5.2}, 1.4)}, Mark, 1.0);
         break;
-    case Extra::Sweat:
-        pt.part({capsule(a + Vec{0, -2.5}, a + Vec{0, 0.5}, 0.6, 1.8)}, Mark, 1.0);
-        break;
+    case Extra::Sweat: pt.part({capsule(a + Vec{0, -2.5}, a + Vec{0, 0.5}, 0.6, 1.8)}, Mark, 1.0); break;
     case Extra::Note:
         pt.part({circle(a + Vec{0, 3}, 2.0), capsule(a + Vec{1.6, 3}, a + Vec{1.6, -4}, 0.7),
                  capsule(a + Vec{1.6, -4}, a + Vec{4.0, -2.5}, 0.8)},
@@ -234,12 +233,14 @@ void draw_extra(Painter& pt, const Pose& p) {
         }
         break;
     case Extra::Spark:
-        pt.part({capsule(a + Vec{0, -3.5}, a + Vec{0, 3.5}, 0.8), capsule(a + Vec{-3.5, 0}, a + Vec{3.5, 0}, 0.8)}, Bulb, 1.0);
+        pt.part({capsule(a + Vec{0, -3.5}, a + Vec{0, 3.5}, 0.8),
+                 capsule(a + Vec{-3.5, 0}, a + Vec{3.5, 0}, 0.8)},
+                Bulb, 1.0);
         break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect clip) {
     Transform t = t_in;
@@ -269,9 +270,12 @@ void draw_pose(IndexedImage& canvas, const Pose& p, const Transform& t_in, Rect 
     }
     // Torso: a soft pear, the belly patch on the front.
     // Lit from the upper left: the shade colour shows as a crescent on the lower right.
-    pt.part({ellipse(f.chest, 11.5, 12.0, p.lean), ellipse(f.chest + f.up * 5.0, 9.0, 8.0, p.lean)}, FurShade);
+    pt.part({ellipse(f.chest, 11.5, 12.0, p.lean), ellipse(f.chest + f.up * 5.0, 9.0, 8.0, p.lean)},
+            FurShade);
     pt.part({ellipse(f.chest + Vec{-1.4, -1.4}, 10.0, 10.6, p.lean)}, Fur, 0);
-    pt.part({ellipse(f.chest - f.up * 1.0 + f.side * (p.turn * 3.5), 7.2 * (1.0 - 0.3 * std::fabs(p.turn)), 8.2, p.lean)}, Belly, 0);
+    pt.part({ellipse(f.chest - f.up * 1.0 + f.side * (p.turn * 3.5), 7.2 * (1.0 - 0.3 * std::fabs(p.turn)),
+                     8.2, p.lean)},
+            Belly, 0);
     draw_antenna(pt, p, f);
     draw_skull(pt, f);
     draw_face(pt, p, f);
@@ -297,4 +301,4 @@ void draw_face_only(IndexedImage& canvas, const Pose& p, const Transform& t, Rec
     draw_face(pt, p, f);
 }
 
-} // namespace art
+}  // namespace art

@@ -25,7 +25,7 @@ struct BitWriter {
     }
 };
 
-} // namespace
+}  // namespace
 
 Bytes lzw_encode(const std::vector<std::uint8_t>& pixels) {
     constexpr int min_bits = 8;
@@ -109,4 +109,4 @@ Bytes encode_gif(const std::vector<GifFrame>& frames, const Palette& palette, bo
     return out;
 }
 
-} // namespace art
+}  // namespace art

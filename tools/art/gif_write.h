@@ -20,4 +20,4 @@ Bytes encode_gif(const std::vector<GifFrame>& frames, const Palette& palette, bo
 // The LZW code stream of one frame (8-bit minimum code size), unblocked.
 Bytes lzw_encode(const std::vector<std::uint8_t>& pixels);
 
-} // namespace art
+}  // namespace art

@@ -5,7 +5,8 @@ namespace {
 
 Bytes and_mask(int width, int height, const std::vector<bool>& transparent) {
     IndexedImage mask(width, height);
-    for (int i = 0; i < width * height; ++i) mask.pixels[std::size_t(i)] = transparent[std::size_t(i)] ? 1 : 0;
+    for (int i = 0; i < width * height; ++i)
+        mask.pixels[std::size_t(i)] = transparent[std::size_t(i)] ? 1 : 0;
     return pack_rows(mask, 1);
 }
 
@@ -28,7 +29,7 @@ Bytes icon_body(const IconEntry& e) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 Bytes encode_ico(const std::vector<IconEntry>& entries) {
     std::vector<Bytes> bodies;
@@ -87,4 +88,4 @@ Bytes encode_cur(const IndexedImage& cursor, int hot_x, int hot_y) {
     return out;
 }
 
-} // namespace art
+}  // namespace art

@@ -24,4 +24,4 @@ Bytes encode_ico(const std::vector<IconEntry>& entries);
 // A 32 x 32 monochrome cursor. Each pixel is 0 transparent, 1 black, 2 white.
 Bytes encode_cur(const IndexedImage& cursor, int hot_x, int hot_y);
 
-} // namespace art
+}  // namespace art

@@ -26,9 +26,10 @@ struct IndexedImage {
     std::vector<std::uint8_t> pixels;
 
     IndexedImage() = default;
-    IndexedImage(int w, int h, std::uint8_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+    IndexedImage(int w, int h, std::uint8_t fill = 0)
+        : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
     std::uint8_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
     std::uint8_t& at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
 };
 
-} // namespace art
+}  // namespace art

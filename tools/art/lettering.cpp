@@ -34,14 +34,18 @@ struct Glyph {
 // descenders to 74.
 std::vector<Glyph> title_glyphs() {
     std::vector<Glyph> g;
-    g.push_back({24, {{{0, 22}, {24, 22}, {1, 60}, {25, 60}}}});                         // Z
+    g.push_back({24, {{{0, 22}, {24, 22}, {1, 60}, {25, 60}}}});                                   // Z
     g.push_back({20, {{{0, 36}, {0, 50}}, arc({10, 50}, 10, 10, 180, 0), {{20, 36}, {20, 60}}}});  // u
-    g.push_back({30, {{{0, 60}, {0, 36}}, arc({7.5, 45}, 7.5, 8, 180, 360), {{15, 45}, {15, 60}},
-                      arc({22.5, 45}, 7.5, 8, 180, 360), {{30, 45}, {30, 60}}}});       // m
-    g.push_back({21, {{{0, 36}, {0, 75}}, arc({10.5, 48}, 10.5, 12, 0, 360)}});         // p
-    g.push_back({0, {{{0, 20}, {0, 60}}}});                                              // l
-    g.push_back({21, {{{1, 48}, {21, 48}}, arc({10.5, 48}, 10.5, 12, 0, -300)}});       // e
-    g.push_back({22, {{{0, 36}, {11, 60}}, {{22, 36}, {7, 75}}}});                       // y
+    g.push_back({30,
+                 {{{0, 60}, {0, 36}},
+                  arc({7.5, 45}, 7.5, 8, 180, 360),
+                  {{15, 45}, {15, 60}},
+                  arc({22.5, 45}, 7.5, 8, 180, 360),
+                  {{30, 45}, {30, 60}}}});                                         // m
+    g.push_back({21, {{{0, 36}, {0, 75}}, arc({10.5, 48}, 10.5, 12, 0, 360)}});    // p
+    g.push_back({0, {{{0, 20}, {0, 60}}}});                                        // l
+    g.push_back({21, {{{1, 48}, {21, 48}}, arc({10.5, 48}, 10.5, 12, 0, -300)}});  // e
+    g.push_back({22, {{{0, 36}, {11, 60}}, {{22, 36}, {7, 75}}}});                 // y
     return g;
 }
 
@@ -58,7 +62,7 @@ Part strokes_part(const std::vector<Glyph>& glyphs, double gap, Vec at, double r
     return part;
 }
 
-} // namespace
+}  // namespace
 
 IndexedImage title_logo() {
     IndexedImage img(236, 89, 0);
@@ -77,4 +81,4 @@ IndexedImage title_logo() {
     return img;
 }
 
-} // namespace art
+}  // namespace art

@@ -8,4 +8,4 @@ namespace art {
 // 236 x 89, on black (index 0), colours of the character palette.
 IndexedImage title_logo();
 
-} // namespace art
+}  // namespace art

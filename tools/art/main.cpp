@@ -20,13 +20,14 @@ bool write_file(const std::string& path, const art::Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "zumpley-art: cannot write %s: check that the folder exists and is writable\n", path.c_str());
+        std::fprintf(stderr, "zumpley-art: cannot write %s: check that the folder exists and is writable\n",
+                     path.c_str());
         return false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--docs") == 0)) {

@@ -84,9 +84,6 @@ const std::vector<const char*> grab_rows = {
     "..........XXXXXXXXXXX",
 };
 
-
-
-
 // The About picture: the character waving, larger, in front of a sky.
 IndexedImage about_picture(Palette& palette) {
     palette = character_palette();
@@ -96,7 +93,8 @@ IndexedImage about_picture(Palette& palette) {
     palette.entries[216] = Rgb{92, 164, 88};
     IndexedImage img(100, 140, 0);
     for (int y = 0; y < 140; ++y)
-        for (int x = 0; x < 100; ++x) img.at(x, y) = std::uint8_t(y < 118 ? 210 + std::min(4, y / 24) : (y < 121 ? 216 : 215));
+        for (int x = 0; x < 100; ++x)
+            img.at(x, y) = std::uint8_t(y < 118 ? 210 + std::min(4, y / 24) : (y < 121 ? 216 : 215));
     IndexedImage cell(100, 140, Key);
     Transform t;
     t.scale = 1.5;
@@ -146,7 +144,7 @@ IconEntry icon_entry(int size, int bits) {
     return e;
 }
 
-} // namespace
+}  // namespace
 
 IndexedImage film_panel() {
     // Black bands down both edges, white between, and a black bar across near
@@ -251,4 +249,4 @@ std::vector<OutputFile> resource_files() {
     return files;
 }
 
-} // namespace art
+}  // namespace art

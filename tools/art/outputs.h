@@ -17,8 +17,8 @@ Rect pose_extent(int image);                         // painted box of the pose,
 IndexedImage sprite_sheet();                         // 540 x 500, palette character_palette()
 IndexedImage mask_sheet(const IndexedImage& sheet);  // 1 where the sheet is not key
 
-IndexedImage film_panel();      // 86 x 120, film_palette() indices
-IndexedImage sprocket_hole();   // 7 x 5, film_palette() indices
+IndexedImage film_panel();     // 86 x 120, film_palette() indices
+IndexedImage sprocket_hole();  // 7 x 5, film_palette() indices
 Palette film_palette();
 
 struct OutputFile {
@@ -36,4 +36,4 @@ IndexedImage desktop_icon(int size);  // palette desktop_icon_palette(), 0 trans
 Palette desktop_icon_palette();
 std::vector<OutputFile> desktop_icon_files();
 
-} // namespace art
+}  // namespace art

@@ -37,4 +37,4 @@ Palette character_palette() {
     return p;
 }
 
-} // namespace art
+}  // namespace art

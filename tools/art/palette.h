@@ -42,4 +42,4 @@ enum ReviewInk : std::uint8_t {
 
 Palette character_palette();
 
-} // namespace art
+}  // namespace art

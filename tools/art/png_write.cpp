@@ -33,18 +33,22 @@ struct BitWriter {
 
 // The fixed literal/length code of deflate.
 void put_symbol(BitWriter& w, int symbol) {
-    if (symbol < 144) w.put_code(std::uint32_t(0x30 + symbol), 8);
-    else if (symbol < 256) w.put_code(std::uint32_t(0x190 + symbol - 144), 9);
-    else if (symbol < 280) w.put_code(std::uint32_t(symbol - 256), 7);
-    else w.put_code(std::uint32_t(0xC0 + symbol - 280), 8);
+    if (symbol < 144)
+        w.put_code(std::uint32_t(0x30 + symbol), 8);
+    else if (symbol < 256)
+        w.put_code(std::uint32_t(0x190 + symbol - 144), 9);
+    else if (symbol < 280)
+        w.put_code(std::uint32_t(symbol - 256), 7);
+    else
+        w.put_code(std::uint32_t(0xC0 + symbol - 280), 8);
 }
 
 constexpr std::array<int, 29> length_base = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> length_extra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> distance_base = {1,   2,   3,   4,    5,    7,    9,    13,   17,    25,
-                                               33,  49,  65,  97,   129,  193,  257,  385,  513,   769,
+constexpr std::array<int, 30> distance_base = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 
 void put_match(BitWriter& w, int length, int distance) {
@@ -61,7 +65,9 @@ void put_match(BitWriter& w, int length, int distance) {
 int match_length(const Bytes& data, std::size_t at, std::size_t distance) {
     if (distance == 0 || distance > at) return 0;
     int n = 0;
-    while (n < 258 && at + std::size_t(n) < data.size() && data[at + std::size_t(n)] == data[at + std::size_t(n) - distance]) ++n;
+    while (n < 258 && at + std::size_t(n) < data.size() &&
+           data[at + std::size_t(n)] == data[at + std::size_t(n) - distance])
+        ++n;
     return n;
 }
 
@@ -86,7 +92,7 @@ void put_chunk(Bytes& out, const char* type, const Bytes& body) {
     put_u32_be(out, crc32(out.data() + start, out.size() - start));
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
     crc = ~crc;
@@ -125,7 +131,7 @@ Bytes zlib_compress_rows(const Bytes& data, std::size_t row) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 Bytes zlib_compress(const Bytes& data) { return zlib_compress_rows(data, 0); }
 
@@ -157,4 +163,4 @@ Bytes encode_png(const IndexedImage& image, const Palette& palette) {
     return out;
 }
 
-} // namespace art
+}  // namespace art

@@ -15,4 +15,4 @@ Bytes zlib_compress(const Bytes& data);
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
-} // namespace art
+}  // namespace art

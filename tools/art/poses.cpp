@@ -145,8 +145,8 @@ const std::array<Pose, pose_count> table = {{
 }};
 // clang-format on
 
-} // namespace
+}  // namespace
 
 const std::array<Pose, pose_count>& poses() { return table; }
 
-} // namespace art
+}  // namespace art

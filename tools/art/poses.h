@@ -17,4 +17,4 @@ constexpr int pose_count = 43;
 // poses()[n - 1] is image number n.
 const std::array<Pose, pose_count>& poses();
 
-} // namespace art
+}  // namespace art

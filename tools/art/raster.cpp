@@ -11,7 +11,7 @@ constexpr double pi = 3.14159265358979323846;
 double length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 
-} // namespace
+}  // namespace
 
 Vec down_turned(double degrees) {
     const double r = degrees * pi / 180.0;
@@ -110,4 +110,4 @@ Rect painted_bounds(const IndexedImage& canvas, std::uint8_t background) {
     return r;
 }
 
-} // namespace art
+}  // namespace art

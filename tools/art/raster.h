@@ -9,7 +9,9 @@
 
 namespace art {
 
-struct Vec { double x = 0, y = 0; };
+struct Vec {
+    double x = 0, y = 0;
+};
 inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
@@ -21,7 +23,11 @@ Vec down_turned(double degrees);
 // One primitive: a circle, an ellipse (turned by `angle` degrees) or a
 // capsule from `a` to `b` whose radius runs from `ra` to `rb`.
 struct Prim {
-    enum Kind { Circle, Ellipse, Capsule } kind = Circle;
+    enum Kind {
+        Circle,
+        Ellipse,
+        Capsule
+    } kind = Circle;
     Vec a, b;
     double ra = 0, rb = 0;
     double angle = 0;
@@ -57,11 +63,13 @@ struct Transform {
 
 // Paints the part onto the canvas: its outline ring first, then its fill.
 // `clip` limits painting to a rectangle of the canvas.
-struct Rect { int x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 void paint(IndexedImage& canvas, const Part& part, const Transform& t, Rect clip);
 void paint(IndexedImage& canvas, const Part& part, const Transform& t);
 
 // Bounding box of every pixel that differs from `background` (empty if none).
 Rect painted_bounds(const IndexedImage& canvas, std::uint8_t background);
 
-} // namespace art
+}  // namespace art

@@ -29,7 +29,8 @@ void put_number(IndexedImage& img, int x, int y, int n, int size) {
                     for (int dy = 0; dy < size; ++dy)
                         for (int dx = 0; dx < size; ++dx) {
                             const int px = x + int(i) * 4 * size + c * size + dx, py = y + r * size + dy;
-                            if (px >= 0 && py >= 0 && px < img.width && py < img.height) img.at(px, py) = LabelInk;
+                            if (px >= 0 && py >= 0 && px < img.width && py < img.height)
+                                img.at(px, py) = LabelInk;
                         }
 }
 
@@ -130,7 +131,8 @@ OutputFile about_film(int number, const IndexedImage& sheet) {
             for (int x : {2, 77})
                 for (int r = 0; r < hole.height; ++r)
                     for (int c = 0; c < hole.width; ++c)
-                        if (y + r >= 0 && y + r < panel.height) img.at(x + c, y + r) = film_ink[hole.at(c, r)];
+                        if (y + r >= 0 && y + r < panel.height)
+                            img.at(x + c, y + r) = film_ink[hole.at(c, r)];
         const int n = images[std::size_t(t) % images.size()];
         stamp(img, sheet, n, n < 0, 13, 10);
         frames.push_back({zoomed(img), 22});
@@ -152,7 +154,7 @@ OutputFile tour(const char* name, const std::vector<Step>& steps, const IndexedI
     return {name, encode_gif(film_of(p.shots, sheet, 15), character_palette(), true)};
 }
 
-} // namespace
+}  // namespace
 
 OutputFile pose_notes() {
     std::string t;
@@ -217,17 +219,67 @@ std::vector<OutputFile> review_files() {
     }
     for (int n = 1; n <= int(about_animations().size()); ++n) files.push_back(about_film(n, sheet));
     // A few chains of actions as the behaviour may play them.
-    files.push_back(tour("tour-looking.gif", {{2, false}, {3, false}, {4, false}, {3, false}, {5, false}, {3, true}, {6, false}}, sheet));
-    files.push_back(tour("tour-skateboard.gif", {{8, false}, {12, false}, {9, true}, {10, false}, {11, false}, {12, false},
-                                                 {9, true}, {10, false}, {11, false}, {12, false}, {13, false}}, sheet));
-    files.push_back(tour("tour-halfpipe.gif", {{8, false}, {9, false}, {10, false}, {14, false}, {15, false}, {16, false},
-                                               {18, false}, {19, false}, {20, false}, {21, false}, {22, false}, {17, true},
-                                               {18, false}, {19, false}, {20, false}, {21, false}, {22, false}, {23, true}}, sheet));
-    files.push_back(tour("tour-push.gif", {{8, false}, {9, false}, {10, false}, {14, false}, {15, false}, {16, false}, {18, false},
-                                           {19, false}, {24, true}, {28, false}, {29, true}, {30, false}, {31, false}, {32, false},
-                                           {24, true}, {25, false}, {26, false}, {27, false}, {1, false}}, sheet));
-    files.push_back(tour("tour-joy.gif", {{33, false}, {33, false}, {34, false}, {35, false}, {37, false}, {36, false}, {7, false}}, sheet));
+    files.push_back(tour("tour-looking.gif",
+                         {{2, false}, {3, false}, {4, false}, {3, false}, {5, false}, {3, true}, {6, false}},
+                         sheet));
+    files.push_back(tour("tour-skateboard.gif",
+                         {{8, false},
+                          {12, false},
+                          {9, true},
+                          {10, false},
+                          {11, false},
+                          {12, false},
+                          {9, true},
+                          {10, false},
+                          {11, false},
+                          {12, false},
+                          {13, false}},
+                         sheet));
+    files.push_back(tour("tour-halfpipe.gif",
+                         {{8, false},
+                          {9, false},
+                          {10, false},
+                          {14, false},
+                          {15, false},
+                          {16, false},
+                          {18, false},
+                          {19, false},
+                          {20, false},
+                          {21, false},
+                          {22, false},
+                          {17, true},
+                          {18, false},
+                          {19, false},
+                          {20, false},
+                          {21, false},
+                          {22, false},
+                          {23, true}},
+                         sheet));
+    files.push_back(tour("tour-push.gif",
+                         {{8, false},
+                          {9, false},
+                          {10, false},
+                          {14, false},
+                          {15, false},
+                          {16, false},
+                          {18, false},
+                          {19, false},
+                          {24, true},
+                          {28, false},
+                          {29, true},
+                          {30, false},
+                          {31, false},
+                          {32, false},
+                          {24, true},
+                          {25, false},
+                          {26, false},
+                          {27, false},
+                          {1, false}},
+                         sheet));
+    files.push_back(tour(
+        "tour-joy.gif",
+        {{33, false}, {33, false}, {34, false}, {35, false}, {37, false}, {36, false}, {7, false}}, sheet));
     return files;
 }
 
-} // namespace art
+}  // namespace art

@@ -14,4 +14,4 @@ std::vector<OutputFile> review_files();
 // resources/POSES.md: what each image and each action shows, from the tables.
 OutputFile pose_notes();
 
-} // namespace art
+}  // namespace art

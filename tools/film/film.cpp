@@ -35,16 +35,15 @@ Random15Generator generator = {1};
 
 int32_t seeded_random(void*) { return random15_next(generator); }
 
-int program(void*)
-{
+int program(void*) {
     app_reset();
-    const int code = app_main(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL);
+    const int code =
+        app_main(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), SW_SHOWNORMAL);
     return code;
 }
 
 // A sky with soft bands over a meadow: calm enough that the character stands out.
-std::vector<std::uint32_t> wallpaper(int w, int h)
-{
+std::vector<std::uint32_t> wallpaper(int w, int h) {
     std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -60,18 +59,17 @@ std::vector<std::uint32_t> wallpaper(int w, int h)
                 g = tuft ? 150 : 176;
                 b = tuft ? 60 : 80;
             }
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = (r << 16) | (g << 8) | b;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                (r << 16) | (g << 8) | b;
         }
     return pixels;
 }
 
-bool parse(int argc, char** argv, FilmOptions* o)
-{
+bool parse(int argc, char** argv, FilmOptions* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (v == nullptr)
-            return false;
+        if (v == nullptr) return false;
         if (a == "--seconds")
             o->seconds = std::atoi(v);
         else if (a == "--seed")
@@ -79,8 +77,7 @@ bool parse(int argc, char** argv, FilmOptions* o)
         else if (a == "--mode")
             o->mode = std::atoi(v);
         else if (a == "--size") {
-            if (std::sscanf(v, "%dx%d", &o->width, &o->height) != 2)
-                return false;
+            if (std::sscanf(v, "%dx%d", &o->width, &o->height) != 2) return false;
         } else if (a == "--out")
             o->out = v;
         else
@@ -91,14 +88,14 @@ bool parse(int argc, char** argv, FilmOptions* o)
            o->height <= 4000;
 }
 
-bool write_frame(const std::filesystem::path& path, int w, int h, const std::vector<std::uint32_t>& screen)
-{
+bool write_frame(const std::filesystem::path& path, int w, int h, const std::vector<std::uint32_t>& screen) {
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << w << " " << h << "\n255\n";
     std::vector<char> row(static_cast<size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = screen[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            const std::uint32_t p =
+                screen[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
             row[static_cast<size_t>(x) * 3] = static_cast<char>((p >> 16) & 0xFF);
             row[static_cast<size_t>(x) * 3 + 1] = static_cast<char>((p >> 8) & 0xFF);
             row[static_cast<size_t>(x) * 3 + 2] = static_cast<char>(p & 0xFF);
@@ -110,12 +107,12 @@ bool write_frame(const std::filesystem::path& path, int w, int h, const std::vec
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     FilmOptions o;
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
-                     "usage: zumpley-film [--seconds 1..600] [--seed N] [--mode 0|1|2] [--size WxH] [--out FILE.gif]\n");
+                     "usage: zumpley-film [--seconds 1..600] [--seed N] [--mode 0|1|2] [--size WxH] [--out "
+                     "FILE.gif]\n");
         return 2;
     }
     // The program reads its settings beside its executable: this tool's.
@@ -125,8 +122,8 @@ int main(int argc, char** argv)
         std::ofstream file(ini, std::ios::binary);
         file << "[Setup]\r\nMode=" << o.mode << "\r\n";
     }
-    const std::filesystem::path frames = std::filesystem::temp_directory_path() /
-                                         ("zumpley-film-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path frames =
+        std::filesystem::temp_directory_path() / ("zumpley-film-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(frames);
 
     generator.state = o.seed;
@@ -164,7 +161,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zumpley-film: convert (ImageMagick) failed; install the imagemagick package\n");
         return 1;
     }
-    std::printf("zumpley-film: %d frames, %d s at real speed, seed %u, mode %d: %s%s\n", count, o.seconds, o.seed,
-                o.mode, o.out.c_str(), ended ? " (the program ended early)" : "");
+    std::printf("zumpley-film: %d frames, %d s at real speed, seed %u, mode %d: %s%s\n", count, o.seconds,
+                o.seed, o.mode, o.out.c_str(), ended ? " (the program ended early)" : "");
     return 0;
 }

@@ -70,8 +70,8 @@ bool parse_fields(const std::string& text, char separator, size_t count, int64_t
     while (true) {
         const size_t end = text.find(separator, start);
         int64_t value = 0;
-        if (!parse_integer(text.substr(start, end == std::string::npos ? end : end - start), low,
-                           high, value)) {
+        if (!parse_integer(text.substr(start, end == std::string::npos ? end : end - start), low, high,
+                           value)) {
             return false;
         }
         values.push_back(value);
@@ -95,16 +95,17 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::ost
         const std::string value = argv[++i];
         if (option == "--screen") {
             if (!parse_fields(value, 'x', 2, 1, INT32_MAX / 4, v)) {
-                return fail_usage(err, "--screen wants WIDTHxHEIGHT, two positive integers: " +
-                                           value);
+                return fail_usage(err, "--screen wants WIDTHxHEIGHT, two positive integers: " + value);
             }
             options.stage.screen_width = static_cast<int32_t>(v[0]);
             options.stage.screen_height = static_cast<int32_t>(v[1]);
             have_screen = true;
         } else if (option == "--margins") {
             if (!parse_fields(value, ',', 4, 0, INT32_MAX / 4, v)) {
-                return fail_usage(err, "--margins wants LEFT,TOP,RIGHT,BOTTOM, four integers "
-                                       "from 0: " + value);
+                return fail_usage(err,
+                                  "--margins wants LEFT,TOP,RIGHT,BOTTOM, four integers "
+                                  "from 0: " +
+                                      value);
             }
             options.stage.margins = {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
                                      static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
@@ -124,14 +125,18 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::ost
         } else if (option == "--carry") {
             if (!parse_fields(value, ',', 6, INT16_MIN, INT32_MAX, v) || v[0] < 1 || v[3] <= v[0] ||
                 v[1] > INT16_MAX || v[2] > INT16_MAX || v[4] > INT16_MAX || v[5] > INT16_MAX) {
-                return fail_usage(err, "--carry wants T,X,Y,U,X2,Y2: ticks 1 <= T < U, points "
-                                       "from -32768 to 32767: " + value);
+                return fail_usage(err,
+                                  "--carry wants T,X,Y,U,X2,Y2: ticks 1 <= T < U, points "
+                                  "from -32768 to 32767: " +
+                                      value);
             }
             const CarryPlan plan = {v[0], static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
                                     v[3], static_cast<int32_t>(v[4]), static_cast<int32_t>(v[5])};
             if (!options.carries.empty() && plan.pick_tick < options.carries.back().drop_tick) {
-                return fail_usage(err, "each --carry must start at or after the drop of the one "
-                                       "before: " + value);
+                return fail_usage(err,
+                                  "each --carry must start at or after the drop of the one "
+                                  "before: " +
+                                      value);
             }
             options.carries.push_back(plan);
         } else {
@@ -158,9 +163,7 @@ int32_t from_replay(void* context) {
     return replay.values[replay.next++];
 }
 
-int32_t from_seed(void* context) {
-    return random15_next(*static_cast<Random15Generator*>(context));
-}
+int32_t from_seed(void* context) { return random15_next(*static_cast<Random15Generator*>(context)); }
 
 bool read_replay(const std::string& path, Replay& replay, std::ostream& err) {
     std::ifstream file(path);
@@ -191,8 +194,7 @@ bool read_replay(const std::string& path, Replay& replay, std::ostream& err) {
 void print_state(std::ostream& out, int64_t tick) {
     const BehaviourEngine& e = *behaviour_engine;
     out << tick << ',' << sprite_view.x << ',' << sprite_view.y << ',' << sprite_view.cell << ','
-        << sprite_view.mirrored << ',' << e.current_action + 1 << ',' << e.frame << ','
-        << e.facing << '\n';
+        << sprite_view.mirrored << ',' << e.current_action + 1 << ',' << e.frame << ',' << e.facing << '\n';
 }
 
 // Restores the engine's own generator and message stream however the run ends.

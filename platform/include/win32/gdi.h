@@ -102,10 +102,12 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour);
 COLORREF WINAPI GetTextColor(HDC hdc);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour);
-BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop);
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                   DWORD rop);
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
                        int source_width, int source_height, DWORD rop);
-int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage);
 
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
 int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode);

@@ -19,8 +19,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // resources; sends WM_INITDIALOG (lParam = init_param) and, when it returns
 // nonzero, puts the focus on the first tab stop. Null when the template is
 // missing or a control cannot be made.
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner,
-                               DLGPROC dialog_proc, LPARAM init_param);
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC dialog_proc,
+                               LPARAM init_param);
 #define CreateDialogA(inst, name, owner, proc) CreateDialogParamA(inst, name, owner, proc, 0)
 
 // Keyboard handling of a modeless dialog: Tab/Shift+Tab between tab stops,
@@ -42,8 +42,7 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 characters and a terminating zero; returns the
 // number of characters copied (0 and an empty string for a missing control).
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam,
-                                   LPARAM lparam);
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL WINAPI CheckRadioButton(HWND dialog, int first_id, int last_id, int check_id);
@@ -62,8 +61,7 @@ BOOL WINAPI DestroyMenu(HMENU menu);
 // its own modal loop (other windows keep getting timers and paints). The
 // chosen entry is posted to owner as WM_COMMAND (id in the low word);
 // with TPM_RETURNCMD it is returned instead. reserved and rect are ignored.
-BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                           const RECT* rect);
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // ---- Message boxes ------------------------------------------------------------
 

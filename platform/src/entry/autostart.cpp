@@ -72,9 +72,12 @@ std::string desktop_exec_value(const std::string& path) {
     // syntax doubles every backslash once more.
     std::string quoted = "\"";
     for (char c : doubled) {
-        if (c == '\\') quoted += "\\\\\\\\";
-        else if (c == '"' || c == '`' || c == '$') quoted += std::string("\\\\") + c;
-        else quoted += c;
+        if (c == '\\')
+            quoted += "\\\\\\\\";
+        else if (c == '"' || c == '`' || c == '$')
+            quoted += std::string("\\\\") + c;
+        else
+            quoted += c;
     }
     return quoted + "\"";
 }
@@ -82,8 +85,9 @@ std::string desktop_exec_value(const std::string& path) {
 int set_autostart(bool on) {
     const std::string config = config_home();
     if (config.empty()) {
-        std::fprintf(stderr, "zumpley: neither XDG_CONFIG_HOME nor HOME is set, so there is no autostart folder; "
-                             "set HOME and try again.\n");
+        std::fprintf(stderr,
+                     "zumpley: neither XDG_CONFIG_HOME nor HOME is set, so there is no autostart folder; "
+                     "set HOME and try again.\n");
         return 1;
     }
     const std::string folder = config + "/autostart";
@@ -97,30 +101,34 @@ int set_autostart(bool on) {
             std::printf("Zumpley was not set to start when you log in (no %s).\n", entry.c_str());
             return 0;
         }
-        std::fprintf(stderr, "zumpley: cannot remove %s: %s. Check the folder's permissions.\n", entry.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "zumpley: cannot remove %s: %s. Check the folder's permissions.\n",
+                     entry.c_str(), std::strerror(errno));
         return 1;
     }
     const std::string program = this_program();
     if (program.empty()) {
-        std::fprintf(stderr, "zumpley: cannot find this program's own path (/proc/self/exe); "
-                             "the autostart entry was not written.\n");
+        std::fprintf(stderr,
+                     "zumpley: cannot find this program's own path (/proc/self/exe); "
+                     "the autostart entry was not written.\n");
         return 1;
     }
     if (!make_folders(folder)) {
-        std::fprintf(stderr, "zumpley: cannot make the folder %s: %s. Check its permissions.\n", folder.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "zumpley: cannot make the folder %s: %s. Check its permissions.\n",
+                     folder.c_str(), std::strerror(errno));
         return 1;
     }
-    const std::string text = "[Desktop Entry]\n"
-                             "Type=Application\n"
-                             "Name=Zumpley\n"
-                             "Comment=A small cartoon character that wanders over your desktop\n"
-                             "Exec=" + desktop_exec_value(program) + "\n"
-                             "Icon=zumpley\n"
-                             "Terminal=false\n"
-                             "StartupNotify=false\n"
-                             "X-GNOME-Autostart-enabled=true\n";
+    const std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Zumpley\n"
+        "Comment=A small cartoon character that wanders over your desktop\n"
+        "Exec=" +
+        desktop_exec_value(program) +
+        "\n"
+        "Icon=zumpley\n"
+        "Terminal=false\n"
+        "StartupNotify=false\n"
+        "X-GNOME-Autostart-enabled=true\n";
     if (!write_whole_file(entry, text)) {
         std::fprintf(stderr, "zumpley: cannot write %s: %s. Check the folder's permissions.\n", entry.c_str(),
                      std::strerror(errno));

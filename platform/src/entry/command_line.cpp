@@ -67,23 +67,16 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
 
 int run_command(const ParsedCommandLine& parsed) {
     switch (parsed.command) {
-    case Command::Help:
-        std::fputs(usage_text, stdout);
-        return 0;
-    case Command::Version:
-        std::printf("Zumpley %s\n", ZUMPLEY_VERSION);
-        return 0;
-    case Command::Quit:
-        return quit_running_copies();
-    case Command::AutostartOn:
-        return set_autostart(true);
-    case Command::AutostartOff:
-        return set_autostart(false);
+    case Command::Help: std::fputs(usage_text, stdout); return 0;
+    case Command::Version: std::printf("Zumpley %s\n", ZUMPLEY_VERSION); return 0;
+    case Command::Quit: return quit_running_copies();
+    case Command::AutostartOn: return set_autostart(true);
+    case Command::AutostartOff: return set_autostart(false);
     case Command::Unknown:
-        std::fprintf(stderr, "zumpley: unknown option or argument \"%s\"\n\n%s", parsed.unknown.c_str(), usage_text);
+        std::fprintf(stderr, "zumpley: unknown option or argument \"%s\"\n\n%s", parsed.unknown.c_str(),
+                     usage_text);
         return 2;
-    case Command::Run:
-        break;
+    case Command::Run: break;
     }
     return 0;
 }

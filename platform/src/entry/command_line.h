@@ -7,7 +7,15 @@
 
 namespace zentry {
 
-enum class Command { Run, Help, Version, Quit, AutostartOn, AutostartOff, Unknown };
+enum class Command {
+    Run,
+    Help,
+    Version,
+    Quit,
+    AutostartOn,
+    AutostartOff,
+    Unknown
+};
 
 struct ParsedCommandLine {
     Command command = Command::Run;

@@ -53,8 +53,10 @@ void find_character_windows(Display* display, Window under, int depth, std::vect
     unsigned count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count)) return;
     for (unsigned i = 0; i < count; ++i) {
-        if (is_character_window(display, children[i])) found.push_back(children[i]);
-        else if (depth < 4) find_character_windows(display, children[i], depth + 1, found);
+        if (is_character_window(display, children[i]))
+            found.push_back(children[i]);
+        else if (depth < 4)
+            find_character_windows(display, children[i], depth + 1, found);
     }
     if (children) XFree(children);
 }
@@ -96,8 +98,10 @@ void wait_until_gone(Display* display, std::vector<Window>& left, std::chrono::m
         // look again whether it is still there.
         for (std::size_t i = 0; i < left.size();) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, left[i], &attributes)) left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
-            else ++i;
+            if (!XGetWindowAttributes(display, left[i], &attributes))
+                left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
         }
     }
 }
@@ -108,8 +112,9 @@ int quit_running_copies() {
     const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "zumpley: cannot open display %s, so no Zumpley there can be asked to end; "
-                             "run this from the session Zumpley runs in, or set DISPLAY.\n",
+        std::fprintf(stderr,
+                     "zumpley: cannot open display %s, so no Zumpley there can be asked to end; "
+                     "run this from the session Zumpley runs in, or set DISPLAY.\n",
                      name && name[0] ? name : "(DISPLAY is not set)");
         return 1;
     }
@@ -127,8 +132,9 @@ int quit_running_copies() {
     wait_until_gone(display, left, std::chrono::seconds(5));
     XCloseDisplay(display);
     if (!left.empty()) {
-        std::fprintf(stderr, "zumpley: %zu of the %zu Zumpley windows on display %s did not close within 5 seconds; "
-                             "a message box of theirs may be waiting for an answer.\n",
+        std::fprintf(stderr,
+                     "zumpley: %zu of the %zu Zumpley windows on display %s did not close within 5 seconds; "
+                     "a message box of theirs may be waiting for an answer.\n",
                      left.size(), found.size(), shown.c_str());
         return 1;
     }

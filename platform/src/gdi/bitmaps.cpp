@@ -128,11 +128,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
             delete b;
         return TRUE;
     }
-    case GdiKind::Region:
-        region_delete(h);
-        return TRUE;
-    case GdiKind::Dc:
-        return FALSE;  // contexts go through DeleteDC
+    case GdiKind::Region: region_delete(h); return TRUE;
+    case GdiKind::Dc: return FALSE;  // contexts go through DeleteDC
     }
     return FALSE;
 }

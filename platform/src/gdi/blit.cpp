@@ -82,11 +82,12 @@ void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
 }
 
 // The rows of a 1:1 transfer; false when it has no fast path.
-bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop, const RowColours& colours,
-                   const Axis& ax, const Axis& ay, int left, int top, int right, int bottom) {
+bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD rop,
+                   const RowColours& colours, const Axis& ax, const Axis& ay, int left, int top, int right,
+                   int bottom) {
     RowFunction f = !need_source ? blit_fill_function(rop, d.mono)
-                    : s.t.index   ? blit_packed_row_function(rop, d.mono, ax.direction < 0)
-                                  : blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0);
+                    : s.t.index  ? blit_packed_row_function(rop, d.mono, ax.direction < 0)
+                                 : blit_row_function(rop, d.mono, s.t.mono, s.t.clean, ax.direction < 0);
     if (f == nullptr) return false;
     if (need_source) {
         clip_axis(ax, s.t.clip.left, s.t.clip.right, &left, &right);
@@ -163,8 +164,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
         s.key = pixel_from_colorref(sdc->background);
         // Source pixels the clipped destination needs, in source context coordinates.
         int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
-        RECT need{std::min(a, b) + s.t.origin_x, std::min(c, e) + s.t.origin_y, std::max(a, b) + 1 + s.t.origin_x,
-                  std::max(c, e) + 1 + s.t.origin_y};
+        RECT need{std::min(a, b) + s.t.origin_x, std::min(c, e) + s.t.origin_y,
+                  std::max(a, b) + 1 + s.t.origin_x, std::max(c, e) + 1 + s.t.origin_y};
         need.left = std::max(need.left, s.t.clip.left);
         need.top = std::max(need.top, s.t.clip.top);
         need.right = std::min(need.right, s.t.clip.right);
@@ -186,7 +187,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                 auto& buf = scratch_bits();
                 if (buf.size() < size_t(w) * h) buf.resize(size_t(w) * h);
                 for (int r = 0; r < h; ++r)
-                    std::copy_n(s.t.bits + size_t(need.top + r) * s.t.stride + need.left, w, buf.data() + size_t(r) * w);
+                    std::copy_n(s.t.bits + size_t(need.top + r) * s.t.stride + need.left, w,
+                                buf.data() + size_t(r) * w);
                 snap.bits = buf.data();
             } else {
                 auto& buf = scratch_colour();
@@ -212,8 +214,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                       step_x * sstep_x};
         const Axis ay{int64_t(sy) + s.t.origin_y - int64_t(step_y * sstep_y) * (int64_t(d.origin_y) + y),
                       step_y * sstep_y};
-        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back, s.t.palette}, ax, ay, left, top, right,
-                          bottom))
+        if (transfer_rows(d, s, need_source, rop, RowColours{s.key, fore, back, s.t.palette}, ax, ay, left,
+                          top, right, bottom))
             return TRUE;
     }
     uint32_t all = d.mono ? 1u : 0xFFFFFFu;
@@ -251,7 +253,8 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
 
 void platform::gdi::blit_fast_paths(bool on) { fast_paths = on; }
 
-BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                   DWORD rop) {
     if (width < 0 || height < 0) return FALSE;
     return transfer(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
 }

@@ -11,9 +11,9 @@
 #include <cstdint>
 
 struct RowColours {
-    uint32_t key = 0;   // colour to 1 bit: this source pixel becomes 1, any other 0
-    uint32_t fore = 0;  // 1 bit to colour: 0 becomes the destination's text colour
-    uint32_t back = 0;  // and 1 its background colour
+    uint32_t key = 0;                   // colour to 1 bit: this source pixel becomes 1, any other 0
+    uint32_t fore = 0;                  // 1 bit to colour: 0 becomes the destination's text colour
+    uint32_t back = 0;                  // and 1 its background colour
     const uint32_t* palette = nullptr;  // a packed source: its colours
 };
 

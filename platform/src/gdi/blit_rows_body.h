@@ -24,11 +24,15 @@ struct CleanColour {
 };
 struct BitAsColour {
     using In = uint8_t;
-    static uint32_t read(uint8_t b, const RowColours& c, const uint32_t*) { return c.fore ^ ((c.fore ^ c.back) & (0u - uint32_t(b))); }
+    static uint32_t read(uint8_t b, const RowColours& c, const uint32_t*) {
+        return c.fore ^ ((c.fore ^ c.back) & (0u - uint32_t(b)));
+    }
 };
 struct ColourAsBit {
     using In = uint32_t;
-    static uint8_t read(uint32_t p, const RowColours& c, const uint32_t*) { return (p & rgb) == c.key ? 1 : 0; }
+    static uint8_t read(uint32_t p, const RowColours& c, const uint32_t*) {
+        return (p & rgb) == c.key ? 1 : 0;
+    }
 };
 // A packed source: indices into the palette, whose colours are 0x00RRGGBB.
 struct PackedAsColour {
@@ -37,7 +41,9 @@ struct PackedAsColour {
 };
 struct PackedAsBit {
     using In = uint8_t;
-    static uint8_t read(uint8_t i, const RowColours& c, const uint32_t* palette) { return palette[i] == c.key ? 1 : 0; }
+    static uint8_t read(uint8_t i, const RowColours& c, const uint32_t* palette) {
+        return palette[i] == c.key ? 1 : 0;
+    }
 };
 struct BitAsBit {
     using In = uint8_t;
@@ -67,17 +73,12 @@ struct NotCopy {
     static uint8_t bit(uint8_t, uint8_t s) { return uint8_t(~s & 1u); }
 };
 
-template <class Out>
-struct Apply;
-template <>
-struct Apply<uint32_t> {
-    template <class Op>
-    static uint32_t to(uint32_t d, uint32_t s) { return Op::colour(d, s); }
+template <class Out> struct Apply;
+template <> struct Apply<uint32_t> {
+    template <class Op> static uint32_t to(uint32_t d, uint32_t s) { return Op::colour(d, s); }
 };
-template <>
-struct Apply<uint8_t> {
-    template <class Op>
-    static uint8_t to(uint8_t d, uint8_t s) { return Op::bit(d, s); }
+template <> struct Apply<uint8_t> {
+    template <class Op> static uint8_t to(uint8_t d, uint8_t s) { return Op::bit(d, s); }
 };
 
 // Source, destination and palette never overlap here: copies within one
@@ -87,7 +88,8 @@ void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, c
               const uint32_t* __restrict palette) {
     if constexpr (Mirrored) {
         s -= n - 1;  // the row's source runs from s[n - 1] down to s[0]
-        for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
+        for (int i = 0; i < n; ++i)
+            d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
     } else {
         for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c, palette));
     }
@@ -95,15 +97,16 @@ void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, c
 
 template <class Out, class Read, class Op, bool Mirrored>
 void row(void* dest, const void* source, int n, const RowColours& colours) {
-    row_loop<Out, Read, Op, Mirrored>(static_cast<Out*>(dest), static_cast<const typename Read::In*>(source), n,
-                                      colours, colours.palette);
+    row_loop<Out, Read, Op, Mirrored>(static_cast<Out*>(dest), static_cast<const typename Read::In*>(source),
+                                      n, colours, colours.palette);
 }
 
 #ifdef __AVX2__
 // A packed copy looks its indices up eight at a time (a gather), forwards or,
 // mirrored, with each eight bytes reversed first; the last few one by one.
 template <bool Mirrored>
-void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n, const uint32_t* __restrict palette) {
+void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n,
+                 const uint32_t* __restrict palette) {
     if constexpr (Mirrored) s -= n - 1;
     const __m128i reverse = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 8, 9, 10, 11, 12, 13, 14, 15);
     const int* table = reinterpret_cast<const int*>(palette);
@@ -111,7 +114,8 @@ void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n, con
     for (; i + 8 <= n; i += 8) {
         __m128i bytes;
         if constexpr (Mirrored)
-            bytes = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8 - i)), reverse);
+            bytes =
+                _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8 - i)), reverse);
         else
             bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
         const __m256i colours = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(bytes), 4);
@@ -121,17 +125,18 @@ void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n, con
 }
 
 template <>
-void row<uint32_t, PackedAsColour, Copy, false>(void* dest, const void* source, int n, const RowColours& colours) {
+void row<uint32_t, PackedAsColour, Copy, false>(void* dest, const void* source, int n,
+                                                const RowColours& colours) {
     packed_copy<false>(static_cast<uint32_t*>(dest), static_cast<const uint8_t*>(source), n, colours.palette);
 }
 template <>
-void row<uint32_t, PackedAsColour, Copy, true>(void* dest, const void* source, int n, const RowColours& colours) {
+void row<uint32_t, PackedAsColour, Copy, true>(void* dest, const void* source, int n,
+                                               const RowColours& colours) {
     packed_copy<true>(static_cast<uint32_t*>(dest), static_cast<const uint8_t*>(source), n, colours.palette);
 }
 #endif
 
-template <class Out, class Read, bool Mirrored>
-RowFunction for_rop(DWORD rop) {
+template <class Out, class Read, bool Mirrored> RowFunction for_rop(DWORD rop) {
     switch (rop) {
     case SRCCOPY: return row<Out, Read, Copy, Mirrored>;
     case SRCAND: return row<Out, Read, And, Mirrored>;
@@ -142,13 +147,11 @@ RowFunction for_rop(DWORD rop) {
     return nullptr;
 }
 
-template <class Out, class Read>
-RowFunction for_direction(DWORD rop, bool mirrored) {
+template <class Out, class Read> RowFunction for_direction(DWORD rop, bool mirrored) {
     return mirrored ? for_rop<Out, Read, true>(rop) : for_rop<Out, Read, false>(rop);
 }
 
-template <class Out, Out value>
-void fill(void* dest, const void*, int n, const RowColours&) {
+template <class Out, Out value> void fill(void* dest, const void*, int n, const RowColours&) {
     Out* d = static_cast<Out*>(dest);
     for (int i = 0; i < n; ++i) d[i] = value;
 }

@@ -6,15 +6,15 @@
 
 struct DrawTarget {
     bool mono = false;
-    bool display = false;      // pixels come from the screen source
-    bool clean = false;        // colour pixels known to be 0x00RRGGBB (a bitmap's)
+    bool display = false;  // pixels come from the screen source
+    bool clean = false;    // colour pixels known to be 0x00RRGGBB (a bitmap's)
     uint32_t* colour = nullptr;
-    const uint8_t* index = nullptr;     // a packed bitmap read as a source: colour is null
+    const uint8_t* index = nullptr;  // a packed bitmap read as a source: colour is null
     const uint32_t* palette = nullptr;
-    uint8_t* bits = nullptr;   // mono
-    int stride = 0;            // in pixels
+    uint8_t* bits = nullptr;  // mono
+    int stride = 0;           // in pixels
     int origin_x = 0, origin_y = 0;
-    RECT clip{0, 0, 0, 0};     // in target pixels
+    RECT clip{0, 0, 0, 0};  // in target pixels
 };
 
 // A context to draw into: a packed bitmap is unpacked first.

@@ -115,12 +115,15 @@ HDC platform::gdi::surface_dc(const Surface& target, int origin_x, int origin_y,
     return dc;
 }
 
-void platform::gdi::retarget_surface_dc(HDC hdc, const Surface& target, int origin_x, int origin_y, const RECT* clip) {
+void platform::gdi::retarget_surface_dc(HDC hdc, const Surface& target, int origin_x, int origin_y,
+                                        const RECT* clip) {
     HDC__* dc = platform::gdi::dc(hdc);
     if (dc && dc->kind == DcKind::Surface) aim(dc, target, origin_x, origin_y, clip);
 }
 
-void platform::gdi::set_screen_source(const ScreenSource* source) { screen_source = source ? *source : ScreenSource{}; }
+void platform::gdi::set_screen_source(const ScreenSource* source) {
+    screen_source = source ? *source : ScreenSource{};
+}
 
 void platform::gdi::screen_size(int* width, int* height) {
     *width = 0;
@@ -131,7 +134,8 @@ void platform::gdi::screen_size(int* width, int* height) {
 }
 
 bool platform::gdi::screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride) {
-    return screen_source.read && screen_source.read(screen_source.context, x, y, width, height, out, out_stride);
+    return screen_source.read &&
+           screen_source.read(screen_source.context, x, y, width, height, out, out_stride);
 }
 
 bool platform::gdi::dc_surface(HDC hdc, Surface* out) {

@@ -21,9 +21,11 @@ bool white(const HBITMAP__* b, size_t at) {
 
 }  // namespace
 
-int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage) {
     HBITMAP__* b = platform::gdi::bitmap(bitmap);
-    if (platform::gdi::dc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
+    if (platform::gdi::dc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS)
+        return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     if (h.biBitCount == 0) {
@@ -37,7 +39,8 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
         return 1;
     }
     int bpp = h.biBitCount;
-    if ((bpp != 1 && bpp != 24 && bpp != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
+    if ((bpp != 1 && bpp != 24 && bpp != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 ||
+        h.biHeight == 0)
         return 0;
     int width = h.biWidth;
     int height = std::abs(h.biHeight);

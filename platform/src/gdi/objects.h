@@ -14,17 +14,17 @@ struct HBITMAP__ {
     GdiHeader header{GdiKind::Bitmap};
     int width = 0;
     int height = 0;
-    bool mono = false;              // 1 bit per pixel
-    std::vector<uint32_t> colour;   // width * height 0x00RRGGBB pixels, top row first
-    std::vector<uint8_t> bits;      // mono: width * height values 0 (black) or 1 (white)
+    bool mono = false;             // 1 bit per pixel
+    std::vector<uint32_t> colour;  // width * height 0x00RRGGBB pixels, top row first
+    std::vector<uint8_t> bits;     // mono: width * height values 0 (black) or 1 (white)
     // A picture of at most 256 colours (a sheet from a file) may hold them as
     // indices into palette, colour then empty, until something draws into it.
     std::vector<uint8_t> index;
     std::vector<uint32_t> palette;
     bool packed() const { return !index.empty(); }
-    HDC__* selected_in = nullptr;   // the one memory context holding it
-    bool stock = false;             // a memory context's own 1 x 1 bitmap: never deleted by callers
-    bool doomed = false;            // deleted while held: freed when the context lets go
+    HDC__* selected_in = nullptr;  // the one memory context holding it
+    bool stock = false;            // a memory context's own 1 x 1 bitmap: never deleted by callers
+    bool doomed = false;           // deleted while held: freed when the context lets go
 };
 
 // A context lets go of a bitmap: frees it when it was deleted meanwhile.
@@ -32,7 +32,11 @@ namespace platform::gdi {
 void release_bitmap(HBITMAP__* bitmap);
 }  // namespace platform::gdi
 
-enum class DcKind { Memory, Surface, Display };
+enum class DcKind {
+    Memory,
+    Surface,
+    Display
+};
 
 struct HDC__ {
     GdiHeader header{GdiKind::Dc};

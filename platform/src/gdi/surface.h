@@ -28,7 +28,7 @@ namespace platform::gdi {
 HDC surface_dc(const Surface& target, int origin_x = 0, int origin_y = 0, const RECT* clip = nullptr);
 // Points an existing surface context at another surface (after a resize).
 void retarget_surface_dc(HDC hdc, const Surface& target, int origin_x = 0, int origin_y = 0,
-                             const RECT* clip = nullptr);
+                         const RECT* clip = nullptr);
 }  // namespace platform::gdi
 
 // Where the pixels of CreateDCA("DISPLAY") come from. read copies the screen

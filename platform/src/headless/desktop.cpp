@@ -10,154 +10,156 @@
 namespace platform::headless {
 
 Desktop& desktop() {
-  static Desktop* d = [] {
-    auto* fresh = new Desktop;  // never destroyed: a parked program may outlive main
-    fresh->events.reserve(64);
-    return fresh;
-  }();
-  return *d;
+    static Desktop* d = [] {
+        auto* fresh = new Desktop;  // never destroyed: a parked program may outlive main
+        fresh->events.reserve(64);
+        return fresh;
+    }();
+    return *d;
 }
 
 Handover& handover() {
-  static Handover* h = new Handover;
-  return *h;
+    static Handover* h = new Handover;
+    return *h;
 }
 
 HSurface* surface(platform::backend::SurfaceId id) {
-  for (auto& s : desktop().surfaces)
-    if (s.id == id) return &s;
-  return nullptr;
+    for (auto& s : desktop().surfaces)
+        if (s.id == id) return &s;
+    return nullptr;
 }
 
 namespace {
 
 bool inside(const HSurface& s, int x, int y) {
-  if (!s.visible || x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom)
-    return false;
-  if (!s.shaped) return true;
-  int lx = x - s.rect.left, ly = y - s.rect.top;
-  return s.mask[static_cast<size_t>(ly) * s.width + lx] != 0;
+    if (!s.visible || x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom)
+        return false;
+    if (!s.shaped) return true;
+    int lx = x - s.rect.left, ly = y - s.rect.top;
+    return s.mask[static_cast<size_t>(ly) * s.width + lx] != 0;
 }
 
 void resize(HSurface& s) {
-  int w = std::max(0, s.rect.right - s.rect.left), h = std::max(0, s.rect.bottom - s.rect.top);
-  if (w == s.width && h == s.height) return;
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h, 0);
-  for (int y = 0; y < std::min(h, s.height); ++y)
-    std::copy_n(s.pixels.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
-                pixels.data() + static_cast<size_t>(y) * w);
-  s.pixels.swap(pixels);
-  if (s.shaped) {
-    std::vector<std::uint8_t> mask(static_cast<size_t>(w) * h, 0);
+    int w = std::max(0, s.rect.right - s.rect.left), h = std::max(0, s.rect.bottom - s.rect.top);
+    if (w == s.width && h == s.height) return;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h, 0);
     for (int y = 0; y < std::min(h, s.height); ++y)
-      std::copy_n(s.mask.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
-                  mask.data() + static_cast<size_t>(y) * w);
-    s.mask.swap(mask);
-  }
-  s.width = w;
-  s.height = h;
+        std::copy_n(s.pixels.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
+                    pixels.data() + static_cast<size_t>(y) * w);
+    s.pixels.swap(pixels);
+    if (s.shaped) {
+        std::vector<std::uint8_t> mask(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < std::min(h, s.height); ++y)
+            std::copy_n(s.mask.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
+                        mask.data() + static_cast<size_t>(y) * w);
+        s.mask.swap(mask);
+    }
+    s.width = w;
+    s.height = h;
 }
 
 void to_front(platform::backend::SurfaceId id) {
-  Desktop& d = desktop();
-  HSurface* s = surface(id);
-  if (!s) return;
-  d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
-  auto pos = d.order.begin();
-  if (!s->topmost)
-    while (pos != d.order.end() && surface(*pos) && surface(*pos)->topmost) ++pos;
-  d.order.insert(pos, id);
+    Desktop& d = desktop();
+    HSurface* s = surface(id);
+    if (!s) return;
+    d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
+    auto pos = d.order.begin();
+    if (!s->topmost)
+        while (pos != d.order.end() && surface(*pos) && surface(*pos)->topmost) ++pos;
+    d.order.insert(pos, id);
 }
 
 void screen_size(int* w, int* h) {
-  *w = desktop().width;
-  *h = desktop().height;
+    *w = desktop().width;
+    *h = desktop().height;
 }
 
 platform::backend::SurfaceId create_surface(const platform::backend::SurfaceDesc& desc) {
-  Desktop& d = desktop();
-  HSurface s;
-  s.id = d.next_id++;
-  s.rect = desc.rect;
-  s.topmost = desc.topmost;
-  s.managed = desc.has_caption;
-  d.surfaces.push_back(s);
-  resize(d.surfaces.back());
-  to_front(s.id);
-  return s.id;
+    Desktop& d = desktop();
+    HSurface s;
+    s.id = d.next_id++;
+    s.rect = desc.rect;
+    s.topmost = desc.topmost;
+    s.managed = desc.has_caption;
+    d.surfaces.push_back(s);
+    resize(d.surfaces.back());
+    to_front(s.id);
+    return s.id;
 }
 
 void destroy_surface(platform::backend::SurfaceId id) {
-  Desktop& d = desktop();
-  d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
-  d.surfaces.erase(std::remove_if(d.surfaces.begin(), d.surfaces.end(),
-                                  [&](const HSurface& s) { return s.id == id; }),
-                   d.surfaces.end());
-  if (d.grab == id) d.grab = 0;
+    Desktop& d = desktop();
+    d.order.erase(std::remove(d.order.begin(), d.order.end(), id), d.order.end());
+    d.surfaces.erase(
+        std::remove_if(d.surfaces.begin(), d.surfaces.end(), [&](const HSurface& s) { return s.id == id; }),
+        d.surfaces.end());
+    if (d.grab == id) d.grab = 0;
 }
 
 void set_title(platform::backend::SurfaceId, const char*) {}
 
 void set_visible(platform::backend::SurfaceId id, bool visible) {
-  if (HSurface* s = surface(id)) {
-    s->visible = visible;
-    if (visible) to_front(id);
-  }
+    if (HSurface* s = surface(id)) {
+        s->visible = visible;
+        if (visible) to_front(id);
+    }
 }
 
 void set_rect(platform::backend::SurfaceId id, const platform::backend::Rect& r) {
-  if (HSurface* s = surface(id)) {
-    s->rect = r;
-    resize(*s);
-  }
+    if (HSurface* s = surface(id)) {
+        s->rect = r;
+        resize(*s);
+    }
 }
 
 void set_topmost(platform::backend::SurfaceId id, bool topmost) {
-  if (HSurface* s = surface(id)) {
-    s->topmost = topmost;
-    to_front(id);
-  }
+    if (HSurface* s = surface(id)) {
+        s->topmost = topmost;
+        to_front(id);
+    }
 }
 
 void raise(platform::backend::SurfaceId id) { to_front(id); }
 
 void set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count) {
-  HSurface* s = surface(id);
-  if (!s) return;
-  if (count < 0) {
-    s->shaped = false;
-    s->mask.clear();
-    return;
-  }
-  s->shaped = true;
-  s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
-  for (int i = 0; i < count; ++i) {
-    const platform::backend::Rect& r = rects[i];
-    const int left = std::max(0, r.left), right = std::min(s->width, r.right);
-    if (left >= right) continue;
-    for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
-      std::fill_n(s->mask.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * s->width + left),
-                  right - left, 1);
-  }
+    HSurface* s = surface(id);
+    if (!s) return;
+    if (count < 0) {
+        s->shaped = false;
+        s->mask.clear();
+        return;
+    }
+    s->shaped = true;
+    s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
+    for (int i = 0; i < count; ++i) {
+        const platform::backend::Rect& r = rects[i];
+        const int left = std::max(0, r.left), right = std::min(s->width, r.right);
+        if (left >= right) continue;
+        for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
+            std::fill_n(
+                s->mask.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * s->width + left),
+                right - left, 1);
+    }
 }
 
-void present(platform::backend::SurfaceId id, const platform::backend::PixelView& view, const platform::backend::Rect& dirty) {
-  HSurface* s = surface(id);
-  if (!s || !view.pixels) return;
-  int right = std::min({dirty.right, s->width, view.width});
-  int bottom = std::min({dirty.bottom, s->height, view.height});
-  for (int y = std::max(0, dirty.top); y < bottom; ++y) {
-    int left = std::max(0, dirty.left);
-    if (right <= left) break;
-    std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + left, right - left,
-                s->pixels.data() + static_cast<size_t>(y) * s->width + left);
-  }
+void present(platform::backend::SurfaceId id, const platform::backend::PixelView& view,
+             const platform::backend::Rect& dirty) {
+    HSurface* s = surface(id);
+    if (!s || !view.pixels) return;
+    int right = std::min({dirty.right, s->width, view.width});
+    int bottom = std::min({dirty.bottom, s->height, view.height});
+    for (int y = std::max(0, dirty.top); y < bottom; ++y) {
+        int left = std::max(0, dirty.left);
+        if (right <= left) break;
+        std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + left, right - left,
+                    s->pixels.data() + static_cast<size_t>(y) * s->width + left);
+    }
 }
 
 bool read_screen(int x, int y, int w, int h, std::uint32_t* out, int stride) {
-  if (!out || w < 0 || h < 0) return false;
-  compose(x, y, w, h, out, stride);
-  return true;
+    if (!out || w < 0 || h < 0) return false;
+    compose(x, y, w, h, out, stride);
+    return true;
 }
 
 void set_cursor(const platform::backend::CursorImage* c) { desktop().cursor = c ? c->id : 0; }
@@ -169,56 +171,60 @@ std::uint64_t now_ms() { return desktop().clock; }
 // The program waits here. With a program thread, control goes back to the
 // driver whenever the deadline lies beyond the time granted.
 bool wait_event(std::uint64_t deadline, platform::backend::Event* out) {
-  Desktop& d = desktop();
-  for (;;) {
-    if (!d.events.empty()) {
-      *out = d.events.front();
-      d.events.erase(d.events.begin());
-      return true;
+    Desktop& d = desktop();
+    for (;;) {
+        if (!d.events.empty()) {
+            *out = d.events.front();
+            d.events.erase(d.events.begin());
+            return true;
+        }
+        if (deadline <= d.clock) return false;
+        if (!d.driven) {
+            if (deadline == UINT64_MAX) {
+                std::fprintf(stderr,
+                             "headless desktop: the program waits for input with no timer set and no "
+                             "driver to send any; inject input or run it under zh_launch\n");
+                std::abort();
+            }
+            d.clock = deadline;
+            return false;
+        }
+        if (deadline <= d.budget_end) {
+            d.clock = deadline;
+            return false;
+        }
+        // Park: hand control to the driver until it grants more time or input.
+        Handover& h = handover();
+        std::unique_lock<std::mutex> lock(h.mutex);
+        std::uint64_t generation = h.generation;
+        h.program_turn = false;
+        h.cv.notify_all();
+        h.cv.wait(lock, [&] { return h.program_turn && h.generation == generation; });
     }
-    if (deadline <= d.clock) return false;
-    if (!d.driven) {
-      if (deadline == UINT64_MAX) {
-        std::fprintf(stderr,
-                     "headless desktop: the program waits for input with no timer set and no "
-                     "driver to send any; inject input or run it under zh_launch\n");
-        std::abort();
-      }
-      d.clock = deadline;
-      return false;
-    }
-    if (deadline <= d.budget_end) {
-      d.clock = deadline;
-      return false;
-    }
-    // Park: hand control to the driver until it grants more time or input.
-    Handover& h = handover();
-    std::unique_lock<std::mutex> lock(h.mutex);
-    std::uint64_t generation = h.generation;
-    h.program_turn = false;
-    h.cv.notify_all();
-    h.cv.wait(lock, [&] { return h.program_turn && h.generation == generation; });
-  }
 }
 
 bool message_box_shown(const platform::backend::MessageBoxNotice& n, int* answer, unsigned* after_ms) {
-  Desktop& d = desktop();
-  ZhMessageBox box{reinterpret_cast<HWND>(n.owner), reinterpret_cast<HWND>(n.box), n.text,
-                   n.caption, n.type, n.type & 0xF0u};
-  d.boxes.push_back(box);
-  if (!d.box_hook) return false;
-  ZhBoxAnswer a = d.box_hook(box);
-  if (a.answer == 0) return false;
-  *answer = a.answer;
-  *after_ms = a.after_ms;
-  return true;
+    Desktop& d = desktop();
+    ZhMessageBox box{reinterpret_cast<HWND>(n.owner),
+                     reinterpret_cast<HWND>(n.box),
+                     n.text,
+                     n.caption,
+                     n.type,
+                     n.type & 0xF0u};
+    d.boxes.push_back(box);
+    if (!d.box_hook) return false;
+    ZhBoxAnswer a = d.box_hook(box);
+    if (a.answer == 0) return false;
+    *answer = a.answer;
+    *after_ms = a.after_ms;
+    return true;
 }
 
 const platform::backend::Backend backend = {
-    "headless",    screen_size,  create_surface, destroy_surface, set_title,
-    set_visible,   set_rect,     set_topmost,    raise,           set_shape,
-    present,       read_screen,  set_cursor,     grab_pointer,    ungrab_pointer,
-    focus_surface, now_ms,       wait_event,     message_box_shown,
+    "headless",        screen_size,  create_surface, destroy_surface, set_title, set_visible,
+    set_rect,          set_topmost,  raise,          set_shape,       present,   read_screen,
+    set_cursor,        grab_pointer, ungrab_pointer, focus_surface,   now_ms,    wait_event,
+    message_box_shown,
 };
 
 }  // namespace
@@ -226,57 +232,57 @@ const platform::backend::Backend backend = {
 const platform::backend::Backend& headless_backend() { return backend; }
 
 platform::backend::SurfaceId surface_at(int x, int y) {
-  for (platform::backend::SurfaceId id : desktop().order)
-    if (HSurface* s = surface(id))
-      if (inside(*s, x, y)) return id;
-  return 0;
+    for (platform::backend::SurfaceId id : desktop().order)
+        if (HSurface* s = surface(id))
+            if (inside(*s, x, y)) return id;
+    return 0;
 }
 
 // Paints the read rectangle from the bottom up, straight into the caller's
 // pixels: the wallpaper, then each visible surface in z-order through its
 // shape. Needs no buffer of its own, so a read allocates nothing.
 void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
-  Desktop& d = desktop();
-  if (w <= 0 || h <= 0 || !out) return;
-  const std::uint32_t rgb = 0x00FFFFFFu;
-  // The part on the screen, in screen coordinates; the rest reads as black.
-  const int left = std::max(x0, 0), top = std::max(y0, 0);
-  const int right = std::min(x0 + w, d.width), bottom = std::min(y0 + h, d.height);
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = out + static_cast<size_t>(y) * stride;
-    const int sy = y0 + y;
-    if (sy < top || sy >= bottom || left >= right) {
-      std::fill_n(row, w, 0u);
-      continue;
+    Desktop& d = desktop();
+    if (w <= 0 || h <= 0 || !out) return;
+    const std::uint32_t rgb = 0x00FFFFFFu;
+    // The part on the screen, in screen coordinates; the rest reads as black.
+    const int left = std::max(x0, 0), top = std::max(y0, 0);
+    const int right = std::min(x0 + w, d.width), bottom = std::min(y0 + h, d.height);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = out + static_cast<size_t>(y) * stride;
+        const int sy = y0 + y;
+        if (sy < top || sy >= bottom || left >= right) {
+            std::fill_n(row, w, 0u);
+            continue;
+        }
+        std::fill_n(row, left - x0, 0u);
+        std::fill_n(row + (right - x0), x0 + w - right, 0u);
+        const std::uint32_t* __restrict wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left;
+        std::uint32_t* __restrict to = row + (left - x0);
+        for (int i = 0; i < right - left; ++i) to[i] = wall[i] & rgb;
     }
-    std::fill_n(row, left - x0, 0u);
-    std::fill_n(row + (right - x0), x0 + w - right, 0u);
-    const std::uint32_t* __restrict wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left;
-    std::uint32_t* __restrict to = row + (left - x0);
-    for (int i = 0; i < right - left; ++i) to[i] = wall[i] & rgb;
-  }
-  for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
-    const HSurface* s = surface(*it);
-    if (!s || !s->visible) continue;
-    // The surface's pixels cover its rectangle as far as they reach.
-    const int sl = std::max(left, s->rect.left), st = std::max(top, s->rect.top);
-    const int sr = std::min({right, s->rect.right, s->rect.left + s->width});
-    const int sb = std::min({bottom, s->rect.bottom, s->rect.top + s->height});
-    for (int sy = st; sy < sb; ++sy) {
-      const size_t line = static_cast<size_t>(sy - s->rect.top) * s->width;
-      // Row loops without branches, which the compiler makes vector code.
-      const int n = sr - sl;
-      if (n <= 0) continue;
-      const std::uint32_t* __restrict src = s->pixels.data() + line + (sl - s->rect.left);
-      std::uint32_t* __restrict row = out + static_cast<size_t>(sy - y0) * stride + (sl - x0);
-      if (s->shaped) {
-        const std::uint8_t* __restrict mask = s->mask.data() + line + (sl - s->rect.left);
-        for (int i = 0; i < n; ++i) row[i] = mask[i] ? src[i] & rgb : row[i];
-      } else {
-        for (int i = 0; i < n; ++i) row[i] = src[i] & rgb;
-      }
+    for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
+        const HSurface* s = surface(*it);
+        if (!s || !s->visible) continue;
+        // The surface's pixels cover its rectangle as far as they reach.
+        const int sl = std::max(left, s->rect.left), st = std::max(top, s->rect.top);
+        const int sr = std::min({right, s->rect.right, s->rect.left + s->width});
+        const int sb = std::min({bottom, s->rect.bottom, s->rect.top + s->height});
+        for (int sy = st; sy < sb; ++sy) {
+            const size_t line = static_cast<size_t>(sy - s->rect.top) * s->width;
+            // Row loops without branches, which the compiler makes vector code.
+            const int n = sr - sl;
+            if (n <= 0) continue;
+            const std::uint32_t* __restrict src = s->pixels.data() + line + (sl - s->rect.left);
+            std::uint32_t* __restrict row = out + static_cast<size_t>(sy - y0) * stride + (sl - x0);
+            if (s->shaped) {
+                const std::uint8_t* __restrict mask = s->mask.data() + line + (sl - s->rect.left);
+                for (int i = 0; i < n; ++i) row[i] = mask[i] ? src[i] & rgb : row[i];
+            } else {
+                for (int i = 0; i < n; ++i) row[i] = src[i] & rgb;
+            }
+        }
     }
-  }
 }
 
 }  // namespace platform::headless

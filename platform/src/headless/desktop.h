@@ -20,47 +20,47 @@
 namespace platform::headless {
 
 struct HSurface {
-  platform::backend::SurfaceId id = 0;
-  platform::backend::Rect rect{0, 0, 0, 0};
-  bool visible = false;
-  bool topmost = false;
-  bool managed = false;  // made with a caption
-  std::vector<std::uint32_t> pixels;  // rect-sized, presented content
-  int width = 0, height = 0;
-  bool shaped = false;
-  std::vector<std::uint8_t> mask;  // width * height, 1 inside the shape
+    platform::backend::SurfaceId id = 0;
+    platform::backend::Rect rect{0, 0, 0, 0};
+    bool visible = false;
+    bool topmost = false;
+    bool managed = false;               // made with a caption
+    std::vector<std::uint32_t> pixels;  // rect-sized, presented content
+    int width = 0, height = 0;
+    bool shaped = false;
+    std::vector<std::uint8_t> mask;  // width * height, 1 inside the shape
 };
 
 struct Desktop {
-  int width = 1024, height = 768;
-  std::vector<std::uint32_t> wallpaper;
-  std::vector<HSurface> surfaces;
-  std::vector<platform::backend::SurfaceId> order;  // topmost first
-  platform::backend::SurfaceId next_id = 1;
-  std::uint64_t clock = 0;
-  std::vector<platform::backend::Event> events;  // oldest first; a vector keeps its room between events
-  std::uintptr_t cursor = 0;
-  platform::backend::SurfaceId grab = 0;
-  int pointer_x = 0, pointer_y = 0;
-  bool keys[256] = {};
-  std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
-  std::vector<ZhMessageBox> boxes;
+    int width = 1024, height = 768;
+    std::vector<std::uint32_t> wallpaper;
+    std::vector<HSurface> surfaces;
+    std::vector<platform::backend::SurfaceId> order;  // topmost first
+    platform::backend::SurfaceId next_id = 1;
+    std::uint64_t clock = 0;
+    std::vector<platform::backend::Event> events;  // oldest first; a vector keeps its room between events
+    std::uintptr_t cursor = 0;
+    platform::backend::SurfaceId grab = 0;
+    int pointer_x = 0, pointer_y = 0;
+    bool keys[256] = {};
+    std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
+    std::vector<ZhMessageBox> boxes;
 
-  // Driven mode.
-  bool driven = false;           // a program thread exists and has not ended
-  bool ended = false;
-  int exit_code = 0;
-  std::uint64_t budget_end = 0;  // the program may run until the clock reaches this
+    // Driven mode.
+    bool driven = false;  // a program thread exists and has not ended
+    bool ended = false;
+    int exit_code = 0;
+    std::uint64_t budget_end = 0;  // the program may run until the clock reaches this
 };
 
 Desktop& desktop();
 
 // The hand-over. Only one side runs at a time.
 struct Handover {
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool program_turn = false;
-  std::uint64_t generation = 0;  // a new desktop abandons a parked old program
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool program_turn = false;
+    std::uint64_t generation = 0;  // a new desktop abandons a parked old program
 };
 Handover& handover();
 

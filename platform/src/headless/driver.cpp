@@ -20,34 +20,37 @@ std::thread* program_thread = nullptr;
 bool program_running() { return desktop().driven && !desktop().ended; }
 
 std::uint8_t modifiers() {
-  const Desktop& d = desktop();
-  std::uint8_t m = 0;
-  if (d.keys[VK_SHIFT]) m |= platform::backend::ModShift;
-  if (d.keys[VK_CONTROL]) m |= platform::backend::ModControl;
-  if (d.keys[VK_MENU]) m |= platform::backend::ModAlt;
-  return m;
+    const Desktop& d = desktop();
+    std::uint8_t m = 0;
+    if (d.keys[VK_SHIFT]) m |= platform::backend::ModShift;
+    if (d.keys[VK_CONTROL]) m |= platform::backend::ModControl;
+    if (d.keys[VK_MENU]) m |= platform::backend::ModAlt;
+    return m;
 }
 
 void inject(platform::backend::Event e) {
-  Desktop& d = desktop();
-  e.x = d.pointer_x;
-  e.y = d.pointer_y;
-  e.modifiers = modifiers();
-  e.time_ms = d.clock;
-  if (e.kind == platform::backend::EventKind::MouseMove || e.kind == platform::backend::EventKind::ButtonDown ||
-      e.kind == platform::backend::EventKind::ButtonUp)
-    e.surface = surface_at(e.x, e.y);
-  d.events.push_back(e);
-  if (program_running()) run_program_until(d.clock);
+    Desktop& d = desktop();
+    e.x = d.pointer_x;
+    e.y = d.pointer_y;
+    e.modifiers = modifiers();
+    e.time_ms = d.clock;
+    if (e.kind == platform::backend::EventKind::MouseMove ||
+        e.kind == platform::backend::EventKind::ButtonDown ||
+        e.kind == platform::backend::EventKind::ButtonUp)
+        e.surface = surface_at(e.x, e.y);
+    d.events.push_back(e);
+    if (program_running()) run_program_until(d.clock);
 }
 
 // What a key types on a US keyboard, as TranslateMessage would give it.
 std::uint32_t typed_char(int vk, bool shift) {
-  if (vk >= 'A' && vk <= 'Z') return shift ? static_cast<std::uint32_t>(vk) : static_cast<std::uint32_t>(vk + 32);
-  static const char digits[] = "0123456789";
-  static const char shifted_digits[] = ")!@#$%^&*(";
-  if (vk >= '0' && vk <= '9') return static_cast<unsigned char>((shift ? shifted_digits : digits)[vk - '0']);
-  switch (vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return shift ? static_cast<std::uint32_t>(vk) : static_cast<std::uint32_t>(vk + 32);
+    static const char digits[] = "0123456789";
+    static const char shifted_digits[] = ")!@#$%^&*(";
+    if (vk >= '0' && vk <= '9')
+        return static_cast<unsigned char>((shift ? shifted_digits : digits)[vk - '0']);
+    switch (vk) {
     case VK_SPACE: return ' ';
     case VK_RETURN: return '\r';
     case VK_BACK: return 8;
@@ -65,51 +68,51 @@ std::uint32_t typed_char(int vk, bool shift) {
     case 0xDD: return shift ? '}' : ']';
     case 0xDE: return shift ? '"' : '\'';
     default: return 0;
-  }
+    }
 }
 
 // The key and shift state that type a character; vk 0 when none does.
 void key_for_char(char c, int* vk, bool* shift) {
-  *shift = false;
-  *vk = 0;
-  if (c >= 'a' && c <= 'z') {
-    *vk = c - 32;
-    return;
-  }
-  if (c >= 'A' && c <= 'Z') {
-    *vk = c;
-    *shift = true;
-    return;
-  }
-  for (int k = 0; k < 256; ++k) {
-    if (typed_char(k, false) == static_cast<unsigned char>(c)) {
-      *vk = k;
-      return;
+    *shift = false;
+    *vk = 0;
+    if (c >= 'a' && c <= 'z') {
+        *vk = c - 32;
+        return;
     }
-  }
-  for (int k = 0; k < 256; ++k) {
-    if (typed_char(k, true) == static_cast<unsigned char>(c)) {
-      *vk = k;
-      *shift = true;
-      return;
+    if (c >= 'A' && c <= 'Z') {
+        *vk = c;
+        *shift = true;
+        return;
     }
-  }
+    for (int k = 0; k < 256; ++k) {
+        if (typed_char(k, false) == static_cast<unsigned char>(c)) {
+            *vk = k;
+            return;
+        }
+    }
+    for (int k = 0; k < 256; ++k) {
+        if (typed_char(k, true) == static_cast<unsigned char>(c)) {
+            *vk = k;
+            *shift = true;
+            return;
+        }
+    }
 }
 
 void abandon_program() {
-  if (!program_thread) return;
-  Handover& h = handover();
-  if (program_running()) {
-    // The program is parked in its wait; it never gets another turn.
-    std::lock_guard<std::mutex> lock(h.mutex);
-    ++h.generation;
-    h.program_turn = false;
-    program_thread->detach();
-  } else if (program_thread->joinable()) {
-    program_thread->join();
-  }
-  delete program_thread;
-  program_thread = nullptr;
+    if (!program_thread) return;
+    Handover& h = handover();
+    if (program_running()) {
+        // The program is parked in its wait; it never gets another turn.
+        std::lock_guard<std::mutex> lock(h.mutex);
+        ++h.generation;
+        h.program_turn = false;
+        program_thread->detach();
+    } else if (program_thread->joinable()) {
+        program_thread->join();
+    }
+    delete program_thread;
+    program_thread = nullptr;
 }
 
 }  // namespace
@@ -117,99 +120,99 @@ void abandon_program() {
 namespace platform::headless {
 
 void run_program_until(std::uint64_t budget_end) {
-  Desktop& d = desktop();
-  if (program_running()) {
-    d.budget_end = budget_end;
-    Handover& h = handover();
-    std::unique_lock<std::mutex> lock(h.mutex);
-    h.program_turn = true;
-    h.cv.notify_all();
-    h.cv.wait(lock, [&] { return !h.program_turn; });
-  }
-  if (d.clock < budget_end) d.clock = budget_end;
+    Desktop& d = desktop();
+    if (program_running()) {
+        d.budget_end = budget_end;
+        Handover& h = handover();
+        std::unique_lock<std::mutex> lock(h.mutex);
+        h.program_turn = true;
+        h.cv.notify_all();
+        h.cv.wait(lock, [&] { return !h.program_turn; });
+    }
+    if (d.clock < budget_end) d.clock = budget_end;
 }
 
 }  // namespace platform::headless
 
 void zh_open(int width, int height, COLORREF wallpaper) {
-  zh_close();
-  Desktop& d = desktop();
-  d.width = std::max(1, width);
-  d.height = std::max(1, height);
-  d.wallpaper.assign(static_cast<size_t>(d.width) * d.height, pixel_from_colorref(wallpaper));
-  d.surfaces.clear();
-  d.order.clear();
-  d.clock = 0;
-  d.events.clear();
-  d.cursor = 0;
-  d.grab = 0;
-  d.pointer_x = d.pointer_y = 0;
-  std::memset(d.keys, 0, sizeof d.keys);
-  d.box_hook = nullptr;
-  d.boxes.clear();
-  d.driven = false;
-  d.ended = false;
-  d.exit_code = 0;
-  d.budget_end = 0;
-  platform::backend::install(&headless_backend());
-  platform::user::reset();
+    zh_close();
+    Desktop& d = desktop();
+    d.width = std::max(1, width);
+    d.height = std::max(1, height);
+    d.wallpaper.assign(static_cast<size_t>(d.width) * d.height, pixel_from_colorref(wallpaper));
+    d.surfaces.clear();
+    d.order.clear();
+    d.clock = 0;
+    d.events.clear();
+    d.cursor = 0;
+    d.grab = 0;
+    d.pointer_x = d.pointer_y = 0;
+    std::memset(d.keys, 0, sizeof d.keys);
+    d.box_hook = nullptr;
+    d.boxes.clear();
+    d.driven = false;
+    d.ended = false;
+    d.exit_code = 0;
+    d.budget_end = 0;
+    platform::backend::install(&headless_backend());
+    platform::user::reset();
 }
 
 void zh_set_wallpaper_pixels(const std::uint32_t* pixels) {
-  Desktop& d = desktop();
-  if (pixels) d.wallpaper.assign(pixels, pixels + static_cast<size_t>(d.width) * d.height);
+    Desktop& d = desktop();
+    if (pixels) d.wallpaper.assign(pixels, pixels + static_cast<size_t>(d.width) * d.height);
 }
 
 void zh_close() {
-  abandon_program();
-  if (&platform::backend::current() == &headless_backend()) {
-    platform::user::destroy_all();
-    platform::user::reset();
-  }
-  Desktop& d = desktop();
-  d.driven = false;
-  d.events.clear();
-  d.surfaces.clear();
-  d.order.clear();
+    abandon_program();
+    if (&platform::backend::current() == &headless_backend()) {
+        platform::user::destroy_all();
+        platform::user::reset();
+    }
+    Desktop& d = desktop();
+    d.driven = false;
+    d.events.clear();
+    d.surfaces.clear();
+    d.order.clear();
 }
 
 bool zh_launch(int (*entry)(void*), void* arg) {
-  Desktop& d = desktop();
-  if (program_running() || !entry) return false;
-  abandon_program();
-  d.driven = true;
-  d.ended = false;
-  d.exit_code = 0;
-  Handover& h = handover();
-  std::uint64_t generation;
-  {
-    std::lock_guard<std::mutex> lock(h.mutex);
-    h.program_turn = false;
-    generation = h.generation;
-  }
-  program_thread = new std::thread([entry, arg, generation] {
-    Handover& hh = handover();
+    Desktop& d = desktop();
+    if (program_running() || !entry) return false;
+    abandon_program();
+    d.driven = true;
+    d.ended = false;
+    d.exit_code = 0;
+    Handover& h = handover();
+    std::uint64_t generation;
     {
-      std::unique_lock<std::mutex> lock(hh.mutex);
-      hh.cv.wait(lock, [&] { return hh.program_turn && hh.generation == generation; });
+        std::lock_guard<std::mutex> lock(h.mutex);
+        h.program_turn = false;
+        generation = h.generation;
     }
-    int code = entry(arg);
-    std::lock_guard<std::mutex> lock(hh.mutex);
-    if (hh.generation != generation) return;
-    desktop().exit_code = code;
-    desktop().ended = true;
-    hh.program_turn = false;
-    hh.cv.notify_all();
-  });
-  run_program_until(d.clock);
-  return true;
+    program_thread = new std::thread([entry, arg, generation] {
+        Handover& hh = handover();
+        {
+            std::unique_lock<std::mutex> lock(hh.mutex);
+            hh.cv.wait(lock, [&] { return hh.program_turn && hh.generation == generation; });
+        }
+        int code = entry(arg);
+        std::lock_guard<std::mutex> lock(hh.mutex);
+        if (hh.generation != generation) return;
+        desktop().exit_code = code;
+        desktop().ended = true;
+        hh.program_turn = false;
+        hh.cv.notify_all();
+    });
+    run_program_until(d.clock);
+    return true;
 }
 
 bool zh_ended(int* exit_code) {
-  const Desktop& d = desktop();
-  if (!d.ended) return false;
-  if (exit_code) *exit_code = d.exit_code;
-  return true;
+    const Desktop& d = desktop();
+    if (!d.ended) return false;
+    if (exit_code) *exit_code = d.exit_code;
+    return true;
 }
 
 std::uint64_t zh_now() { return desktop().clock; }
@@ -221,126 +224,126 @@ void zh_run_until_idle() { run_program_until(desktop().clock); }
 void zh_advance(std::uint32_t ms) { desktop().clock += ms; }
 
 void zh_mouse_move(int x, int y) {
-  desktop().pointer_x = x;
-  desktop().pointer_y = y;
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::MouseMove;
-  inject(e);
+    desktop().pointer_x = x;
+    desktop().pointer_y = y;
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::MouseMove;
+    inject(e);
 }
 
 void zh_mouse_down(ZhButton button) {
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::ButtonDown;
-  e.button = static_cast<std::uint8_t>(button);
-  inject(e);
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::ButtonDown;
+    e.button = static_cast<std::uint8_t>(button);
+    inject(e);
 }
 
 void zh_mouse_up(ZhButton button) {
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::ButtonUp;
-  e.button = static_cast<std::uint8_t>(button);
-  inject(e);
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::ButtonUp;
+    e.button = static_cast<std::uint8_t>(button);
+    inject(e);
 }
 
 void zh_click(int x, int y, ZhButton button) {
-  zh_mouse_move(x, y);
-  zh_mouse_down(button);
-  zh_mouse_up(button);
+    zh_mouse_move(x, y);
+    zh_mouse_down(button);
+    zh_mouse_up(button);
 }
 
 void zh_key_down(int vk) {
-  Desktop& d = desktop();
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::KeyDown;
-  e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
-  d.keys[vk & 0xFF] = true;
-  e.ch = typed_char(vk, d.keys[VK_SHIFT]);
-  if (d.keys[VK_CONTROL] || d.keys[VK_MENU]) e.ch = 0;
-  inject(e);
+    Desktop& d = desktop();
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::KeyDown;
+    e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
+    d.keys[vk & 0xFF] = true;
+    e.ch = typed_char(vk, d.keys[VK_SHIFT]);
+    if (d.keys[VK_CONTROL] || d.keys[VK_MENU]) e.ch = 0;
+    inject(e);
 }
 
 void zh_key_up(int vk) {
-  Desktop& d = desktop();
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::KeyUp;
-  e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
-  d.keys[vk & 0xFF] = false;
-  inject(e);
+    Desktop& d = desktop();
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::KeyUp;
+    e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
+    d.keys[vk & 0xFF] = false;
+    inject(e);
 }
 
 void zh_key(int vk, bool shift) {
-  if (shift) zh_key_down(VK_SHIFT);
-  zh_key_down(vk);
-  zh_key_up(vk);
-  if (shift) zh_key_up(VK_SHIFT);
+    if (shift) zh_key_down(VK_SHIFT);
+    zh_key_down(vk);
+    zh_key_up(vk);
+    if (shift) zh_key_up(VK_SHIFT);
 }
 
 void zh_type(const char* text) {
-  for (const char* p = text; p && *p; ++p) {
-    int vk;
-    bool shift;
-    key_for_char(*p, &vk, &shift);
-    if (vk) zh_key(vk, shift);
-  }
+    for (const char* p = text; p && *p; ++p) {
+        int vk;
+        bool shift;
+        key_for_char(*p, &vk, &shift);
+        if (vk) zh_key(vk, shift);
+    }
 }
 
 void zh_close_request(HWND window) {
-  platform::user::Window* w = platform::user::top_level_of(platform::user::find(window));
-  if (!w) return;
-  platform::backend::Event e;
-  e.kind = platform::backend::EventKind::CloseRequest;
-  e.surface = w->surface;
-  inject(e);
+    platform::user::Window* w = platform::user::top_level_of(platform::user::find(window));
+    if (!w) return;
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::CloseRequest;
+    e.surface = w->surface;
+    inject(e);
 }
 
 int zh_screen_width() { return desktop().width; }
 int zh_screen_height() { return desktop().height; }
 
 COLORREF zh_pixel(int x, int y) {
-  std::uint32_t p = 0;
-  compose(x, y, 1, 1, &p, 1);
-  return colorref_from_pixel(p);
+    std::uint32_t p = 0;
+    compose(x, y, 1, 1, &p, 1);
+    return colorref_from_pixel(p);
 }
 
 std::vector<std::uint32_t> zh_screen() {
-  Desktop& d = desktop();
-  std::vector<std::uint32_t> out(static_cast<size_t>(d.width) * d.height);
-  compose(0, 0, d.width, d.height, out.data(), d.width);
-  return out;
+    Desktop& d = desktop();
+    std::vector<std::uint32_t> out(static_cast<size_t>(d.width) * d.height);
+    compose(0, 0, d.width, d.height, out.data(), d.width);
+    return out;
 }
 
 std::vector<ZhWindow> zh_windows() {
-  std::vector<ZhWindow> shown, hidden;
-  for (HWND h : platform::user::state().top_levels) {
-    platform::user::Window* w = platform::user::find(h);
-    if (!w) continue;
-    ZhWindow info;
-    info.window = h;
-    info.owner = w->owner;
-    info.class_name = w->cls->name;
-    info.title = w->text;
-    info.rect = w->rect;
-    info.visible = (w->style & WS_VISIBLE) != 0;
-    info.style = w->style;
-    info.ex_style = w->ex_style;
-    HSurface* surf = surface(w->surface);
-    info.managed = surf && surf->managed;
-    info.shaped = w->region != nullptr;
-    info.shape = w->shape;
-    (info.visible ? shown : hidden).push_back(std::move(info));
-  }
-  shown.insert(shown.end(), hidden.begin(), hidden.end());
-  return shown;
+    std::vector<ZhWindow> shown, hidden;
+    for (HWND h : platform::user::state().top_levels) {
+        platform::user::Window* w = platform::user::find(h);
+        if (!w) continue;
+        ZhWindow info;
+        info.window = h;
+        info.owner = w->owner;
+        info.class_name = w->cls->name;
+        info.title = w->text;
+        info.rect = w->rect;
+        info.visible = (w->style & WS_VISIBLE) != 0;
+        info.style = w->style;
+        info.ex_style = w->ex_style;
+        HSurface* surf = surface(w->surface);
+        info.managed = surf && surf->managed;
+        info.shaped = w->region != nullptr;
+        info.shape = w->shape;
+        (info.visible ? shown : hidden).push_back(std::move(info));
+    }
+    shown.insert(shown.end(), hidden.begin(), hidden.end());
+    return shown;
 }
 
 HWND zh_find(const char* class_name, const char* title) {
-  for (HWND h : platform::user::state().top_levels) {
-    platform::user::Window* w = platform::user::find(h);
-    if (!w || !class_name || strcasecmp(w->cls->name.c_str(), class_name) != 0) continue;
-    if (title && w->text != title) continue;
-    return h;
-  }
-  return nullptr;
+    for (HWND h : platform::user::state().top_levels) {
+        platform::user::Window* w = platform::user::find(h);
+        if (!w || !class_name || strcasecmp(w->cls->name.c_str(), class_name) != 0) continue;
+        if (title && w->text != title) continue;
+        return h;
+    }
+    return nullptr;
 }
 
 HCURSOR zh_cursor() { return platform::user::state().cursor; }
@@ -349,7 +352,7 @@ HWND zh_focus() { return platform::user::state().focus; }
 POINT zh_pointer() { return POINT{desktop().pointer_x, desktop().pointer_y}; }
 
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook) {
-  desktop().box_hook = std::move(hook);
+    desktop().box_hook = std::move(hook);
 }
 
 const std::vector<ZhMessageBox>& zh_message_boxes() { return desktop().boxes; }

@@ -28,9 +28,12 @@ bool may_write(const std::string& path, const struct stat& st, int how) {
 bool open_source(const std::string& path, int* fd, struct stat* st) {
     *fd = open_regular(path);
     if (*fd < 0) {
-        if (errno != EINVAL) fail_reading(errno);
-        else if (stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode)) SetLastError(ERROR_ACCESS_DENIED);
-        else SetLastError(ERROR_READ_FAULT);
+        if (errno != EINVAL)
+            fail_reading(errno);
+        else if (stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode))
+            SetLastError(ERROR_ACCESS_DENIED);
+        else
+            SetLastError(ERROR_READ_FAULT);
         return false;
     }
     if (int e = file_fault(FileStep::Read, path)) {
@@ -139,8 +142,10 @@ BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes) {
         return FALSE;
     }
     mode_t mode = st.st_mode & 07777;
-    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~mode_t(0222);
-    else if ((mode & 0222) == 0) mode |= 0200;  // writable again, by its owner
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~mode_t(0222);
+    else if ((mode & 0222) == 0)
+        mode |= 0200;  // writable again, by its owner
     if (mode != (st.st_mode & 07777) && chmod(name.c_str(), mode) != 0) {
         fail_writing(errno);
         return FALSE;
@@ -160,7 +165,8 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
     struct stat there {};
     FileTarget into;
     bool ok = false;
-    if (fail_if_exists && lstat(to.c_str(), &there) == 0) SetLastError(ERROR_FILE_EXISTS);
+    if (fail_if_exists && lstat(to.c_str(), &there) == 0)
+        SetLastError(ERROR_FILE_EXISTS);
     else if (replaceable_target(to, &into))  // through a link to the file it names: the link stays
         ok = copy_into(in, source, into, fail_if_exists ? Existing::Keep : Existing::Replace);
     close(in);
@@ -231,9 +237,12 @@ BOOL WINAPI CreateDirectoryA(LPCSTR path, void*) {
         return FALSE;
     }
     if (mkdir(native_path(path, false).c_str(), 0777) != 0) {
-        if (errno == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);
-        else if (errno == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND);
-        else fail_writing(errno);
+        if (errno == EEXIST)
+            SetLastError(ERROR_ALREADY_EXISTS);
+        else if (errno == ENOENT)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        else
+            fail_writing(errno);
         return FALSE;
     }
     return TRUE;
@@ -245,9 +254,12 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR path) {
         return FALSE;
     }
     if (rmdir(native_path(path, false).c_str()) != 0) {
-        if (errno == ENOTEMPTY || errno == EEXIST) SetLastError(ERROR_DIR_NOT_EMPTY);
-        else if (errno == ENOTDIR) SetLastError(ERROR_DIRECTORY);
-        else fail_writing(errno);
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            SetLastError(ERROR_DIR_NOT_EMPTY);
+        else if (errno == ENOTDIR)
+            SetLastError(ERROR_DIRECTORY);
+        else
+            fail_writing(errno);
         return FALSE;
     }
     return TRUE;

@@ -119,7 +119,8 @@ bool parse_profile_int(const std::string& raw, int* out) {
             n = n * 16 + uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
         }
     } else {
-        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) n = n * 10 + uint32_t(value[i] - '0');
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+            n = n * 10 + uint32_t(value[i] - '0');
     }
     if (negative) n = 0u - n;
     *out = int(int32_t(n));
@@ -129,8 +130,9 @@ bool parse_profile_int(const std::string& raw, int* out) {
 void set_key(IniText& ini, const char* section, const char* key, const char* value_text) {
     // Leading blanks of a value are not kept, as the Windows build's profile write does.
     std::string trimmed = value_text;
-    trimmed.erase(0, trimmed.find_first_not_of(" \t") == std::string::npos ? trimmed.size()
-                                                                          : trimmed.find_first_not_of(" \t"));
+    trimmed.erase(0, trimmed.find_first_not_of(" \t") == std::string::npos
+                         ? trimmed.size()
+                         : trimmed.find_first_not_of(" \t"));
     const char* value = trimmed.c_str();
     int s = find_section(ini, section);
     if (s < 0) {

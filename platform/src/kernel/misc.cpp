@@ -39,8 +39,9 @@ int WINAPI MulDiv(int number, int numerator, int denominator) {
     long long product = (long long)number * numerator;
     // Rounded to the nearest integer, halves away from zero.
     long long half = std::llabs((long long)denominator) / 2;
-    long long q = (product >= 0) == (denominator > 0) ? (std::llabs(product) + half) / std::llabs((long long)denominator)
-                                                      : -((std::llabs(product) + half) / std::llabs((long long)denominator));
+    long long q = (product >= 0) == (denominator > 0)
+                      ? (std::llabs(product) + half) / std::llabs((long long)denominator)
+                      : -((std::llabs(product) + half) / std::llabs((long long)denominator));
     if (q > 0x7fffffffLL || q < -0x7fffffffLL - 1) return -1;
     return int(q);
 }

@@ -22,7 +22,11 @@
 
 namespace {
 
-enum class Read { Ok, Absent, Failed };
+enum class Read {
+    Ok,
+    Absent,
+    Failed
+};
 
 // The whole file. A name that is no regular file (a folder, a pipe, a
 // device) is absent; a file that cannot be read fails, with errno set.
@@ -126,7 +130,8 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         // The configuration directory is our Windows directory: make it when missing.
         size_t cut = path.find_last_of('/');
         std::string bare = native_path(file, false);
-        if (bare.find('/') == std::string::npos && cut != std::string::npos && !make_directories(path.substr(0, cut))) {
+        if (bare.find('/') == std::string::npos && cut != std::string::npos &&
+            !make_directories(path.substr(0, cut))) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return FALSE;
         }
@@ -138,7 +143,9 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         mode = 0666 & ~mask;
     }
     const std::string text = join_ini(ini);
-    if (!replace_file(target, [&](int fd) { return write_all(fd, text); }, mode)) return FALSE;
+    if (!replace_file(
+            target, [&](int fd) { return write_all(fd, text); }, mode))
+        return FALSE;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

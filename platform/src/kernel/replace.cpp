@@ -120,7 +120,9 @@ int finish_temporary(int fd, const FileTarget& target, mode_t mode) {
 
 void set_file_fault(FileFault fault) { installed_fault = fault; }
 
-int file_fault(FileStep step, const std::string& path) { return installed_fault ? installed_fault(step, path) : 0; }
+int file_fault(FileStep step, const std::string& path) {
+    return installed_fault ? installed_fault(step, path) : 0;
+}
 
 std::string folder_of(const std::string& path) {
     size_t cut = path.find_last_of('/');
@@ -218,8 +220,10 @@ bool replace_file(const FileTarget& target, const std::function<int(int fd)>& fi
     const std::string temp = folder + "/." + name_of(target.path) + ".tmp";
     int fd = open_temporary(temp);
     if (fd < 0) {
-        if (errno == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND);  // no such folder
-        else fail_writing(errno);
+        if (errno == ENOENT)
+            SetLastError(ERROR_PATH_NOT_FOUND);  // no such folder
+        else
+            fail_writing(errno);
         return false;
     }
     int e = file_fault(FileStep::Write, target.path);
@@ -243,8 +247,10 @@ bool replace_file(const FileTarget& target, const std::function<int(int fd)>& fi
     if (e != 0) {
         unlink(temp.c_str());  // still ours: the lock is held until close
         close(fd);
-        if (e == EEXIST) SetLastError(ERROR_FILE_EXISTS);
-        else fail_writing(e);
+        if (e == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
+        else
+            fail_writing(e);
         return false;
     }
     close(fd);

@@ -22,7 +22,10 @@ struct FileTarget {
 bool replaceable_target(const std::string& name, FileTarget* target);
 
 // How replace_file treats a file already at the target.
-enum class Existing { Replace, Keep };
+enum class Existing {
+    Replace,
+    Keep
+};
 
 // Writes the new file's bytes through fill (given the descriptor; 0 or an
 // errno) into the temporary ".NAME.tmp" beside target.path, then renames it

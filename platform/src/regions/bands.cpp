@@ -144,7 +144,8 @@ void sweep(const Band* ba, size_t na, const Span* sa, const Band* bb, size_t nb,
 
 void combine_bands(const Bands& a, const Bands& b, BandOp op, Bands& out) {
     out.clear();
-    sweep(a.bands.data(), a.bands.size(), a.spans.data(), b.bands.data(), b.bands.size(), b.spans.data(), op, out);
+    sweep(a.bands.data(), a.bands.size(), a.spans.data(), b.bands.data(), b.bands.size(), b.spans.data(), op,
+          out);
 }
 
 namespace {
@@ -152,16 +153,19 @@ namespace {
 // The first band not wholly above the rectangle's rows [top, bottom), and the
 // first wholly below them.
 void bands_met(const std::vector<Band>& bands, int top, int bottom, size_t* from, size_t* to) {
-    *from = size_t(std::partition_point(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom <= top; }) -
-                   bands.begin());
-    *to = size_t(std::partition_point(bands.begin() + *from, bands.end(), [&](const Band& b) { return b.top < bottom; }) -
+    *from = size_t(
+        std::partition_point(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom <= top; }) -
+        bands.begin());
+    *to = size_t(std::partition_point(bands.begin() + *from, bands.end(),
+                                      [&](const Band& b) { return b.top < bottom; }) -
                  bands.begin());
 }
 
 // Appends the bands [from, to) of a, which the rectangle meets, united with
 // it: its span joined to each, alone in the gaps between them, the parts of
 // the first and last band beyond its rows as they are.
-void append_met(const Bands& a, size_t from, size_t to, int left, int top, int right, int bottom, Bands& out) {
+void append_met(const Bands& a, size_t from, size_t to, int left, int top, int right, int bottom,
+                Bands& out) {
     const Span r{left, right};
     int y = top;
     for (size_t i = from; i < to; ++i) {
@@ -177,8 +181,7 @@ void append_met(const Bands& a, size_t from, size_t to, int left, int top, int r
 }
 
 // Replaces v[from, to) with the n values at with, moving the rest once.
-template <class T>
-void replace_range(std::vector<T>& v, size_t from, size_t to, const T* with, size_t n) {
+template <class T> void replace_range(std::vector<T>& v, size_t from, size_t to, const T* with, size_t n) {
     if (n > to - from)
         v.insert(v.begin() + std::ptrdiff_t(to), n - (to - from), T{});
     else
@@ -226,7 +229,8 @@ namespace {
 bool beside_met(const Bands& a, size_t from, size_t to, int left, int right, bool at_right) {
     for (size_t i = from; i < to; ++i) {
         const Band& b = a.bands[i];
-        if (at_right ? a.spans[b.first + b.count - 1].right > left : a.spans[b.first].left < right) return false;
+        if (at_right ? a.spans[b.first + b.count - 1].right > left : a.spans[b.first].left < right)
+            return false;
     }
     return true;
 }
@@ -244,7 +248,8 @@ void join_with_next(Bands& a, size_t i) {
         !std::equal(a.spans_of(upper), a.spans_of(upper) + upper.count, a.spans_of(lower)))
         return;
     upper.bottom = lower.bottom;
-    a.spans.erase(a.spans.begin() + std::ptrdiff_t(lower.first), a.spans.begin() + std::ptrdiff_t(lower.first + lower.count));
+    a.spans.erase(a.spans.begin() + std::ptrdiff_t(lower.first),
+                  a.spans.begin() + std::ptrdiff_t(lower.first + lower.count));
     a.bands.erase(a.bands.begin() + std::ptrdiff_t(i + 1));
     for (size_t k = i + 1; k < a.bands.size(); ++k) a.bands[k].first -= lower.count;
 }
@@ -253,7 +258,8 @@ void join_with_next(Bands& a, size_t i) {
 // to), made in place: room is opened after those bands, then the bands are
 // written from the last backwards, each block no lower than the one it
 // replaces, so nothing is overwritten before it is read.
-void union_beside_in_place(Bands& a, size_t from, size_t to, int left, int top, int right, int bottom, bool at_right) {
+void union_beside_in_place(Bands& a, size_t from, size_t to, int left, int top, int right, int bottom,
+                           bool at_right) {
     const Span r{left, right};
     // What the bands met become: their parts above and below the rectangle,
     // the part it meets, and bands of the rectangle alone in the gaps.
@@ -291,7 +297,7 @@ void union_beside_in_place(Bands& a, size_t from, size_t to, int left, int top, 
         const Band b = a.bands[i];
         const size_t c = b.count;
         const bool longer = lengthens(spans, b, left, right, at_right);
-        const bool upper = b.top < top, lower = b.bottom > bottom;
+        const bool upper = b.top<top, lower = b.bottom> bottom;
         const size_t met = c + (longer ? 0 : 1);
         const size_t start = ws - (upper ? c : 0) - met - (lower ? c : 0);
         const size_t met_at = start + (upper ? c : 0);
@@ -347,9 +353,11 @@ void union_rect_in_place(Bands& a, int left, int top, int right, int bottom) {
     const size_t hi = to < a.bands.size() ? to + 1 : to;
     thread_local Bands made;
     made.clear();
-    if (lo < from) append_band(made, a.bands[lo].top, a.bands[lo].bottom, a.spans_of(a.bands[lo]), a.bands[lo].count);
+    if (lo < from)
+        append_band(made, a.bands[lo].top, a.bands[lo].bottom, a.spans_of(a.bands[lo]), a.bands[lo].count);
     append_met(a, from, to, left, top, right, bottom, made);
-    if (hi > to) append_band(made, a.bands[to].top, a.bands[to].bottom, a.spans_of(a.bands[to]), a.bands[to].count);
+    if (hi > to)
+        append_band(made, a.bands[to].top, a.bands[to].bottom, a.spans_of(a.bands[to]), a.bands[to].count);
 
     const size_t spans_lo = lo < a.bands.size() ? a.bands[lo].first : a.spans.size();
     const size_t spans_hi = hi < a.bands.size() ? a.bands[hi].first : a.spans.size();

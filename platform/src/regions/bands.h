@@ -15,9 +15,9 @@ struct Span {
 };
 
 struct Band {
-    int top, bottom;       // top < bottom; bands sorted, disjoint
-    uint32_t first;        // its spans: Bands::spans[first, first + count)
-    uint32_t count;        // sorted, disjoint, not touching, never zero
+    int top, bottom;  // top < bottom; bands sorted, disjoint
+    uint32_t first;   // its spans: Bands::spans[first, first + count)
+    uint32_t count;   // sorted, disjoint, not touching, never zero
 };
 
 struct Bands {
@@ -31,7 +31,12 @@ struct Bands {
     const Span* spans_of(const Band& b) const { return spans.data() + b.first; }
 };
 
-enum class BandOp { And, Or, Xor, Diff };
+enum class BandOp {
+    And,
+    Or,
+    Xor,
+    Diff
+};
 
 // out = a op b, in canonical form: touching bands with equal spans merged.
 // out must be neither a nor b; its storage is reused, and the working arrays

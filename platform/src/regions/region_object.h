@@ -17,7 +17,7 @@ struct HRGN__ {
     Bands bands;
     uintptr_t generation = 0;  // advanced by every delete
     uint32_t slot = 0;
-    uint32_t next_free = 0;    // while free: the next free slot + 1 (0 ends the list)
+    uint32_t next_free = 0;  // while free: the next free slot + 1 (0 ends the list)
     bool live = false;
 };
 

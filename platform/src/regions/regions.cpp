@@ -80,7 +80,8 @@ void combine(const Bands& a, const Bands& b, BandOp op, Bands& out) {
     if (op == BandOp::Or && (single_rect(a) || single_rect(b))) {
         const Bands& rect = single_rect(b) ? b : a;
         const Span span = rect.spans[0];
-        union_rect_bands(&rect == &b ? a : b, span.left, rect.bands[0].top, span.right, rect.bands[0].bottom, out);
+        union_rect_bands(&rect == &b ? a : b, span.left, rect.bands[0].top, span.right, rect.bands[0].bottom,
+                         out);
         return;
     }
     combine_bands(a, b, op, out);

@@ -54,8 +54,8 @@ bool read_header(const unsigned char* d, size_t size, Header* h) {
 // RLE8 (nibbles = false) or RLE4 (nibbles = true), bottom row first. Pixels
 // past a row's end are dropped; the data must end with the end-of-bitmap
 // mark or after the last row.
-bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, const std::vector<uint32_t>& table,
-                DibImage* img) {
+bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles,
+                const std::vector<uint32_t>& table, DibImage* img) {
     auto colour = [&](unsigned index) { return index < table.size() ? table[index] : 0u; };
     int x = 0, y = 0;
     while (y < img->height) {
@@ -65,10 +65,12 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, co
         // Only the pixels inside the picture are written; the rest of a run
         // is dropped.
         const int in_row = y < img->height && x < img->width ? img->width - x : 0;
-        uint32_t* row = in_row > 0 ? img->pixels.data() + size_t(img->height - 1 - y) * img->width + x : nullptr;
+        uint32_t* row =
+            in_row > 0 ? img->pixels.data() + size_t(img->height - 1 - y) * img->width + x : nullptr;
         if (count > 0) {
             const int n = std::min(in_row, int(count));
-            const uint32_t even = colour(nibbles ? value >> 4 : value), odd = colour(nibbles ? value & 15 : value);
+            const uint32_t even = colour(nibbles ? value >> 4 : value),
+                           odd = colour(nibbles ? value & 15 : value);
             for (int i = 0; i < n; ++i) row[i] = i % 2 == 0 ? even : odd;
             x += int(count);
             continue;

@@ -22,7 +22,8 @@ bool decode_image(const unsigned char* d, size_t size, IconImage* out) {
     out->pixels.resize(img.pixels.size());
     for (int y = 0; y < img.height; ++y) {
         // The mask is stored bottom row first, like the colour part.
-        const unsigned char* mask_row = has_mask ? d + mask_at + size_t(img.height - 1 - y) * mask_stride : nullptr;
+        const unsigned char* mask_row =
+            has_mask ? d + mask_at + size_t(img.height - 1 - y) * mask_stride : nullptr;
         for (int x = 0; x < img.width; ++x) {
             size_t i = size_t(y) * img.width + x;
             uint32_t alpha;

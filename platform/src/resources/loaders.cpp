@@ -19,7 +19,7 @@ struct Catalog {
     size_t count = zumpley_embedded_file_count;
     bool read = false;
     ResourceScript script;
-    std::map<std::string, std::string> texts;  // included headers, by name
+    std::map<std::string, std::string> texts;      // included headers, by name
     std::vector<std::unique_ptr<HICON__>> loaded;  // shared cursors and icons
     std::map<std::string, HICON__*> by_key;
 };
@@ -50,7 +50,9 @@ const ResourceScript& script() {
     if (!c.read) {
         c.read = true;
         const EmbeddedFile* rc = find_embedded_file("zumpley.rc");
-        if (rc) c.script = read_resource_script(std::string(reinterpret_cast<const char*>(rc->data), rc->size), include_text);
+        if (rc)
+            c.script = read_resource_script(std::string(reinterpret_cast<const char*>(rc->data), rc->size),
+                                            include_text);
     }
     return c.script;
 }
@@ -66,7 +68,8 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
 // a zeroed block of its own to copy them into.
 HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = mono ? platform::gdi::new_bitmap(img.width, img.height, true) : platform::gdi::new_bitmap(0, 0, false);
+    HBITMAP__* b = mono ? platform::gdi::new_bitmap(img.width, img.height, true)
+                        : platform::gdi::new_bitmap(0, 0, false);
     if (b == nullptr) return nullptr;
     if (mono) {
         // Each pixel to the nearer of black and white, whatever the table's order.
@@ -176,7 +179,8 @@ HBITMAP decode_packed_dib(const unsigned char* data, size_t size) {
 
 HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
     uint32_t magic, offset;
-    if (data == nullptr || !read_u16(data, size, 0, &magic) || magic != 0x4D42 || !read_u32(data, size, 10, &offset))
+    if (data == nullptr || !read_u16(data, size, 0, &magic) || magic != 0x4D42 ||
+        !read_u32(data, size, 10, &offset))
         return nullptr;
     constexpr size_t file_header = 14;
     if (offset != 0 && (offset < file_header || offset > size)) return nullptr;
@@ -195,12 +199,14 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR name) {
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     if (name == nullptr) return nullptr;
-    if (instance == nullptr) return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), true) : nullptr;
+    if (instance == nullptr)
+        return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), true) : nullptr;
     return shared_icon(FileResourceKind::Cursor, name);
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (name == nullptr) return nullptr;
-    if (instance == nullptr) return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), false) : nullptr;
+    if (instance == nullptr)
+        return IS_INTRESOURCE(name) ? system_icon(int(reinterpret_cast<uintptr_t>(name)), false) : nullptr;
     return shared_icon(FileResourceKind::Icon, name);
 }

@@ -13,7 +13,13 @@
 
 namespace {
 
-enum class Tok { End, Number, Name, Text, Punct };
+enum class Tok {
+    End,
+    Number,
+    Name,
+    Text,
+    Punct
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -99,7 +105,9 @@ const ShortControl short_controls[] = {
     {"SCROLLBAR", "ScrollBar", 0x0, false},
 };
 
-bool is(const Token& t, const char* word) { return t.kind == Tok::Name && strcasecmp(t.text.c_str(), word) == 0; }
+bool is(const Token& t, const char* word) {
+    return t.kind == Tok::Name && strcasecmp(t.text.c_str(), word) == 0;
+}
 bool is_punct(const Token& t, char c) { return t.kind == Tok::Punct && t.text.size() == 1 && t.text[0] == c; }
 
 class Reader {
@@ -226,11 +234,14 @@ private:
             current_.kind = Tok::Number;
             current_.text = text_.substr(at_, n);
             at_ += n;
-            while (at_ < text_.size() && (text_[at_] == 'L' || text_[at_] == 'l' || text_[at_] == 'U' || text_[at_] == 'u'))
+            while (at_ < text_.size() &&
+                   (text_[at_] == 'L' || text_[at_] == 'l' || text_[at_] == 'U' || text_[at_] == 'u'))
                 ++at_;
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t s = at_;
-            while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+            while (at_ < text_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_'))
+                ++at_;
             current_.kind = Tok::Name;
             current_.text = text_.substr(s, at_ - s);
         } else {
@@ -306,11 +317,16 @@ private:
     long long expression(long long* cleared = nullptr) {
         long long v = primary(cleared);
         while (ok_) {
-            if (accept_punct('|')) v |= primary(cleared);
-            else if (accept_punct('+')) v = wrapped(v, primary(cleared), false);
-            else if (accept_punct('-')) v = wrapped(v, primary(cleared), true);
-            else if (accept_punct('&')) v &= primary(cleared);
-            else break;
+            if (accept_punct('|'))
+                v |= primary(cleared);
+            else if (accept_punct('+'))
+                v = wrapped(v, primary(cleared), false);
+            else if (accept_punct('-'))
+                v = wrapped(v, primary(cleared), true);
+            else if (accept_punct('&'))
+                v &= primary(cleared);
+            else
+                break;
         }
         return v;
     }
@@ -394,8 +410,9 @@ private:
         advance();
         if (is(type, "BITMAP") || is(type, "CURSOR") || is(type, "ICON")) {
             skip_memory_flags();
-            FileResource f{is(type, "BITMAP") ? FileResourceKind::Bitmap
-                                              : is(type, "CURSOR") ? FileResourceKind::Cursor : FileResourceKind::Icon,
+            FileResource f{is(type, "BITMAP")   ? FileResourceKind::Bitmap
+                           : is(type, "CURSOR") ? FileResourceKind::Cursor
+                                                : FileResourceKind::Icon,
                            id, text()};
             for (char& c : f.file)
                 if (c == '\\') c = '/';
@@ -404,7 +421,8 @@ private:
             skip_memory_flags();
             MenuTemplate menu;
             menu.id = id;
-            while (ok_ && !at_begin() && current_.kind != Tok::End) advance();  // CHARACTERISTICS and the like
+            while (ok_ && !at_begin() && current_.kind != Tok::End)
+                advance();  // CHARACTERISTICS and the like
             menu_block(menu.items);
             if (ok_) out_.menus.push_back(std::move(menu));
         } else if (is(type, "DIALOG") || is(type, "DIALOGEX")) {
@@ -459,13 +477,20 @@ private:
         UINT flags = 0;
         for (;;) {
             comma();
-            if (is(current_, "GRAYED")) flags |= 0x1;
-            else if (is(current_, "INACTIVE")) flags |= 0x2;
-            else if (is(current_, "CHECKED")) flags |= 0x8;
-            else if (is(current_, "MENUBARBREAK")) flags |= 0x20;
-            else if (is(current_, "MENUBREAK")) flags |= 0x40;
-            else if (is(current_, "HELP")) flags |= 0x4000;
-            else return flags;
+            if (is(current_, "GRAYED"))
+                flags |= 0x1;
+            else if (is(current_, "INACTIVE"))
+                flags |= 0x2;
+            else if (is(current_, "CHECKED"))
+                flags |= 0x8;
+            else if (is(current_, "MENUBARBREAK"))
+                flags |= 0x20;
+            else if (is(current_, "MENUBREAK"))
+                flags |= 0x40;
+            else if (is(current_, "HELP"))
+                flags |= 0x4000;
+            else
+                return flags;
             advance();
         }
     }
@@ -629,7 +654,8 @@ bool same_resource(const ResourceId& a, const ResourceId& b) {
     return strcasecmp(a.text.c_str(), b.text.c_str()) == 0;
 }
 
-ResourceScript read_resource_script(const std::string& text, const std::string* (*include_lookup)(const std::string&)) {
+ResourceScript read_resource_script(const std::string& text,
+                                    const std::string* (*include_lookup)(const std::string&)) {
     ResourceScript script;
     Reader reader(text, include_lookup, script);
     reader.run();

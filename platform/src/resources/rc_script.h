@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-enum class FileResourceKind { Bitmap, Cursor, Icon };
+enum class FileResourceKind {
+    Bitmap,
+    Cursor,
+    Icon
+};
 
 struct FileResource {
     FileResourceKind kind;

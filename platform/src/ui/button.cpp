@@ -48,10 +48,14 @@ void draw_radio(Canvas& canvas, int left, int top, bool checked, bool enabled) {
             char c = radio_shape[y][x];
             bool upper_left = x + y < 11;
             uint32_t colour = 0;
-            if (c == 'o') colour = upper_left ? colour::shadow : colour::highlight;
-            else if (c == 'i') colour = upper_left ? colour::dark_shadow : colour::light;
-            else if (c == 'w') colour = enabled ? colour::window : colour::face;
-            else continue;
+            if (c == 'o')
+                colour = upper_left ? colour::shadow : colour::highlight;
+            else if (c == 'i')
+                colour = upper_left ? colour::dark_shadow : colour::light;
+            else if (c == 'w')
+                colour = enabled ? colour::window : colour::face;
+            else
+                continue;
             put_pixel(canvas, left + x, top + y, colour);
         }
     if (!checked) return;
@@ -116,8 +120,10 @@ void paint(HWND window, const ButtonState& state) {
             frame_rect(canvas, edge, colour::frame);
             edge = inflate(edge, -1, -1);
         }
-        if (state.pushed) frame_rect(canvas, edge, colour::shadow);
-        else button_edge(canvas, edge);
+        if (state.pushed)
+            frame_rect(canvas, edge, colour::shadow);
+        else
+            button_edge(canvas, edge);
         int shift = state.pushed ? 1 : 0;
         int x = (r.width() - label_w) / 2 + shift;
         int y = (r.height() - m.height) / 2 + shift;
@@ -130,8 +136,10 @@ void paint(HWND window, const ButtonState& state) {
     bool radio = is_radio_style(kind);
     int mark = radio ? 12 : 13;
     int mark_top = (r.height() - mark) / 2;
-    if (radio) draw_radio(canvas, 0, mark_top, state.checked, enabled);
-    else draw_check_box(canvas, 0, mark_top, state.checked, enabled);
+    if (radio)
+        draw_radio(canvas, 0, mark_top, state.checked, enabled);
+    else
+        draw_check_box(canvas, 0, mark_top, state.checked, enabled);
     int x = mark + 4;
     int y = (r.height() - m.height) / 2;
     draw_text_label(canvas, font, x, y, text, enabled);

@@ -66,9 +66,7 @@ void vline(Canvas& canvas, int x, int y0, int y1, uint32_t colour) {
     fill_rect(canvas, Rect{x, y0, x + 1, y1}, colour);
 }
 
-void frame_rect(Canvas& canvas, const Rect& rect, uint32_t colour) {
-    bevel(canvas, rect, colour, colour);
-}
+void frame_rect(Canvas& canvas, const Rect& rect, uint32_t colour) { bevel(canvas, rect, colour, colour); }
 
 void bevel(Canvas& canvas, const Rect& r, uint32_t top_left, uint32_t bottom_right) {
     if (r.empty()) return;

@@ -26,7 +26,7 @@ struct Canvas {
     int width = 0, height = 0;
     int stride = 0;  // in pixels
     int origin_x = 0, origin_y = 0;
-    Rect clip;       // drawing stays inside clip and the pixel bounds
+    Rect clip;  // drawing stays inside clip and the pixel bounds
 };
 
 Canvas make_canvas(uint32_t* pixels, int width, int height, int stride);
@@ -37,15 +37,15 @@ constexpr uint32_t rgb(int r, int g, int b) {
 
 // The classic system colours.
 namespace colour {
-constexpr uint32_t face = rgb(192, 192, 192);       // buttons, dialogs, menus
+constexpr uint32_t face = rgb(192, 192, 192);  // buttons, dialogs, menus
 constexpr uint32_t shadow = rgb(128, 128, 128);
 constexpr uint32_t dark_shadow = rgb(0, 0, 0);
 constexpr uint32_t highlight = rgb(255, 255, 255);
 constexpr uint32_t light = rgb(223, 223, 223);
 constexpr uint32_t text = rgb(0, 0, 0);
 constexpr uint32_t gray_text = rgb(128, 128, 128);
-constexpr uint32_t window = rgb(255, 255, 255);      // edit background
-constexpr uint32_t selection = rgb(0, 0, 128);       // highlight bar, selected text
+constexpr uint32_t window = rgb(255, 255, 255);  // edit background
+constexpr uint32_t selection = rgb(0, 0, 128);   // highlight bar, selected text
 constexpr uint32_t selection_text = rgb(255, 255, 255);
 constexpr uint32_t frame = rgb(0, 0, 0);
 }  // namespace colour

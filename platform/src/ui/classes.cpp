@@ -18,8 +18,8 @@ void caption_painter(const platform::user::WindowPixels& target, int x, int y, c
     Canvas canvas = make_canvas(target.pixels, target.width, target.height, target.stride);
     canvas.origin_x = target.origin_x;
     canvas.origin_y = target.origin_y;
-    canvas.clip = intersect(canvas.clip, Rect{int(clip.left), int(clip.top), int(clip.right),
-                                              int(clip.bottom)});
+    canvas.clip =
+        intersect(canvas.clip, Rect{int(clip.left), int(clip.top), int(clip.right), int(clip.bottom)});
     const Font* font = default_font();
     uint32_t pixel = rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     draw_text(canvas, font, x, y, text ? text : "", pixel);
@@ -72,8 +72,8 @@ bool window_canvas(HWND window, Canvas* out) {
     *out = make_canvas(view.pixels, view.width, view.height, view.stride);
     out->origin_x = view.origin_x;
     out->origin_y = view.origin_y;
-    out->clip = intersect(out->clip, Rect{int(view.clip.left), int(view.clip.top),
-                                          int(view.clip.right), int(view.clip.bottom)});
+    out->clip = intersect(out->clip, Rect{int(view.clip.left), int(view.clip.top), int(view.clip.right),
+                                          int(view.clip.bottom)});
     return true;
 }
 
@@ -92,8 +92,7 @@ void notify_parent(HWND control, UINT code) {
     HWND parent = GetParent(control);
     if (!parent) return;
     int id = int(GetWindowLongPtrA(control, GWLP_ID));
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code),
-                 reinterpret_cast<LPARAM>(control));
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code), reinterpret_cast<LPARAM>(control));
 }
 
 }  // namespace platform::ui

@@ -38,9 +38,7 @@ bool special_result(UINT message) {
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
 }
 
-Rect screen_rect() {
-    return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+Rect screen_rect() { return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 // Keeps a window of the given size on the screen (its top-left corner wins
 // when it is larger than the screen).
@@ -62,10 +60,9 @@ HWND make_control(HWND dialog, HINSTANCE instance, const DialogControlTemplate& 
     bool bitmap = cls == static_class && (style & SS_TYPEMASK) == SS_BITMAP;
     bool icon = cls == static_class && (style & SS_TYPEMASK) == SS_ICON;
     const char* text = (bitmap || icon) ? "" : c.text.c_str();
-    HWND control = CreateWindowExA(c.ex_style, cls, text, style, r.left, r.top, r.width(),
-                                   r.height(), dialog,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id & 0xFFFF)),
-                                   instance, nullptr);
+    HWND control =
+        CreateWindowExA(c.ex_style, cls, text, style, r.left, r.top, r.width(), r.height(), dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id & 0xFFFF)), instance, nullptr);
     if (!control) return nullptr;
     if (bordered) edit_set_border(control, true);
     if (bitmap) {
@@ -94,15 +91,15 @@ const Font* dialog_font(HWND dialog) {
 
 using namespace platform::ui;
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner,
-                               DLGPROC dialog_proc, LPARAM init_param) {
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC dialog_proc,
+                               LPARAM init_param) {
     ensure_ready();
     const DialogTemplate* t = find_dialog_template(template_name);
     if (!t) return nullptr;
     auto state = std::make_unique<DialogState>();
     state->procedure = dialog_proc;
-    state->font = t->font_name.empty() ? default_font()
-                                       : font_get(t->font_name, t->font_size > 0 ? t->font_size : 8);
+    state->font =
+        t->font_name.empty() ? default_font() : font_get(t->font_name, t->font_size > 0 ? t->font_size : 8);
     if (!state->font) state->font = default_font();
     state->base = dialog_base(state->font);
 
@@ -129,8 +126,8 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
     }
     keep_on_screen(&x, &y, width, height);
 
-    HWND dialog = CreateWindowExA(ex_style, dialog_class, t->caption.c_str(), style, x, y, width,
-                                  height, owner, nullptr, instance, nullptr);
+    HWND dialog = CreateWindowExA(ex_style, dialog_class, t->caption.c_str(), style, x, y, width, height,
+                                  owner, nullptr, instance, nullptr);
     if (!dialog) return nullptr;
     DialogState* s = state.get();
     dialogs[dialog] = std::move(state);
@@ -142,8 +139,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
         }
         s->controls.push_back(control);
         int kind = int(c.style & BS_TYPEMASK);
-        if (control_class(c.class_name) == button_class && kind == BS_DEFPUSHBUTTON)
-            s->default_id = c.id;
+        if (control_class(c.class_name) == button_class && kind == BS_DEFPUSHBUTTON) s->default_id = c.id;
     }
 
     bool visible = (t->style & WS_VISIBLE) != 0;
@@ -174,8 +170,7 @@ static LRESULT default_dialog_handling(HWND dialog, UINT message, WPARAM wparam,
         if (target) dialog_set_focus(dialog, target);
         return 0;
     }
-    case DM_GETDEFID:
-        return state ? MAKELRESULT(state->default_id, DC_HASDEFID) : 0;
+    case DM_GETDEFID: return state ? MAKELRESULT(state->default_id, DC_HASDEFID) : 0;
     case DM_SETDEFID:
         if (state) {
             state->default_id = int(wparam);
@@ -188,13 +183,9 @@ static LRESULT default_dialog_handling(HWND dialog, UINT message, WPARAM wparam,
         if (target) dialog_set_focus(dialog, target);
         return 0;
     }
-    case WM_COMMAND:
-        return 0;
-    case WM_DESTROY:
-        dialogs.erase(dialog);
-        return 0;
-    default:
-        break;
+    case WM_COMMAND: return 0;
+    case WM_DESTROY: dialogs.erase(dialog); return 0;
+    default: break;
     }
     return DefWindowProcA(dialog, message, wparam, lparam);
 }
@@ -249,8 +240,7 @@ int WINAPI GetDlgCtrlID(HWND control) {
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) return FALSE;
-    return SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
-                                                                                            : FALSE;
+    return SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {

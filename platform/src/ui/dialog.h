@@ -19,8 +19,8 @@ struct DialogState {
     std::vector<HWND> controls;  // in template order: the Tab order
     HWND last_focus = nullptr;   // given back when the dialog gets the focus again
     int default_id = IDOK;
-    LRESULT result = 0;          // DWLP_MSGRESULT
-    INT_PTR end_result = 0;      // EndDialog
+    LRESULT result = 0;      // DWLP_MSGRESULT
+    INT_PTR end_result = 0;  // EndDialog
 };
 
 // The state of a dialog made by CreateDialogParamA; null for other windows.

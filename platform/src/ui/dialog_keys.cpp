@@ -157,7 +157,8 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 }
 
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    HWND next = dialog_next_in_group(dialog, control, previous != FALSE, is_radio_style(DWORD(GetWindowLongA(control, GWL_STYLE))));
+    HWND next = dialog_next_in_group(dialog, control, previous != FALSE,
+                                     is_radio_style(DWORD(GetWindowLongA(control, GWL_STYLE))));
     return next ? next : control;
 }
 
@@ -203,11 +204,8 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, MSG* message) {
             dialog_press(dialog, id);
             return TRUE;
         }
-        case VK_ESCAPE:
-            dialog_press(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            break;
+        case VK_ESCAPE: dialog_press(dialog, IDCANCEL); return TRUE;
+        default: break;
         }
         break;
     }
@@ -224,8 +222,7 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, MSG* message) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     TranslateMessage(message);
     DispatchMessageA(message);

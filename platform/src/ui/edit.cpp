@@ -33,8 +33,7 @@ DWORD style_of(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
 Rect text_area(HWND window, const EditState& s) {
     Rect r = client_rect(window);
     int inset = s.border ? 3 : 1;
-    return Rect{r.left + inset, r.top + (s.border ? 2 : 0), r.right - inset,
-                r.bottom - (s.border ? 2 : 0)};
+    return Rect{r.left + inset, r.top + (s.border ? 2 : 0), r.right - inset, r.bottom - (s.border ? 2 : 0)};
 }
 
 void paint(HWND window, const EditState& s) {
@@ -63,8 +62,7 @@ void paint(HWND window, const EditState& s) {
         int x0 = area.left + edit_index_x(s.edit, font, start);
         int x1 = area.left + edit_index_x(s.edit, font, end);
         fill_rect(inner, Rect{x0, top, x1, top + m.height}, colour::selection);
-        draw_text(inner, font, x0, top,
-                  std::string_view(text).substr(size_t(start), size_t(end - start)),
+        draw_text(inner, font, x0, top, std::string_view(text).substr(size_t(start), size_t(end - start)),
                   colour::selection_text);
     }
     if (focused) {
@@ -202,8 +200,7 @@ LRESULT on_key_down(HWND window, EditState* s, WPARAM key) {
     case VK_DELETE:
         if (!(style_of(window) & ES_READONLY) && edit_delete(s->edit)) changed_text(window, *s);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
     changed_view(window, *s);
     return 0;
@@ -297,29 +294,37 @@ LRESULT on_replace_selection(HWND window, EditState* s, LPARAM lparam) {
 LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     EditState* s = state_of(window);
     switch (message) {
-    case WM_CREATE:         return on_create(window, lparam);
-    case WM_DESTROY:        edits.erase(window); return 0;
-    case WM_ERASEBKGND:     return 1;
-    case WM_PAINT:          return on_paint(window, s);
-    case WM_GETDLGCODE:     return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT:        if (s) return on_set_text(window, *s, lparam); break;
-    case WM_GETTEXT:        if (s) return on_get_text(*s, wparam, lparam); break;
-    case WM_GETTEXTLENGTH:  if (s) return LRESULT(s->edit.text.size()); break;
-    case WM_CHAR:           return on_char(window, s, wparam);
-    case WM_KEYDOWN:        return on_key_down(window, s, wparam);
-    case WM_LBUTTONDOWN:    return on_button_down(window, wparam, lparam);
-    case WM_LBUTTONDBLCLK:  return on_double_click(window, s, lparam);
-    case WM_MOUSEMOVE:      return on_mouse_move(window, s, lparam);
-    case WM_LBUTTONUP:      return on_button_up(s);
-    case WM_CAPTURECHANGED: if (s) s->tracking = false; return 0;
-    case WM_SETFOCUS:       return on_focus(window, true);
-    case WM_KILLFOCUS:      return on_focus(window, false);
-    case WM_ENABLE:         InvalidateRect(window, nullptr, FALSE); return 0;
-    case EM_SETSEL:         return on_set_selection(window, s, wparam, lparam);
-    case EM_GETSEL:         return on_get_selection(s, wparam, lparam);
-    case EM_LIMITTEXT:      return on_limit_text(s, wparam);
-    case EM_REPLACESEL:     return on_replace_selection(window, s, lparam);
-    default:                break;
+    case WM_CREATE: return on_create(window, lparam);
+    case WM_DESTROY: edits.erase(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return on_paint(window, s);
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETTEXT:
+        if (s) return on_set_text(window, *s, lparam);
+        break;
+    case WM_GETTEXT:
+        if (s) return on_get_text(*s, wparam, lparam);
+        break;
+    case WM_GETTEXTLENGTH:
+        if (s) return LRESULT(s->edit.text.size());
+        break;
+    case WM_CHAR: return on_char(window, s, wparam);
+    case WM_KEYDOWN: return on_key_down(window, s, wparam);
+    case WM_LBUTTONDOWN: return on_button_down(window, wparam, lparam);
+    case WM_LBUTTONDBLCLK: return on_double_click(window, s, lparam);
+    case WM_MOUSEMOVE: return on_mouse_move(window, s, lparam);
+    case WM_LBUTTONUP: return on_button_up(s);
+    case WM_CAPTURECHANGED:
+        if (s) s->tracking = false;
+        return 0;
+    case WM_SETFOCUS: return on_focus(window, true);
+    case WM_KILLFOCUS: return on_focus(window, false);
+    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
+    case EM_SETSEL: return on_set_selection(window, s, wparam, lparam);
+    case EM_GETSEL: return on_get_selection(s, wparam, lparam);
+    case EM_LIMITTEXT: return on_limit_text(s, wparam);
+    case EM_REPLACESEL: return on_replace_selection(window, s, lparam);
+    default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }

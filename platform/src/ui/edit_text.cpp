@@ -10,9 +10,7 @@ int edit_selection_start(const EditText& e) { return std::min(e.caret, e.anchor)
 int edit_selection_end(const EditText& e) { return std::max(e.caret, e.anchor); }
 bool edit_has_selection(const EditText& e) { return e.caret != e.anchor; }
 
-static int clamp_index(const EditText& e, int i) {
-    return std::clamp(i, 0, int(e.text.size()));
-}
+static int clamp_index(const EditText& e, int i) { return std::clamp(i, 0, int(e.text.size())); }
 
 void edit_set_text(EditText& e, std::string_view text) {
     e.text.assign(text.substr(0, std::min(text.size(), text.find('\0'))));
@@ -56,12 +54,8 @@ bool edit_delete(EditText& e) {
 void edit_move(EditText& e, EditMove move, bool extend) {
     int target = e.caret;
     switch (move) {
-    case EditLeft:
-        target = (!extend && edit_has_selection(e)) ? edit_selection_start(e) : e.caret - 1;
-        break;
-    case EditRight:
-        target = (!extend && edit_has_selection(e)) ? edit_selection_end(e) : e.caret + 1;
-        break;
+    case EditLeft: target = (!extend && edit_has_selection(e)) ? edit_selection_start(e) : e.caret - 1; break;
+    case EditRight: target = (!extend && edit_has_selection(e)) ? edit_selection_end(e) : e.caret + 1; break;
     case EditHome: target = 0; break;
     case EditEnd: target = int(e.text.size()); break;
     }
@@ -103,7 +97,8 @@ void edit_scroll_to_caret(EditText& e, const Font* font, int width) {
     // Jump a quarter of the width at a time, as the classic edit does, so
     // that typing does not scroll on every character.
     int step = std::max(1, width / 4);
-    if (caret_x - e.scroll >= width) e.scroll = std::min(caret_x - width + step, std::max(0, total - width + 1));
+    if (caret_x - e.scroll >= width)
+        e.scroll = std::min(caret_x - width + step, std::max(0, total - width + 1));
     if (caret_x - e.scroll < 0) e.scroll = std::max(0, caret_x - step);
     if (e.scroll > 0 && total - e.scroll < width - 1) e.scroll = std::max(0, total - width + 1);
     if (e.scroll < 0) e.scroll = 0;

@@ -13,13 +13,18 @@ namespace platform::ui {
 
 struct EditText {
     std::string text;
-    int caret = 0;    // index of the caret, 0..size
-    int anchor = 0;   // the other end of the selection; equal to caret when none
-    int scroll = 0;   // pixels of text hidden to the left
+    int caret = 0;   // index of the caret, 0..size
+    int anchor = 0;  // the other end of the selection; equal to caret when none
+    int scroll = 0;  // pixels of text hidden to the left
     int limit = 32767;
 };
 
-enum EditMove { EditLeft, EditRight, EditHome, EditEnd };
+enum EditMove {
+    EditLeft,
+    EditRight,
+    EditHome,
+    EditEnd
+};
 
 int edit_selection_start(const EditText& edit);
 int edit_selection_end(const EditText& edit);

@@ -54,8 +54,7 @@ struct Libraries {
 };
 Libraries lib;
 
-template <class Function>
-bool bind(void* library, const char* name, Function& out) {
+template <class Function> bool bind(void* library, const char* name, Function& out) {
     out = reinterpret_cast<Function>(dlsym(library, name));
     return out != nullptr;
 }
@@ -76,29 +75,29 @@ bool load_libraries() {
                      dlerror());
         return false;
     }
-    const bool bound =
-           bind(fontconfig, "FcInit", lib.FcInit) &&
-           bind(fontconfig, "FcPatternCreate", lib.FcPatternCreate) &&
-           bind(fontconfig, "FcPatternAddString", lib.FcPatternAddString) &&
-           bind(fontconfig, "FcPatternAddInteger", lib.FcPatternAddInteger) &&
-           bind(fontconfig, "FcPatternAddBool", lib.FcPatternAddBool) &&
-           bind(fontconfig, "FcConfigSubstitute", lib.FcConfigSubstitute) &&
-           bind(fontconfig, "FcDefaultSubstitute", lib.FcDefaultSubstitute) &&
-           bind(fontconfig, "FcFontMatch", lib.FcFontMatch) &&
-           bind(fontconfig, "FcPatternGetBool", lib.FcPatternGetBool) &&
-           bind(fontconfig, "FcPatternGetString", lib.FcPatternGetString) &&
-           bind(fontconfig, "FcPatternGetInteger", lib.FcPatternGetInteger) &&
-           bind(fontconfig, "FcPatternDestroy", lib.FcPatternDestroy) &&
-           bind(freetype, "FT_Init_FreeType", lib.FT_Init_FreeType) &&
-           bind(freetype, "FT_New_Face", lib.FT_New_Face) &&
-           bind(freetype, "FT_Set_Pixel_Sizes", lib.FT_Set_Pixel_Sizes) &&
-           bind(freetype, "FT_Done_Face", lib.FT_Done_Face) &&
-           bind(freetype, "FT_Get_Char_Index", lib.FT_Get_Char_Index) &&
-           bind(freetype, "FT_Load_Glyph", lib.FT_Load_Glyph) &&
-           true;
+    const bool bound = bind(fontconfig, "FcInit", lib.FcInit) &&
+                       bind(fontconfig, "FcPatternCreate", lib.FcPatternCreate) &&
+                       bind(fontconfig, "FcPatternAddString", lib.FcPatternAddString) &&
+                       bind(fontconfig, "FcPatternAddInteger", lib.FcPatternAddInteger) &&
+                       bind(fontconfig, "FcPatternAddBool", lib.FcPatternAddBool) &&
+                       bind(fontconfig, "FcConfigSubstitute", lib.FcConfigSubstitute) &&
+                       bind(fontconfig, "FcDefaultSubstitute", lib.FcDefaultSubstitute) &&
+                       bind(fontconfig, "FcFontMatch", lib.FcFontMatch) &&
+                       bind(fontconfig, "FcPatternGetBool", lib.FcPatternGetBool) &&
+                       bind(fontconfig, "FcPatternGetString", lib.FcPatternGetString) &&
+                       bind(fontconfig, "FcPatternGetInteger", lib.FcPatternGetInteger) &&
+                       bind(fontconfig, "FcPatternDestroy", lib.FcPatternDestroy) &&
+                       bind(freetype, "FT_Init_FreeType", lib.FT_Init_FreeType) &&
+                       bind(freetype, "FT_New_Face", lib.FT_New_Face) &&
+                       bind(freetype, "FT_Set_Pixel_Sizes", lib.FT_Set_Pixel_Sizes) &&
+                       bind(freetype, "FT_Done_Face", lib.FT_Done_Face) &&
+                       bind(freetype, "FT_Get_Char_Index", lib.FT_Get_Char_Index) &&
+                       bind(freetype, "FT_Load_Glyph", lib.FT_Load_Glyph) && true;
     if (!bound) {
-        std::fprintf(stderr, "Zumpley: the FreeType or fontconfig library lacks a call it needs (%s); "
-                             "text cannot be drawn.\n", dlerror());
+        std::fprintf(stderr,
+                     "Zumpley: the FreeType or fontconfig library lacks a call it needs (%s); "
+                     "text cannot be drawn.\n",
+                     dlerror());
         return false;
     }
     state = 1;
@@ -167,8 +166,8 @@ std::string match_file(const char* family, bool exact, int* index) {
         bool family_ok = !exact;
         if (exact && lib.FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch)
             family_ok = same_family(reinterpret_cast<const char*>(found_family), family);
-        if (family_ok && scalable &&
-            lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (family_ok && scalable && lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            file) {
             result = reinterpret_cast<const char*>(file);
             if (lib.FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
         }
@@ -216,8 +215,8 @@ const Glyph& glyph(const Font& font, unsigned char c) {
     for (int y = 0; y < g.rows; ++y) {
         const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
         for (int x = 0; x < g.width; ++x) {
-            bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                               : row[x] >= 128;
+            bool on =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= 128;
             g.bits[size_t(y) * size_t(g.width) + size_t(x)] = on ? 1 : 0;
         }
     }
@@ -296,8 +295,7 @@ int text_width(const Font* font, std::string_view text) {
     return width;
 }
 
-int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
-              uint32_t colour) {
+int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text, uint32_t colour) {
     if (!font) return x;
     if (text_observer) text_observer(canvas, font, x, top, text, colour);
     int baseline = top + font->metrics.ascent;
@@ -357,12 +355,9 @@ char label_mnemonic(std::string_view text) {
     return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
 }
 
-int label_width(const Font* font, std::string_view text) {
-    return text_width(font, parse_label(text).text);
-}
+int label_width(const Font* font, std::string_view text) { return text_width(font, parse_label(text).text); }
 
-void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
-                uint32_t colour) {
+void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_view text, uint32_t colour) {
     if (!font) return;
     Label label = parse_label(text);
     std::string_view shown(label.text);

@@ -36,8 +36,7 @@ const char* font_file(const Font* font);
 int text_width(const Font* font, std::string_view text);
 // Draws `text` with its top at `top` (the baseline at top + ascent) and
 // returns the x after the last glyph.
-int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
-              uint32_t colour);
+int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text, uint32_t colour);
 
 // Every pixel draw_text would set for `text` (before any clip), one call of
 // `visit` each.
@@ -49,8 +48,8 @@ const Font* font_at_scale(const Font* font, int scale);
 // Told of each text before draw_text draws it: a display that shows pixels
 // enlarged draws the text again at its own size, so that it stays sharp.
 // Null: nobody is told.
-using TextObserver = void (*)(const Canvas& canvas, const Font* font, int x, int top,
-                              std::string_view text, uint32_t colour);
+using TextObserver = void (*)(const Canvas& canvas, const Font* font, int x, int top, std::string_view text,
+                              uint32_t colour);
 void set_text_observer(TextObserver observer);
 
 // Menu and button labels: "&" marks the next character as the mnemonic
@@ -63,7 +62,6 @@ Label parse_label(std::string_view text);
 // The mnemonic key (upper case) or 0.
 char label_mnemonic(std::string_view text);
 int label_width(const Font* font, std::string_view text);
-void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_view text,
-                uint32_t colour);
+void draw_label(Canvas& canvas, const Font* font, int x, int top, std::string_view text, uint32_t colour);
 
 }  // namespace platform::ui

@@ -26,8 +26,10 @@ void disc(Canvas& canvas, int left, int top, int radius, uint32_t fill, uint32_t
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             int d = distance2(x, y);
-            if (d <= inner) put_pixel(canvas, left + x, top + y, fill);
-            else if (d <= outer) put_pixel(canvas, left + x, top + y, outline);
+            if (d <= inner)
+                put_pixel(canvas, left + x, top + y, fill);
+            else if (d <= outer)
+                put_pixel(canvas, left + x, top + y, outline);
         }
 }
 

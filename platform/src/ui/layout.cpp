@@ -53,8 +53,7 @@ std::vector<TextLine> wrap_text(const Font* font, std::string_view text, int max
                 line_end = fit;
             } else {
                 line_end = i + 1;
-                while (line_end < hard && !blank(line_end) &&
-                       width_of(i, line_end + 1) <= max_width)
+                while (line_end < hard && !blank(line_end) && width_of(i, line_end + 1) <= max_width)
                     ++line_end;
             }
         }
@@ -93,14 +92,17 @@ MenuLayout layout_menu(const Font* font, const std::vector<MenuLayoutItem>& item
     return layout;
 }
 
-Point place_menu(int x, int y, unsigned flags, int width, int height, int screen_width,
-                 int screen_height) {
+Point place_menu(int x, int y, unsigned flags, int width, int height, int screen_width, int screen_height) {
     const unsigned center = 0x0004, right = 0x0008, vcenter = 0x0010, bottom = 0x0020;
     int left = x, top = y;
-    if (flags & right) left = x - width;
-    else if (flags & center) left = x - width / 2;
-    if (flags & bottom) top = y - height;
-    else if (flags & vcenter) top = y - height / 2;
+    if (flags & right)
+        left = x - width;
+    else if (flags & center)
+        left = x - width / 2;
+    if (flags & bottom)
+        top = y - height;
+    else if (flags & vcenter)
+        top = y - height / 2;
     if (left + width > screen_width) left = (x - width >= 0) ? x - width : screen_width - width;
     if (top + height > screen_height) top = (y - height >= 0) ? y - height : screen_height - height;
     if (left < 0) left = 0;
@@ -108,8 +110,8 @@ Point place_menu(int x, int y, unsigned flags, int width, int height, int screen
     return Point{left, top};
 }
 
-MessageBoxLayout layout_message_box(const Font* font, std::string_view text, bool has_icon,
-                                    int screen_width, int button_count) {
+MessageBoxLayout layout_message_box(const Font* font, std::string_view text, bool has_icon, int screen_width,
+                                    int button_count) {
     MessageBoxLayout box;
     FontMetrics m = font_metrics(font);
     const int margin = 12, gap = 12, button_width = 75, button_height = 23, button_gap = 6;

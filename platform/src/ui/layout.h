@@ -60,8 +60,7 @@ MenuLayout layout_menu(const Font* font, const std::vector<MenuLayoutItem>& item
 struct Point {
     int x = 0, y = 0;
 };
-Point place_menu(int x, int y, unsigned flags, int width, int height, int screen_width,
-                 int screen_height);
+Point place_menu(int x, int y, unsigned flags, int width, int height, int screen_width, int screen_height);
 
 // ---- Message boxes ------------------------------------------------------------
 
@@ -74,7 +73,7 @@ struct MessageBoxLayout {
 };
 
 constexpr int message_icon_size = 32;
-MessageBoxLayout layout_message_box(const Font* font, std::string_view text, bool has_icon,
-                                    int screen_width, int button_count = 1);
+MessageBoxLayout layout_message_box(const Font* font, std::string_view text, bool has_icon, int screen_width,
+                                    int button_count = 1);
 
 }  // namespace platform::ui

@@ -61,9 +61,7 @@ HMENU WINAPI GetSubMenu(HMENU menu, int position) {
     return menu->items[size_t(position)].submenu;
 }
 
-int WINAPI GetMenuItemCount(HMENU menu) {
-    return menu_valid(menu) ? int(menu->items.size()) : -1;
-}
+int WINAPI GetMenuItemCount(HMENU menu) { return menu_valid(menu) ? int(menu->items.size()) : -1; }
 
 UINT WINAPI GetMenuItemID(HMENU menu, int position) {
     if (!menu_valid(menu) || position < 0 || position >= int(menu->items.size())) return UINT(-1);

@@ -11,7 +11,7 @@ struct HMENU__ {
     struct Item {
         std::string text;  // with its "&" marker
         UINT id = 0;
-        UINT flags = 0;    // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
+        UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
         HMENU submenu = nullptr;
     };
     std::vector<Item> items;

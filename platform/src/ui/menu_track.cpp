@@ -39,8 +39,7 @@ int item_at(const Tracking& t, int x, int y) {
 }
 
 bool selectable(const Tracking& t, int index) {
-    return index >= 0 && index < int(t.menu->items.size()) &&
-           menu_item_enabled(t.menu->items[size_t(index)]);
+    return index >= 0 && index < int(t.menu->items.size()) && menu_item_enabled(t.menu->items[size_t(index)]);
 }
 
 void set_highlight(Tracking& t, int index) {
@@ -100,8 +99,10 @@ void key(Tracking& t, const MSG& msg) {
         case VK_UP: step_highlight(t, -1); break;
         case VK_DOWN: step_highlight(t, +1); break;
         case VK_RETURN:
-            if (selectable(t, t.highlight)) choose(t, t.highlight);
-            else if (t.highlight < 0) cancel(t);
+            if (selectable(t, t.highlight))
+                choose(t, t.highlight);
+            else if (t.highlight < 0)
+                cancel(t);
             break;
         case VK_ESCAPE: cancel(t); break;
         default: {
@@ -197,14 +198,11 @@ void mouse(Tracking& t, UINT message, WPARAM, LPARAM lparam) {
         // unless the pointer went to an entry first.
         if (inside && (t.pressed_inside || t.moved)) choose(t, at);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-bool is_key_message(UINT message) {
-    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
-}
+bool is_key_message(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
 }  // namespace
 
@@ -220,10 +218,8 @@ LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         EndPaint(window, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CAPTURECHANGED:
         if (t && reinterpret_cast<HWND>(lparam) != window) cancel(*t);
         return 0;
@@ -265,16 +261,15 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     for (const auto& item : menu->items)
         items.push_back(MenuLayoutItem{item.text, (item.flags & MF_SEPARATOR) != 0});
     t.layout = layout_menu(default_font(), items);
-    Point at = place_menu(x, y, flags, t.layout.width, t.layout.height,
-                          GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    Point at = place_menu(x, y, flags, t.layout.width, t.layout.height, GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN));
 
     if (owner) {
         SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
         SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     }
-    t.window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, menu_class, "", WS_POPUP, at.x,
-                               at.y, t.layout.width, t.layout.height, owner, nullptr, nullptr,
-                               nullptr);
+    t.window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, menu_class, "", WS_POPUP, at.x, at.y,
+                               t.layout.width, t.layout.height, owner, nullptr, nullptr, nullptr);
     if (!t.window) {
         if (owner && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
         return FALSE;
@@ -289,8 +284,10 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     while (!t.done) {
         MSG msg;
         if (!modal_next_message(msg, quit)) break;
-        if (is_key_message(msg.message)) key(t, msg);
-        else DispatchMessageA(&msg);
+        if (is_key_message(msg.message))
+            key(t, msg);
+        else
+            DispatchMessageA(&msg);
         if (!IsWindow(t.window) || (owner && !IsWindow(owner))) break;
     }
 

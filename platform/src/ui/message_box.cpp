@@ -73,17 +73,18 @@ void finish(BoxState& s, int result) {
 
 // Esc and the close box: Cancel when there is one; a lone OK counts as OK.
 void dismiss(BoxState& s) {
-    if (has_button(s, IDCANCEL)) finish(s, IDCANCEL);
-    else if (s.ids.size() == 1 && s.ids[0] == IDOK) finish(s, IDOK);
+    if (has_button(s, IDCANCEL))
+        finish(s, IDCANCEL);
+    else if (s.ids.size() == 1 && s.ids[0] == IDOK)
+        finish(s, IDOK);
 }
 
 void paint(HWND window, const BoxState& s, const PAINTSTRUCT& ps) {
     Canvas canvas;
     if (!window_canvas(window, &canvas)) return;
-    canvas.clip = intersect(canvas.clip, Rect{int(ps.rcPaint.left) + canvas.origin_x,
-                                              int(ps.rcPaint.top) + canvas.origin_y,
-                                              int(ps.rcPaint.right) + canvas.origin_x,
-                                              int(ps.rcPaint.bottom) + canvas.origin_y});
+    canvas.clip = intersect(
+        canvas.clip, Rect{int(ps.rcPaint.left) + canvas.origin_x, int(ps.rcPaint.top) + canvas.origin_y,
+                          int(ps.rcPaint.right) + canvas.origin_x, int(ps.rcPaint.bottom) + canvas.origin_y});
     fill_rect(canvas, client_rect(window), colour::face);
     if (!s.layout.icon.empty()) draw_message_icon(canvas, s.layout.icon.left, s.layout.icon.top, s.type);
     const Font* font = default_font();
@@ -91,15 +92,12 @@ void paint(HWND window, const BoxState& s, const PAINTSTRUCT& ps) {
     int line_height = font_metrics(font).height;
     for (const TextLine& line : s.layout.lines) {
         draw_text(canvas, font, s.layout.text.left, y,
-                  std::string_view(s.text).substr(size_t(line.start), size_t(line.length)),
-                  colour::text);
+                  std::string_view(s.text).substr(size_t(line.start), size_t(line.length)), colour::text);
         y += line_height;
     }
 }
 
-Rect screen_rect() {
-    return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+Rect screen_rect() { return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 }  // namespace
 
@@ -119,8 +117,10 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_COMMAND:
         if (s) {
             int id = LOWORD(wparam);
-            if (has_button(*s, id)) finish(*s, id);
-            else if (id == IDCANCEL) dismiss(*s);
+            if (has_button(*s, id))
+                finish(*s, id);
+            else if (id == IDCANCEL)
+                dismiss(*s);
         }
         return 0;
     case WM_CLOSE:
@@ -132,8 +132,7 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
             finish(*s, s->pending_answer);
         }
         return 0;
-    case DM_GETDEFID:
-        return 0;
+    case DM_GETDEFID: return 0;
     case WM_DESTROY:
         // Destroyed with its owner: nothing was answered; wake the loop.
         if (s && !s->done) {
@@ -142,8 +141,7 @@ LRESULT CALLBACK message_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
             PostMessageA(nullptr, WM_NULL, 0, 0);
         }
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -171,7 +169,8 @@ RECT box_placement(const BoxState& s, HWND owner, DWORD style, DWORD ex_style) {
     Rect around = screen;
     RECT owner_rect;
     if (owner && IsWindowVisible(owner) && GetWindowRect(owner, &owner_rect))
-        around = Rect{int(owner_rect.left), int(owner_rect.top), int(owner_rect.right), int(owner_rect.bottom)};
+        around =
+            Rect{int(owner_rect.left), int(owner_rect.top), int(owner_rect.right), int(owner_rect.bottom)};
     int x = (around.left + around.right - width) / 2, y = (around.top + around.bottom - height) / 2;
     if (x + width > screen.right) x = screen.right - width;
     if (y + height > screen.bottom) y = screen.bottom - height;
@@ -188,9 +187,9 @@ HWND create_box(BoxState& s, HWND owner, const char* caption, HWND* first_button
     bool owner_topmost = owner && (GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
     if (owner_topmost || (s.type & (MB_TOPMOST | MB_SYSTEMMODAL))) ex_style |= WS_EX_TOPMOST;
     const RECT place = box_placement(s, owner, style, ex_style);
-    HWND box = CreateWindowExA(ex_style, message_box_class, caption, style, place.left, place.top,
-                               place.right - place.left, place.bottom - place.top, owner, nullptr, nullptr,
-                               nullptr);
+    HWND box =
+        CreateWindowExA(ex_style, message_box_class, caption, style, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, owner, nullptr, nullptr, nullptr);
     if (!box) return nullptr;
     boxes[box] = &s;
     *first_button = nullptr;
@@ -210,7 +209,8 @@ HWND create_box(BoxState& s, HWND owner, const char* caption, HWND* first_button
 void offer_to_backend(BoxState& s, HWND owner, HWND box, const char* caption) {
     int answer = 0;
     unsigned after_ms = 0;
-    if (!platform::user::message_box_shown(owner, box, s.text.c_str(), caption, s.type, &answer, &after_ms) || answer == 0)
+    if (!platform::user::message_box_shown(owner, box, s.text.c_str(), caption, s.type, &answer, &after_ms) ||
+        answer == 0)
         return;
     if (after_ms == 0) {
         finish(s, answer);
@@ -249,8 +249,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ButtonSet set = buttons_for(type);
     s.ids.assign(set.ids, set.ids + set.count);
     UINT icon = type & MB_ICONMASK;
-    s.layout = layout_message_box(default_font(), s.text, icon != 0, GetSystemMetrics(SM_CXSCREEN),
-                                  set.count);
+    s.layout =
+        layout_message_box(default_font(), s.text, icon != 0, GetSystemMetrics(SM_CXSCREEN), set.count);
 
     HWND first_button = nullptr;
     HWND box = create_box(s, owner, caption, &first_button);

@@ -47,16 +47,18 @@ void paint_text(HWND window, DWORD style) {
     DWORD kind = style & SS_TYPEMASK;
     uint32_t ink = IsWindowEnabled(window) ? colour::text : colour::gray_text;
     bool wrap = kind == DWORD(SS_LEFT) || kind == DWORD(SS_CENTER) || kind == DWORD(SS_RIGHT);
-    std::vector<TextLine> lines = wrap ? wrap_text(font, text, r.width())
-                                       : std::vector<TextLine>{TextLine{0, int(text.size())}};
+    std::vector<TextLine> lines =
+        wrap ? wrap_text(font, text, r.width()) : std::vector<TextLine>{TextLine{0, int(text.size())}};
     int y = 0;
     for (const TextLine& line : lines) {
         if (y >= r.height()) break;
         std::string_view piece = std::string_view(text).substr(size_t(line.start), size_t(line.length));
         int w = text_width(font, piece);
         int x = 0;
-        if (kind == DWORD(SS_CENTER)) x = (r.width() - w) / 2;
-        else if (kind == DWORD(SS_RIGHT)) x = r.width() - w;
+        if (kind == DWORD(SS_CENTER))
+            x = (r.width() - w) / 2;
+        else if (kind == DWORD(SS_RIGHT))
+            x = r.width() - w;
         draw_text(canvas, font, x, y, piece, ink);
         y += m.height;
     }
@@ -70,9 +72,7 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     StaticState* state = state_of(window);
     DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
     switch (message) {
-    case WM_CREATE:
-        statics[window] = std::make_unique<StaticState>();
-        return 0;
+    case WM_CREATE: statics[window] = std::make_unique<StaticState>(); return 0;
     case WM_DESTROY:
         if (state) release_image(*state);
         statics.erase(window);
@@ -80,17 +80,14 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_NCHITTEST:
         if (!(style & SS_NOTIFY)) return HTTRANSPARENT;
         break;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: {
         LRESULT result = DefWindowProcA(window, message, wparam, lparam);
         InvalidateRect(window, nullptr, FALSE);
         return result;
     }
-    case STM_GETIMAGE:
-        return state ? reinterpret_cast<LRESULT>(state->image) : 0;
+    case STM_GETIMAGE: return state ? reinterpret_cast<LRESULT>(state->image) : 0;
     case STM_SETIMAGE: {
         if (!state || wparam != IMAGE_BITMAP) return 0;
         HBITMAP old = state->image;
@@ -126,8 +123,7 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
                 Rect r = client_rect(window);
                 int x = (style & SS_CENTERIMAGE) ? (r.width() - state->image_width) / 2 : 0;
                 int y = (style & SS_CENTERIMAGE) ? (r.height() - state->image_height) / 2 : 0;
-                BitBlt(dc, x, y, state->image_width, state->image_height, state->image_dc, 0, 0,
-                       SRCCOPY);
+                BitBlt(dc, x, y, state->image_width, state->image_height, state->image_dc, 0, 0, SRCCOPY);
             }
         } else {
             paint_text(window, style);
@@ -135,8 +131,7 @@ LRESULT CALLBACK static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         EndPaint(window, &ps);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }

@@ -11,19 +11,19 @@ namespace platform::backend {
 namespace {
 
 std::uint64_t inert_now() {
-  using namespace std::chrono;
-  return static_cast<std::uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool inert_wait(std::uint64_t deadline_ms, Event*) {
-  std::uint64_t now = inert_now();
-  if (deadline_ms == UINT64_MAX) {
-    // Nothing can ever arrive: sleep in long steps rather than spin.
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
-  }
-  if (deadline_ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline_ms - now));
-  return false;
+    std::uint64_t now = inert_now();
+    if (deadline_ms == UINT64_MAX) {
+        // Nothing can ever arrive: sleep in long steps rather than spin.
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
+    }
+    if (deadline_ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline_ms - now));
+    return false;
 }
 
 SurfaceId inert_next = 0;
@@ -57,15 +57,15 @@ const Backend* installed = nullptr;
 // CreateDCA("DISPLAY") reads the screen through whichever backend is in use.
 void display_size(void*, int* w, int* h) { current().screen_size(w, h); }
 bool display_read(void*, int x, int y, int w, int h, std::uint32_t* out, int stride) {
-  return current().read_screen(x, y, w, h, out, stride);
+    return current().read_screen(x, y, w, h, out, stride);
 }
 const ScreenSource display_source{nullptr, display_size, display_read};
 
 }  // namespace
 
 void install(const Backend* backend) {
-  installed = backend;
-  platform::gdi::set_screen_source(&display_source);
+    installed = backend;
+    platform::gdi::set_screen_source(&display_source);
 }
 
 const Backend& current() { return installed ? *installed : inert; }

@@ -17,80 +17,80 @@ constexpr int kEdge = 2;
 }  // namespace
 
 FrameMetrics frame_metrics(DWORD style, DWORD ex_style) {
-  int band = 0;
-  if (style & WS_THICKFRAME)
-    band = kThickFrame;
-  else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
-    band = kDialogFrame;
-  else if (style & WS_BORDER)
-    band = kBorder;
-  if (ex_style & WS_EX_CLIENTEDGE) band += kEdge;
-  if (ex_style & WS_EX_STATICEDGE) band += 1;
-  FrameMetrics m{band, band, band, band, 0};
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    m.caption = kCaption;
-    m.top += kCaption;
-  }
-  return m;
+    int band = 0;
+    if (style & WS_THICKFRAME)
+        band = kThickFrame;
+    else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+        band = kDialogFrame;
+    else if (style & WS_BORDER)
+        band = kBorder;
+    if (ex_style & WS_EX_CLIENTEDGE) band += kEdge;
+    if (ex_style & WS_EX_STATICEDGE) band += 1;
+    FrameMetrics m{band, band, band, band, 0};
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        m.caption = kCaption;
+        m.top += kCaption;
+    }
+    return m;
 }
 
 Window* top_level_of(Window* w) {
-  while (w && w->parent) w = find(w->parent);
-  return w;
+    while (w && w->parent) w = find(w->parent);
+    return w;
 }
 
 HWND top_level_handle(HWND window) {
-  Window* t = top_level_of(find(window));
-  return t ? t->handle : nullptr;
+    Window* t = top_level_of(find(window));
+    return t ? t->handle : nullptr;
 }
 
 POINT client_origin_screen(const Window* w) {
-  POINT p{w->rect.left + w->frame.left, w->rect.top + w->frame.top};
-  if (w->parent) {
-    if (Window* parent = find(w->parent)) {
-      POINT o = client_origin_screen(parent);
-      p.x += o.x;
-      p.y += o.y;
+    POINT p{w->rect.left + w->frame.left, w->rect.top + w->frame.top};
+    if (w->parent) {
+        if (Window* parent = find(w->parent)) {
+            POINT o = client_origin_screen(parent);
+            p.x += o.x;
+            p.y += o.y;
+        }
     }
-  }
-  return p;
+    return p;
 }
 
 RECT window_screen_rect(const Window* w) {
-  RECT r = w->rect;
-  if (w->parent) {
-    if (Window* parent = find(w->parent)) {
-      POINT o = client_origin_screen(parent);
-      r.left += o.x;
-      r.right += o.x;
-      r.top += o.y;
-      r.bottom += o.y;
+    RECT r = w->rect;
+    if (w->parent) {
+        if (Window* parent = find(w->parent)) {
+            POINT o = client_origin_screen(parent);
+            r.left += o.x;
+            r.right += o.x;
+            r.top += o.y;
+            r.bottom += o.y;
+        }
     }
-  }
-  return r;
+    return r;
 }
 
 RECT client_screen_rect(const Window* w) {
-  RECT r = window_screen_rect(w);
-  r.left += w->frame.left;
-  r.top += w->frame.top;
-  r.right -= w->frame.right;
-  r.bottom -= w->frame.bottom;
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
+    RECT r = window_screen_rect(w);
+    r.left += w->frame.left;
+    r.top += w->frame.top;
+    r.right -= w->frame.right;
+    r.bottom -= w->frame.bottom;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
 }
 
 RECT client_rect_in_surface(const Window* w) {
-  const Window* top = w;
-  while (top->parent) {
-    const Window* p = find(top->parent);
-    if (!p) break;
-    top = p;
-  }
-  RECT c = client_screen_rect(w);
-  RECT t = window_screen_rect(top);
-  return RECT{c.left - t.left, c.top - t.top, c.right - t.left, c.bottom - t.top};
+    const Window* top = w;
+    while (top->parent) {
+        const Window* p = find(top->parent);
+        if (!p) break;
+        top = p;
+    }
+    RECT c = client_screen_rect(w);
+    RECT t = window_screen_rect(top);
+    return RECT{c.left - t.left, c.top - t.top, c.right - t.left, c.bottom - t.top};
 }
 
 std::uint32_t sys_pixel(int index) { return pixel_from_colorref(GetSysColor(index)); }
@@ -100,18 +100,18 @@ std::uint32_t sys_pixel(int index) { return pixel_from_colorref(GetSysColor(inde
 using namespace platform::user;
 
 int WINAPI GetSystemMetrics(int index) {
-  switch (index) {
+    switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN: {
-      int w = 0, h = 0;
-      platform::backend::current().screen_size(&w, &h);
-      return w;
+        int w = 0, h = 0;
+        platform::backend::current().screen_size(&w, &h);
+        return w;
     }
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN: {
-      int w = 0, h = 0;
-      platform::backend::current().screen_size(&w, &h);
-      return h;
+        int w = 0, h = 0;
+        platform::backend::current().screen_size(&w, &h);
+        return h;
     }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 16;
@@ -139,12 +139,12 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXDRAG:
     case SM_CYDRAG: return 4;
     default: return 0;
-  }
+    }
 }
 
 // The classic Windows palette.
 DWORD WINAPI GetSysColor(int index) {
-  switch (index) {
+    switch (index) {
     case COLOR_SCROLLBAR: return RGB(192, 192, 192);
     case COLOR_BACKGROUND: return RGB(0, 128, 128);
     case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
@@ -171,45 +171,45 @@ DWORD WINAPI GetSysColor(int index) {
     case COLOR_INFOTEXT: return RGB(0, 0, 0);
     case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return 0;
-  }
+    }
 }
 
 // There are no brush objects in this subset: a system-colour brush is the
 // value a class background takes for it, the colour index plus one.
 HBRUSH WINAPI GetSysColorBrush(int index) {
-  return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1));
+    return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1));
 }
 
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
-  Window* w = find(window);
-  if (!w || !rect) return FALSE;
-  *rect = window_screen_rect(w);
-  return TRUE;
+    Window* w = find(window);
+    if (!w || !rect) return FALSE;
+    *rect = window_screen_rect(w);
+    return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
-  Window* w = find(window);
-  if (!w || !rect) return FALSE;
-  RECT c = client_screen_rect(w);
-  *rect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
-  return TRUE;
+    Window* w = find(window);
+    if (!w || !rect) return FALSE;
+    RECT c = client_screen_rect(w);
+    *rect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND window, POINT* point) {
-  Window* w = find(window);
-  if (!w || !point) return FALSE;
-  POINT o = client_origin_screen(w);
-  point->x += o.x;
-  point->y += o.y;
-  return TRUE;
+    Window* w = find(window);
+    if (!w || !point) return FALSE;
+    POINT o = client_origin_screen(w);
+    point->x += o.x;
+    point->y += o.y;
+    return TRUE;
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD ex_style) {
-  if (!rect) return FALSE;
-  FrameMetrics m = frame_metrics(style, ex_style);
-  rect->left -= m.left;
-  rect->top -= m.top;
-  rect->right += m.right;
-  rect->bottom += m.bottom;
-  return TRUE;
+    if (!rect) return FALSE;
+    FrameMetrics m = frame_metrics(style, ex_style);
+    rect->left -= m.left;
+    rect->top -= m.top;
+    rect->right += m.right;
+    rect->bottom += m.bottom;
+    return TRUE;
 }

@@ -15,13 +15,13 @@ namespace platform::user {
 // `pixels`; `clip` is the part of the view that belongs to the window
 // (its client area, cut by its parents), in the view's own coordinates.
 struct WindowPixels {
-  std::uint32_t* pixels;
-  int width;
-  int height;
-  int stride;
-  int origin_x;
-  int origin_y;
-  RECT clip;
+    std::uint32_t* pixels;
+    int width;
+    int height;
+    int stride;
+    int origin_x;
+    int origin_y;
+    RECT clip;
 };
 
 // The client area of any window (child or top-level) inside its top-level
@@ -37,22 +37,22 @@ void present_window(HWND window);
 // Draws one line of text in the window layer's own frames (captions).
 // Installed by the text code (ui); without it captions show no text.
 // `bold` asks for the caption weight. The painter clips to `clip`.
-using TextPainter = void (*)(const WindowPixels& target, int x, int y, const char* text,
-                             COLORREF colour, bool bold, const RECT& clip);
+using TextPainter = void (*)(const WindowPixels& target, int x, int y, const char* text, COLORREF colour,
+                             bool bold, const RECT& clip);
 void set_caption_text_painter(TextPainter painter);
 
 // Called by MessageBoxA once its window is shown: the backend's answer (the
 // headless hook) when there is one. True with *answer and *after_ms set
 // when the box is to be answered without the user.
-bool message_box_shown(HWND owner, HWND box, const char* text, const char* caption, UINT type,
-                       int* answer, unsigned* after_ms);
+bool message_box_shown(HWND owner, HWND box, const char* text, const char* caption, UINT type, int* answer,
+                       unsigned* after_ms);
 
 // Frame sizes the layer draws for a style (each side), and the caption
 // height (0 without WS_CAPTION), so that dialogs can size their windows
 // from a client size.
 struct FrameMetrics {
-  int left, top, right, bottom;  // the non-client band on each side, caption included in top
-  int caption;                   // caption bar height, 0 without one
+    int left, top, right, bottom;  // the non-client band on each side, caption included in top
+    int caption;                   // caption bar height, 0 without one
 };
 FrameMetrics frame_metrics(DWORD style, DWORD ex_style);
 

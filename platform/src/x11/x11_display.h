@@ -10,43 +10,43 @@
 namespace platform::x11 {
 
 struct X11Atoms {
-  Atom wm_protocols;
-  Atom wm_delete_window;
-  Atom net_wm_name;
-  Atom net_wm_window_type;
-  Atom net_wm_window_type_dialog;
-  Atom net_wm_state;
-  Atom net_wm_state_above;
-  Atom net_wm_state_modal;
-  Atom net_wm_pid;
-  Atom motif_wm_hints;
-  Atom utf8_string;
-  Atom net_wm_window_type_dock;
-  Atom net_wm_window_type_popup_menu;
-  Atom compton_shadow;
+    Atom wm_protocols;
+    Atom wm_delete_window;
+    Atom net_wm_name;
+    Atom net_wm_window_type;
+    Atom net_wm_window_type_dialog;
+    Atom net_wm_state;
+    Atom net_wm_state_above;
+    Atom net_wm_state_modal;
+    Atom net_wm_pid;
+    Atom motif_wm_hints;
+    Atom utf8_string;
+    Atom net_wm_window_type_dock;
+    Atom net_wm_window_type_popup_menu;
+    Atom compton_shadow;
 };
 
 struct X11Connection {
-  Display* display = nullptr;
-  int screen = 0;
-  Window root = 0;
-  Visual* visual = nullptr;
-  int depth = 0;
-  Colormap colormap = 0;
-  GC gc = nullptr;
-  X11Atoms atoms{};
-  bool has_shape = false;
-  int shape_event_base = 0;
-  bool has_randr = false;
-  int randr_event_base = 0;
-  // True when the visual stores pixels as 0x00RRGGBB in 32-bit units, the
-  // layout of our surfaces, so they can be sent without conversion.
-  bool direct_pixels = false;
-  // Set once the connection is gone: nothing may call Xlib afterwards.
-  bool lost = false;
-  // The server is XWayland: the root window holds only X windows, never
-  // the Wayland desktop behind them.
-  bool xwayland = false;
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    GC gc = nullptr;
+    X11Atoms atoms{};
+    bool has_shape = false;
+    int shape_event_base = 0;
+    bool has_randr = false;
+    int randr_event_base = 0;
+    // True when the visual stores pixels as 0x00RRGGBB in 32-bit units, the
+    // layout of our surfaces, so they can be sent without conversion.
+    bool direct_pixels = false;
+    // Set once the connection is gone: nothing may call Xlib afterwards.
+    bool lost = false;
+    // The server is XWayland: the root window holds only X windows, never
+    // the Wayland desktop behind them.
+    bool xwayland = false;
 };
 
 X11Connection& x11();

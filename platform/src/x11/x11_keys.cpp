@@ -8,8 +8,8 @@ namespace platform::x11 {
 namespace {
 
 struct KeyName {
-  KeySym keysym;
-  uint32_t vk;
+    KeySym keysym;
+    uint32_t vk;
 };
 
 // keysym          virtual key
@@ -33,14 +33,14 @@ const KeyName key_table[] = {
 }  // namespace
 
 uint32_t virtual_key_of(KeySym keysym) {
-  if (keysym >= XK_a && keysym <= XK_z) return static_cast<uint32_t>(keysym - XK_a + 'A');
-  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<uint32_t>(keysym);
-  if (keysym >= XK_0 && keysym <= XK_9) return static_cast<uint32_t>(keysym);
-  if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<uint32_t>(keysym - XK_KP_0 + 0x60);
-  if (keysym >= XK_F1 && keysym <= XK_F24) return static_cast<uint32_t>(keysym - XK_F1 + 0x70);
-  for (const KeyName& k : key_table)
-    if (k.keysym == keysym) return k.vk;
-  return 0;
+    if (keysym >= XK_a && keysym <= XK_z) return static_cast<uint32_t>(keysym - XK_a + 'A');
+    if (keysym >= XK_A && keysym <= XK_Z) return static_cast<uint32_t>(keysym);
+    if (keysym >= XK_0 && keysym <= XK_9) return static_cast<uint32_t>(keysym);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<uint32_t>(keysym - XK_KP_0 + 0x60);
+    if (keysym >= XK_F1 && keysym <= XK_F24) return static_cast<uint32_t>(keysym - XK_F1 + 0x70);
+    for (const KeyName& k : key_table)
+        if (k.keysym == keysym) return k.vk;
+    return 0;
 }
 
 }  // namespace platform::x11

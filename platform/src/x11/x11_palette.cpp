@@ -11,7 +11,7 @@
 namespace platform::x11 {
 namespace {
 
-constexpr int kSlots = 1024;        // a power of two
+constexpr int kSlots = 1024;  // a power of two
 constexpr uint32_t kUsed = 1u << 31;
 constexpr int kMapColours = 256;
 

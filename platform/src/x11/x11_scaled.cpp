@@ -24,15 +24,15 @@ constexpr int kTextMax = 127;
 
 struct TextRun {
     bool used = false;
-    bool fresh = false;                    // drawn since its surface's last present
-    const uint32_t* base = nullptr;        // the pixels it was drawn into
-    platform::backend::SurfaceId surface = 0;       // known from the first present of `base`
-    unsigned long order = 0;               // drawing order
+    bool fresh = false;                        // drawn since its surface's last present
+    const uint32_t* base = nullptr;            // the pixels it was drawn into
+    platform::backend::SurfaceId surface = 0;  // known from the first present of `base`
+    unsigned long order = 0;                   // drawing order
     const platform::ui::Font* font = nullptr;
-    int x = 0, top = 0;                    // pen and top, in surface pixels
-    platform::ui::Rect clip;                         // in surface pixels
-    platform::ui::Rect box;                          // the text's cell, cut by the clip
-    platform::ui::Rect reach;                        // what showing it changes: cell and glyphs, both sizes
+    int x = 0, top = 0;        // pen and top, in surface pixels
+    platform::ui::Rect clip;   // in surface pixels
+    platform::ui::Rect box;    // the text's cell, cut by the clip
+    platform::ui::Rect reach;  // what showing it changes: cell and glyphs, both sizes
     uint32_t colour = 0, background = 0;
     int length = 0;
     char text[kTextMax + 1] = {};
@@ -41,20 +41,21 @@ struct TextRun {
 TextRun runs[kRuns];
 unsigned long next_order = 1;
 
-platform::ui::Rect rect_of(const platform::backend::Rect& r) { return platform::ui::Rect{r.left, r.top, r.right, r.bottom}; }
+platform::ui::Rect rect_of(const platform::backend::Rect& r) {
+    return platform::ui::Rect{r.left, r.top, r.right, r.bottom};
+}
 
 platform::ui::Rect unite(const platform::ui::Rect& a, const platform::ui::Rect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return platform::ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
+                              std::max(a.bottom, b.bottom)};
 }
 
 // Lays out the run's text in the font at the scale, one letter at a time:
 // each word where its one-size glyphs are and as wide, its letters at the
 // large font's own spacing fitted to that width; the baselines on one line.
-template <typename Letter>
-void place_sharp(const TextRun& run, int scale, Letter letter) {
+template <typename Letter> void place_sharp(const TextRun& run, int scale, Letter letter) {
     const platform::ui::Font* large = platform::ui::font_at_scale(run.font, scale);
     if (!large) return;
     const int baseline = (run.top + platform::ui::font_metrics(run.font).ascent) * scale;
@@ -62,7 +63,10 @@ void place_sharp(const TextRun& run, int scale, Letter letter) {
     const std::string_view text(run.text, static_cast<size_t>(run.length));
     size_t start = 0;
     while (start < text.size()) {
-        if (text[start] == ' ') { ++start; continue; }
+        if (text[start] == ' ') {
+            ++start;
+            continue;
+        }
         size_t end = start;
         while (end < text.size() && text[end] != ' ') ++end;
         const std::string_view word = text.substr(start, end - start);
@@ -102,24 +106,30 @@ platform::ui::Rect reach_of(const TextRun& run, int scale) {
     platform::ui::Rect r = own.rect;
     if (!large.rect.empty()) {
         const platform::ui::Rect& l = large.rect;
-        r = unite(r, platform::ui::Rect{l.left / scale - (l.left % scale < 0), l.top / scale - (l.top % scale < 0),
-                              (l.right + scale - 1) / scale, (l.bottom + scale - 1) / scale});
+        r = unite(
+            r, platform::ui::Rect{l.left / scale - (l.left % scale < 0), l.top / scale - (l.top % scale < 0),
+                                  (l.right + scale - 1) / scale, (l.bottom + scale - 1) / scale});
     }
     return platform::ui::intersect(r, run.clip);
 }
 
-void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* font, int x, int top, std::string_view text,
-               uint32_t colour) {
+void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* font, int x, int top,
+               std::string_view text, uint32_t colour) {
     if (!font || text.empty() || text.size() > static_cast<size_t>(kTextMax)) return;
     const int sx = canvas.origin_x + x, sy = canvas.origin_y + top;
-    const platform::ui::Rect clip = platform::ui::intersect(canvas.clip, platform::ui::Rect{0, 0, canvas.width, canvas.height});
-    const platform::ui::Rect cell{sx, sy, sx + platform::ui::text_width(font, text), sy + platform::ui::font_metrics(font).height};
+    const platform::ui::Rect clip =
+        platform::ui::intersect(canvas.clip, platform::ui::Rect{0, 0, canvas.width, canvas.height});
+    const platform::ui::Rect cell{sx, sy, sx + platform::ui::text_width(font, text),
+                                  sy + platform::ui::font_metrics(font).height};
     const platform::ui::Rect box = platform::ui::intersect(cell, clip);
     if (box.empty()) return;
     // A free slot, else the one drawn longest ago.
     TextRun* slot = &runs[0];
     for (TextRun& r : runs) {
-        if (!r.used) { slot = &r; break; }
+        if (!r.used) {
+            slot = &r;
+            break;
+        }
         if (r.order < slot->order) slot = &r;
     }
     TextRun& r = *slot;
@@ -135,7 +145,8 @@ void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* fon
     r.box = box;
     r.colour = colour;
     // What the text is drawn over: the corner of its cell, above the glyphs.
-    r.background = canvas.pixels[static_cast<size_t>(box.top) * static_cast<size_t>(canvas.stride) + static_cast<size_t>(box.left)];
+    r.background = canvas.pixels[static_cast<size_t>(box.top) * static_cast<size_t>(canvas.stride) +
+                                 static_cast<size_t>(box.left)];
     r.length = static_cast<int>(text.size());
     std::memcpy(r.text, text.data(), text.size());
     r.text[r.length] = 0;
@@ -152,22 +163,27 @@ struct GlyphCheck {
 void check_pixel(void* context, int x, int y) {
     auto& c = *static_cast<GlyphCheck*>(context);
     if (!c.intact || !c.run->clip.contains(x, y)) return;
-    const uint32_t p = c.pixels->pixels[static_cast<size_t>(y) * static_cast<size_t>(c.pixels->stride) + static_cast<size_t>(x)];
+    const uint32_t p =
+        c.pixels
+            ->pixels[static_cast<size_t>(y) * static_cast<size_t>(c.pixels->stride) + static_cast<size_t>(x)];
     if ((p & 0xffffffu) != (c.run->colour & 0xffffffu)) c.intact = false;
 }
 
 bool glyphs_intact(const TextRun& run, const platform::backend::PixelView& pixels) {
     GlyphCheck check{&pixels, &run, true};
-    platform::ui::text_pixels(run.font, run.x, run.top, std::string_view(run.text, static_cast<size_t>(run.length)),
-                    check_pixel, &check);
+    platform::ui::text_pixels(run.font, run.x, run.top,
+                              std::string_view(run.text, static_cast<size_t>(run.length)), check_pixel,
+                              &check);
     return check.intact;
 }
 
-bool unchanged_since_last_present(const TextRun& run, const X11Surface& s, const platform::backend::PixelView& pixels) {
+bool unchanged_since_last_present(const TextRun& run, const X11Surface& s,
+                                  const platform::backend::PixelView& pixels) {
     for (int y = run.box.top; y < run.box.bottom; ++y) {
         const uint32_t* now = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
         const uint32_t* then = s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width);
-        if (std::memcmp(now + run.box.left, then + run.box.left, static_cast<size_t>(run.box.width()) * 4) != 0)
+        if (std::memcmp(now + run.box.left, then + run.box.left, static_cast<size_t>(run.box.width()) * 4) !=
+            0)
             return false;
     }
     return true;
@@ -183,8 +199,9 @@ struct BlockFill {
 void clear_block(void* context, int x, int y) {
     auto& f = *static_cast<BlockFill*>(context);
     if (!f.run->clip.contains(x, y)) return;
-    platform::ui::fill_rect(*f.canvas, platform::ui::Rect{x * f.scale, y * f.scale, (x + 1) * f.scale, (y + 1) * f.scale},
-                  f.run->background);
+    platform::ui::fill_rect(
+        *f.canvas, platform::ui::Rect{x * f.scale, y * f.scale, (x + 1) * f.scale, (y + 1) * f.scale},
+        f.run->background);
 }
 
 void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
@@ -193,15 +210,19 @@ void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
     });
 }
 
-void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d, int k) {
+void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
+             int k) {
     const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
     for (int y = d.top; y < d.bottom; ++y) {
         const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
         uint32_t* first = s.scaled.data() + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
-        for (int x = d.left; x < d.right; ++x) std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
+        for (int x = d.left; x < d.right; ++x)
+            std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
         for (int r = 1; r < k; ++r)
-            std::copy_n(first + static_cast<size_t>(d.left) * static_cast<size_t>(k), static_cast<size_t>(d.right - d.left) * static_cast<size_t>(k),
-                        first + static_cast<size_t>(r) * line + static_cast<size_t>(d.left) * static_cast<size_t>(k));
+            std::copy_n(
+                first + static_cast<size_t>(d.left) * static_cast<size_t>(k),
+                static_cast<size_t>(d.right - d.left) * static_cast<size_t>(k),
+                first + static_cast<size_t>(r) * line + static_cast<size_t>(d.left) * static_cast<size_t>(k));
     }
 }
 
@@ -218,7 +239,8 @@ void x11_scaled_forget(platform::backend::SurfaceId id) {
         if (r.used && r.surface == id) r = TextRun{};
 }
 
-platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::backend::PixelView& pixels, platform::backend::Rect& dirty) {
+platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::backend::PixelView& pixels,
+                                                platform::backend::Rect& dirty) {
     const int k = x11_screen_map().scale;
     const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
     if (s.synced.size() != count || s.scaled_width != pixels.width) {
@@ -242,7 +264,8 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
         grown = false;
         for (int i = 0; i < kRuns; ++i) {
             TextRun& r = runs[i];
-            if (seen[i] || !r.used || r.surface != s.id || platform::ui::intersect(r.reach, d).empty()) continue;
+            if (seen[i] || !r.used || r.surface != s.id || platform::ui::intersect(r.reach, d).empty())
+                continue;
             seen[i] = true;
             bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
             // An older text under a newer one was drawn over.
@@ -255,14 +278,17 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
                         wider.bottom != d.bottom;
                 d = wider;
             }
-            if (keep) show[i] = true;
-            else r = TextRun{};
+            if (keep)
+                show[i] = true;
+            else
+                r = TextRun{};
         }
     }
     d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
     dirty = platform::backend::Rect{d.left, d.top, d.right, d.bottom};
     upscale(s, pixels, dirty, k);
-    platform::ui::Canvas canvas = platform::ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
+    platform::ui::Canvas canvas =
+        platform::ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
     canvas.clip = platform::ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
     int order[kRuns];
     int shown = 0;
@@ -274,13 +300,16 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     for (int n = 0; n < shown; ++n) {
         BlockFill fill{&canvas, &runs[order[n]], k};
         const TextRun& r = runs[order[n]];
-        platform::ui::text_pixels(r.font, r.x, r.top, std::string_view(r.text, static_cast<size_t>(r.length)), clear_block, &fill);
+        platform::ui::text_pixels(r.font, r.x, r.top, std::string_view(r.text, static_cast<size_t>(r.length)),
+                                  clear_block, &fill);
     }
     platform::ui::set_text_observer(nullptr);  // the sharp texts are not texts to note
     for (int n = 0; n < shown; ++n) {
         const TextRun& r = runs[order[n]];
         platform::ui::Canvas clipped = canvas;
-        clipped.clip = platform::ui::intersect(canvas.clip, platform::ui::Rect{r.clip.left * k, r.clip.top * k, r.clip.right * k, r.clip.bottom * k});
+        clipped.clip = platform::ui::intersect(
+            canvas.clip,
+            platform::ui::Rect{r.clip.left * k, r.clip.top * k, r.clip.right * k, r.clip.bottom * k});
         draw_sharp(clipped, r, k);
     }
     platform::ui::set_text_observer(note_text);
@@ -289,9 +318,11 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
 
     for (int y = d.top; y < d.bottom; ++y)
         std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
-                    d.right - d.left, s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
+                    d.right - d.left,
+                    s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
     dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
-    return platform::backend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k};
+    return platform::backend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k,
+                                        pixels.width * k};
 }
 
 }  // namespace platform::x11

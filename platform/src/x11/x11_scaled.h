@@ -20,8 +20,9 @@ void x11_scaled_watch_text(bool on);
 // pixels and returns a view of it (width and height s times the pixels');
 // `dirty` becomes the part in scaled pixels. That part may be larger than
 // the one asked for: a text that goes or comes is redrawn whole.
-platform::backend::PixelView x11_scaled_picture(X11Surface& surface, const platform::backend::PixelView& pixels,
-                                       platform::backend::Rect& dirty);
+platform::backend::PixelView x11_scaled_picture(X11Surface& surface,
+                                                const platform::backend::PixelView& pixels,
+                                                platform::backend::Rect& dirty);
 
 // Forgets the texts noted for a surface that goes away.
 void x11_scaled_forget(platform::backend::SurfaceId id);

@@ -75,7 +75,8 @@ void x11_screen_map_init(int scale) {
     map.scale = std::clamp(scale, 1, kMaxScale);
     X11Connection& c = x11();
     if (c.display && !c.lost && c.has_randr)
-        XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        XRRSelectInput(c.display, c.root,
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     x11_screen_map_update();
 }
 

@@ -21,7 +21,7 @@
 namespace platform::x11 {
 namespace {
 
-std::vector<X11Surface*> stack;   // bottom to top
+std::vector<X11Surface*> stack;  // bottom to top
 std::vector<std::unique_ptr<X11Surface>> owned;
 platform::backend::SurfaceId next_id = 1;
 
@@ -31,123 +31,124 @@ unsigned clamp_size(int value) { return static_cast<unsigned>(std::clamp(value, 
 
 // Titles come as UTF-8 or Latin-1; _NET_WM_NAME wants UTF-8.
 bool valid_utf8(const unsigned char* s) {
-  while (*s) {
-    int extra = *s < 0x80 ? 0 : (*s >> 5) == 6 ? 1 : (*s >> 4) == 14 ? 2 : (*s >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return false;
-    ++s;
-    for (int i = 0; i < extra; ++i, ++s)
-      if ((*s >> 6) != 2) return false;
-  }
-  return true;
+    while (*s) {
+        int extra = *s < 0x80 ? 0 : (*s >> 5) == 6 ? 1 : (*s >> 4) == 14 ? 2 : (*s >> 3) == 30 ? 3 : -1;
+        if (extra < 0) return false;
+        ++s;
+        for (int i = 0; i < extra; ++i, ++s)
+            if ((*s >> 6) != 2) return false;
+    }
+    return true;
 }
 
 std::string as_utf8(const char* title) {
-  const auto* s = reinterpret_cast<const unsigned char*>(title);
-  if (valid_utf8(s)) return title;
-  std::string out;
-  for (; *s; ++s) {
-    if (*s < 0x80) {
-      out += static_cast<char>(*s);
-    } else {
-      out += static_cast<char>(0xC0 | (*s >> 6));
-      out += static_cast<char>(0x80 | (*s & 0x3F));
+    const auto* s = reinterpret_cast<const unsigned char*>(title);
+    if (valid_utf8(s)) return title;
+    std::string out;
+    for (; *s; ++s) {
+        if (*s < 0x80) {
+            out += static_cast<char>(*s);
+        } else {
+            out += static_cast<char>(0xC0 | (*s >> 6));
+            out += static_cast<char>(0x80 | (*s & 0x3F));
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 void write_title(const X11Surface& s, const char* title) {
-  X11Connection& c = x11();
-  XStoreName(c.display, s.window, title);
-  const std::string utf8 = as_utf8(title);
-  XChangeProperty(c.display, s.window, c.atoms.net_wm_name, c.atoms.utf8_string, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+    X11Connection& c = x11();
+    XStoreName(c.display, s.window, title);
+    const std::string utf8 = as_utf8(title);
+    XChangeProperty(c.display, s.window, c.atoms.net_wm_name, c.atoms.utf8_string, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }
 
 // The fixed size and the program's own position for a managed window.
 void write_size_hints(const X11Surface& s) {
-  XSizeHints* hints = XAllocSizeHints();
-  if (!hints) return;
-  const int w = static_cast<int>(clamp_size(x11_to_x(s.rect.right - s.rect.left)));
-  const int h = static_cast<int>(clamp_size(x11_to_x(s.rect.bottom - s.rect.top)));
-  hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
-  hints->x = x11_to_root_x(s.rect.left);
-  hints->y = x11_to_root_y(s.rect.top);
-  hints->width = hints->min_width = hints->max_width = w;
-  hints->height = hints->min_height = hints->max_height = h;
-  XSetWMNormalHints(x11().display, s.window, hints);
-  XFree(hints);
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    const int w = static_cast<int>(clamp_size(x11_to_x(s.rect.right - s.rect.left)));
+    const int h = static_cast<int>(clamp_size(x11_to_x(s.rect.bottom - s.rect.top)));
+    hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    hints->x = x11_to_root_x(s.rect.left);
+    hints->y = x11_to_root_y(s.rect.top);
+    hints->width = hints->min_width = hints->max_width = w;
+    hints->height = hints->min_height = hints->max_height = h;
+    XSetWMNormalHints(x11().display, s.window, hints);
+    XFree(hints);
 }
 
 // _NET_WM_STATE_ABOVE for a managed window: as a property before it is
 // mapped, as a request to the window manager afterwards.
 void write_above(const X11Surface& s) {
-  X11Connection& c = x11();
-  if (!s.visible) {
-    if (s.topmost)
-      XChangeProperty(c.display, s.window, c.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_state_above), 1);
-    else
-      XDeleteProperty(c.display, s.window, c.atoms.net_wm_state);
-    return;
-  }
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = s.window;
-  e.xclient.message_type = c.atoms.net_wm_state;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = s.topmost ? 1 : 0;  // add : remove
-  e.xclient.data.l[1] = static_cast<long>(c.atoms.net_wm_state_above);
-  e.xclient.data.l[3] = 1;                   // from an application
-  XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    X11Connection& c = x11();
+    if (!s.visible) {
+        if (s.topmost)
+            XChangeProperty(c.display, s.window, c.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_state_above), 1);
+        else
+            XDeleteProperty(c.display, s.window, c.atoms.net_wm_state);
+        return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = s.window;
+    e.xclient.message_type = c.atoms.net_wm_state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = s.topmost ? 1 : 0;  // add : remove
+    e.xclient.data.l[1] = static_cast<long>(c.atoms.net_wm_state_above);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 void set_common_properties(const X11Surface& s) {
-  X11Connection& c = x11();
-  XClassHint class_hint{};
-  char res_name[] = "zumpley";
-  char res_class[] = "Zumpley";
-  class_hint.res_name = res_name;
-  class_hint.res_class = res_class;
-  XSetClassHint(c.display, s.window, &class_hint);
-  const long pid = static_cast<long>(getpid());
-  XChangeProperty(c.display, s.window, c.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&pid), 1);
+    X11Connection& c = x11();
+    XClassHint class_hint{};
+    char res_name[] = "zumpley";
+    char res_class[] = "Zumpley";
+    class_hint.res_name = res_name;
+    class_hint.res_class = res_class;
+    XSetClassHint(c.display, s.window, &class_hint);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(c.display, s.window, c.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 // The override-redirect windows (the character's) take WM_DELETE_WINDOW as
 // the managed ones do: that is how `zumpley --quit` and other tools ask
 // a running copy to close.
 void accept_close_requests(const X11Surface& s) {
-  Atom protocols[] = {x11().atoms.wm_delete_window};
-  XSetWMProtocols(x11().display, s.window, protocols, 1);
+    Atom protocols[] = {x11().atoms.wm_delete_window};
+    XSetWMProtocols(x11().display, s.window, protocols, 1);
 }
 
 void set_managed_properties(const X11Surface& s, const platform::backend::SurfaceDesc& desc) {
-  X11Connection& c = x11();
-  XWMHints* wm_hints = XAllocWMHints();
-  if (wm_hints) {
-    wm_hints->flags = InputHint | StateHint;
-    wm_hints->input = True;
-    wm_hints->initial_state = NormalState;
-    XSetWMHints(c.display, s.window, wm_hints);
-    XFree(wm_hints);
-  }
-  // The window layer draws the frame, caption and close box itself; a
-  // second frame from the window manager would show the caption twice. The
-  // window may still be moved (by its own caption) and closed, not resized.
-  const long motif_flags_functions = 1, motif_flags_decorations = 2;
-  const long motif_move = 4, motif_close = 32;
-  const long motif_hints[5] = {motif_flags_functions | motif_flags_decorations, motif_move | motif_close, 0, 0, 0};
-  XChangeProperty(c.display, s.window, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(motif_hints), 5);
-  Atom protocols[] = {c.atoms.wm_delete_window};
-  XSetWMProtocols(c.display, s.window, protocols, 1);
-  XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_window_type_dialog), 1);
-  if (X11Surface* owner = x11_surface(desc.owner)) XSetTransientForHint(c.display, s.window, owner->window);
-  write_size_hints(s);
-  write_above(s);
+    X11Connection& c = x11();
+    XWMHints* wm_hints = XAllocWMHints();
+    if (wm_hints) {
+        wm_hints->flags = InputHint | StateHint;
+        wm_hints->input = True;
+        wm_hints->initial_state = NormalState;
+        XSetWMHints(c.display, s.window, wm_hints);
+        XFree(wm_hints);
+    }
+    // The window layer draws the frame, caption and close box itself; a
+    // second frame from the window manager would show the caption twice. The
+    // window may still be moved (by its own caption) and closed, not resized.
+    const long motif_flags_functions = 1, motif_flags_decorations = 2;
+    const long motif_move = 4, motif_close = 32;
+    const long motif_hints[5] = {motif_flags_functions | motif_flags_decorations, motif_move | motif_close, 0,
+                                 0, 0};
+    XChangeProperty(c.display, s.window, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif_hints), 5);
+    Atom protocols[] = {c.atoms.wm_delete_window};
+    XSetWMProtocols(c.display, s.window, protocols, 1);
+    XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&c.atoms.net_wm_window_type_dialog), 1);
+    if (X11Surface* owner = x11_surface(desc.owner)) XSetTransientForHint(c.display, s.window, owner->window);
+    write_size_hints(s);
+    write_above(s);
 }
 
 // What compositors read of an override-redirect window. A menu owned by
@@ -156,14 +157,14 @@ void set_managed_properties(const X11Surface& s, const platform::backend::Surfac
 // shadow when started with -C) and asks picom for no shadow: a shadow would
 // draw a dark box around a cell that shows only the character.
 void set_compositor_hints(const X11Surface& s, const platform::backend::SurfaceDesc& desc) {
-  X11Connection& c = x11();
-  const Atom type = desc.owner ? c.atoms.net_wm_window_type_popup_menu : c.atoms.net_wm_window_type_dock;
-  XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&type), 1);
-  if (desc.owner) return;
-  const long no_shadow = 0;
-  XChangeProperty(c.display, s.window, c.atoms.compton_shadow, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&no_shadow), 1);
+    X11Connection& c = x11();
+    const Atom type = desc.owner ? c.atoms.net_wm_window_type_popup_menu : c.atoms.net_wm_window_type_dock;
+    XChangeProperty(c.display, s.window, c.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    if (desc.owner) return;
+    const long no_shadow = 0;
+    XChangeProperty(c.display, s.window, c.atoms.compton_shadow, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&no_shadow), 1);
 }
 
 // Puts `from` and every visible surface above it in our order on the
@@ -173,55 +174,55 @@ void set_compositor_hints(const X11Surface& s, const platform::backend::SurfaceD
 // raised); ours go under its frame, so a dialog the character owns stays
 // above the walking character, with or without a window manager.
 void apply_stacking(const X11Surface& from, bool raise_framed) {
-  Display* d = x11().display;
-  Window above = None;
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    X11Surface& s = **it;
-    if (s.visible) {
-      if (s.frame) {
-        if (&s == &from && raise_framed) XRaiseWindow(d, s.window);
-        above = s.frame;
-      } else if (above == None) {
-        XRaiseWindow(d, s.window);
-        above = s.window;
-      } else {
-        XWindowChanges changes{};
-        changes.sibling = above;
-        changes.stack_mode = Below;
-        XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
-        above = s.window;
-      }
+    Display* d = x11().display;
+    Window above = None;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        X11Surface& s = **it;
+        if (s.visible) {
+            if (s.frame) {
+                if (&s == &from && raise_framed) XRaiseWindow(d, s.window);
+                above = s.frame;
+            } else if (above == None) {
+                XRaiseWindow(d, s.window);
+                above = s.window;
+            } else {
+                XWindowChanges changes{};
+                changes.sibling = above;
+                changes.stack_mode = Below;
+                XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+                above = s.window;
+            }
+        }
+        if (&s == &from) break;
     }
-    if (&s == &from) break;
-  }
 }
 
 // The nearest visible surface below this one in our order, or null.
 X11Surface* visible_below(const X11Surface& surface) {
-  auto it = std::find(stack.begin(), stack.end(), &surface);
-  while (it != stack.begin()) {
-    --it;
-    if ((*it)->visible) return *it;
-  }
-  return nullptr;
+    auto it = std::find(stack.begin(), stack.end(), &surface);
+    while (it != stack.begin()) {
+        --it;
+        if ((*it)->visible) return *it;
+    }
+    return nullptr;
 }
 
 // Keeps the topmost layer above the rest: after a plain surface went to
 // the top, the topmost ones go back over it, in their own order.
 void restack_after_raise(X11Surface& raised) {
-  auto it = std::find(stack.begin(), stack.end(), &raised);
-  if (it != stack.end()) stack.erase(it);
-  if (raised.topmost) {
-    stack.push_back(&raised);
-  } else {
-    auto first_top = std::find_if(stack.begin(), stack.end(), [](X11Surface* s) { return s->topmost; });
-    stack.insert(first_top, &raised);
-  }
-  apply_stacking(raised, true);
-  // Ours below a framed window go under its frame (the character under the
-  // dialog it owns).
-  if (raised.frame)
-    if (X11Surface* below = visible_below(raised)) apply_stacking(*below, false);
+    auto it = std::find(stack.begin(), stack.end(), &raised);
+    if (it != stack.end()) stack.erase(it);
+    if (raised.topmost) {
+        stack.push_back(&raised);
+    } else {
+        auto first_top = std::find_if(stack.begin(), stack.end(), [](X11Surface* s) { return s->topmost; });
+        stack.insert(first_top, &raised);
+    }
+    apply_stacking(raised, true);
+    // Ours below a framed window go under its frame (the character under the
+    // dialog it owns).
+    if (raised.frame)
+        if (X11Surface* below = visible_below(raised)) apply_stacking(*below, false);
 }
 
 // After a move: the surface goes back over other programs' windows, and
@@ -230,130 +231,134 @@ void restack_after_raise(X11Surface& raised) {
 void reassert_stacking(X11Surface& moved) { apply_stacking(moved, false); }
 
 void fit_image(X11Surface& s, const platform::backend::PixelView& pixels) {
-  X11Connection& c = x11();
-  if (c.direct_pixels) {
+    X11Connection& c = x11();
+    if (c.direct_pixels) {
+        if (!s.image) {
+            s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                                   1, 1, 32, 0);
+            if (!s.image) return;
+        }
+        // One header for every present: only the view changes.
+        s.image->data = const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels));
+        s.image->width = pixels.width;
+        s.image->height = pixels.height;
+        s.image->bytes_per_line = pixels.stride * 4;
+        return;
+    }
+    // Other visuals get a converted copy, made again only when the size changes.
+    if (s.image && (s.image->width != pixels.width || s.image->height != pixels.height)) {
+        XDestroyImage(s.image);
+        s.image = nullptr;
+    }
     if (!s.image) {
-      s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
-                             1, 1, 32, 0);
-      if (!s.image) return;
+        s.image =
+            XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
+        if (!s.image) return;
+        s.image->data = static_cast<char*>(
+            std::calloc(static_cast<size_t>(s.image->bytes_per_line), static_cast<size_t>(pixels.height)));
+        if (!s.image->data) {
+            XDestroyImage(s.image);
+            s.image = nullptr;
+        }
     }
-    // One header for every present: only the view changes.
-    s.image->data = const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels));
-    s.image->width = pixels.width;
-    s.image->height = pixels.height;
-    s.image->bytes_per_line = pixels.stride * 4;
-    return;
-  }
-  // Other visuals get a converted copy, made again only when the size changes.
-  if (s.image && (s.image->width != pixels.width || s.image->height != pixels.height)) {
-    XDestroyImage(s.image);
-    s.image = nullptr;
-  }
-  if (!s.image) {
-    s.image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
-                           static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
-    if (!s.image) return;
-    s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line),
-                                                   static_cast<size_t>(pixels.height)));
-    if (!s.image->data) {
-      XDestroyImage(s.image);
-      s.image = nullptr;
-    }
-  }
 }
 
 unsigned long visual_pixel(uint32_t rgb) {
-  const Visual* v = x11().visual;
-  if (v->c_class != TrueColor) return x11_palette_pixel(rgb);
-  auto place = [](unsigned long mask, uint32_t value8) -> unsigned long {
-    if (!mask) return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    int bits = 0;
-    while ((mask >> (shift + bits)) & 1) ++bits;
-    const unsigned long scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
-    return (scaled << shift) & mask;
-  };
-  return place(v->red_mask, (rgb >> 16) & 0xff) | place(v->green_mask, (rgb >> 8) & 0xff) |
-         place(v->blue_mask, rgb & 0xff);
+    const Visual* v = x11().visual;
+    if (v->c_class != TrueColor) return x11_palette_pixel(rgb);
+    auto place = [](unsigned long mask, uint32_t value8) -> unsigned long {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        int bits = 0;
+        while ((mask >> (shift + bits)) & 1) ++bits;
+        const unsigned long scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
+        return (scaled << shift) & mask;
+    };
+    return place(v->red_mask, (rgb >> 16) & 0xff) | place(v->green_mask, (rgb >> 8) & 0xff) |
+           place(v->blue_mask, rgb & 0xff);
 }
 
 // Narrows the rows top..bottom of a present to those whose part
 // left..right differs from what the server shows, and keeps the new pixels
 // as shown. False when nothing differs: nothing need be sent.
-bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top, int& bottom) {
-  if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
-    s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
-    s.shown_width = pixels.width;
-    s.shown_height = pixels.height;
-    s.shown_valid = false;
-  }
-  const size_t count = static_cast<size_t>(right - left);
-  // Rows the server lost (exposed, or newly inside the shape) go again.
-  const bool meets_stale = left < s.stale.right && right > s.stale.left;
-  int first = bottom, last = top - 1;
-  for (int y = top; y < bottom; ++y) {
-    const uint32_t* row = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
-    uint32_t* kept = s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + left;
-    const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
-    if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
-    std::memcpy(kept, row, count * sizeof(uint32_t));
-    first = std::min(first, y);
-    last = y;
-  }
-  if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
-    s.stale = platform::backend::Rect{};
-  if (s.shape_uncovered) {
-    s.shape_uncovered = false;
-    s.covered_after_shape = platform::backend::Rect{left, top, right, bottom};
-  }
-  if (!s.shown_valid) {
-    // Only this part is known now; the rest stays unknown until presented.
-    s.shown_valid = left == 0 && right == pixels.width && top == 0 && bottom == pixels.height;
-    if (!s.shown_valid) return true;
-  }
-  if (last < first) return false;
-  top = first;
-  bottom = last + 1;
-  return true;
+bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top,
+                  int& bottom) {
+    if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
+        s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
+        s.shown_width = pixels.width;
+        s.shown_height = pixels.height;
+        s.shown_valid = false;
+    }
+    const size_t count = static_cast<size_t>(right - left);
+    // Rows the server lost (exposed, or newly inside the shape) go again.
+    const bool meets_stale = left < s.stale.right && right > s.stale.left;
+    int first = bottom, last = top - 1;
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row =
+            pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
+        uint32_t* kept = s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + left;
+        const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
+        if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
+        std::memcpy(kept, row, count * sizeof(uint32_t));
+        first = std::min(first, y);
+        last = y;
+    }
+    if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
+        s.stale = platform::backend::Rect{};
+    if (s.shape_uncovered) {
+        s.shape_uncovered = false;
+        s.covered_after_shape = platform::backend::Rect{left, top, right, bottom};
+    }
+    if (!s.shown_valid) {
+        // Only this part is known now; the rest stays unknown until presented.
+        s.shown_valid = left == 0 && right == pixels.width && top == 0 && bottom == pixels.height;
+        if (!s.shown_valid) return true;
+    }
+    if (last < first) return false;
+    top = first;
+    bottom = last + 1;
+    return true;
 }
 
 // Pixels sent beyond what rows_to_send chose (a text redrawn whole at a
 // scale) are what the server shows now too.
-void keep_as_shown(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& part) {
-  if (s.shown_width != pixels.width || s.shown_height != pixels.height) return;
-  for (int y = part.top; y < part.bottom; ++y)
-    std::memcpy(s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + part.left,
-                pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + part.left,
-                static_cast<size_t>(part.right - part.left) * sizeof(uint32_t));
+void keep_as_shown(X11Surface& s, const platform::backend::PixelView& pixels,
+                   const platform::backend::Rect& part) {
+    if (s.shown_width != pixels.width || s.shown_height != pixels.height) return;
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + part.left,
+                    pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + part.left,
+                    static_cast<size_t>(part.right - part.left) * sizeof(uint32_t));
 }
 
 // True when the rectangles are the shape the window already has.
 bool same_shape(const X11Surface& s, const platform::backend::Rect* rects, int count) {
-  if (count < 0) return !s.has_shape;
-  if (!s.has_shape || s.shape.size() != static_cast<size_t>(count)) return false;
-  for (int i = 0; i < count; ++i) {
-    const platform::backend::Rect& a = s.shape[static_cast<size_t>(i)];
-    const platform::backend::Rect& b = rects[i];
-    if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) return false;
-  }
-  return true;
+    if (count < 0) return !s.has_shape;
+    if (!s.has_shape || s.shape.size() != static_cast<size_t>(count)) return false;
+    for (int i = 0; i < count; ++i) {
+        const platform::backend::Rect& a = s.shape[static_cast<size_t>(i)];
+        const platform::backend::Rect& b = rects[i];
+        if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) return false;
+    }
+    return true;
 }
 
 // The outermost ancestor of a window below the root: the frame a window
 // manager put it in.
 Window frame_of(Window window, Window parent) {
-  X11Connection& c = x11();
-  while (parent && parent != c.root) {
-    window = parent;
-    Window root = 0, up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(c.display, window, &root, &up, &children, &count)) return 0;
-    if (children) XFree(children);
-    parent = up;
-  }
-  return parent == c.root ? window : 0;
+    X11Connection& c = x11();
+    while (parent && parent != c.root) {
+        window = parent;
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(c.display, window, &root, &up, &children, &count)) return 0;
+        if (children) XFree(children);
+        parent = up;
+    }
+    return parent == c.root ? window : 0;
 }
 
 }  // namespace
@@ -361,265 +366,275 @@ Window frame_of(Window window, Window parent) {
 std::vector<X11Surface*>& x11_stack() { return stack; }
 
 X11Surface* x11_surface(platform::backend::SurfaceId id) {
-  if (id == 0) return nullptr;
-  for (X11Surface* s : stack)
-    if (s->id == id) return s;
-  return nullptr;
+    if (id == 0) return nullptr;
+    for (X11Surface* s : stack)
+        if (s->id == id) return s;
+    return nullptr;
 }
 
 X11Surface* x11_surface_of_window(Window window) {
-  for (X11Surface* s : stack)
-    if (s->window == window) return s;
-  return nullptr;
+    for (X11Surface* s : stack)
+        if (s->window == window) return s;
+    return nullptr;
 }
 
 platform::backend::SurfaceId x11_create_surface(const platform::backend::SurfaceDesc& desc) {
-  if (!usable()) return 0;
-  X11Connection& c = x11();
-  auto surface = std::make_unique<X11Surface>();
-  X11Surface& s = *surface;
-  s.id = next_id++;
-  // Tool windows are ours to place and stack. The flag is what counts, not
-  // the caption: a tool window made as an overlapped window gets a caption
-  // at creation and loses it just after, before it is first shown.
-  s.override_redirect = desc.tool;
-  s.topmost = desc.topmost;
-  s.rect = desc.rect;
+    if (!usable()) return 0;
+    X11Connection& c = x11();
+    auto surface = std::make_unique<X11Surface>();
+    X11Surface& s = *surface;
+    s.id = next_id++;
+    // Tool windows are ours to place and stack. The flag is what counts, not
+    // the caption: a tool window made as an overlapped window gets a caption
+    // at creation and loses it just after, before it is first shown.
+    s.override_redirect = desc.tool;
+    s.topmost = desc.topmost;
+    s.rect = desc.rect;
 
-  XSetWindowAttributes attrs{};
-  unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap |
-                       CWOverrideRedirect | CWCursor;
-  attrs.background_pixmap = None;  // never cleared by the server: no flicker before a present
-  attrs.border_pixel = 0;
-  attrs.bit_gravity = NorthWestGravity;
-  attrs.colormap = c.colormap;
-  attrs.override_redirect = s.override_redirect ? True : False;
-  attrs.cursor = x11_cursor_of_new_window();
-  attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                     KeyPressMask | KeyReleaseMask | FocusChangeMask;
-  // A managed window reports its reparenting into a frame; an
-  // override-redirect one has nothing to report, and would otherwise send
-  // an event back on every move.
-  if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
-  if (s.override_redirect) {
-    // Menus come and go over other windows; let the server keep what they cover.
-    attrs.save_under = True;
-    mask |= CWSaveUnder;
-  }
-  s.window = XCreateWindow(c.display, c.root, x11_to_root_x(desc.rect.left), x11_to_root_y(desc.rect.top),
-                           clamp_size(x11_to_x(desc.rect.right - desc.rect.left)),
-                           clamp_size(x11_to_x(desc.rect.bottom - desc.rect.top)), 0, c.depth, InputOutput,
-                           c.visual, mask, &attrs);
-  if (!s.window) return 0;
-  set_common_properties(s);
-  write_title(s, desc.title ? desc.title : "");
-  if (s.override_redirect) accept_close_requests(s);
-  if (!s.override_redirect) set_managed_properties(s, desc);
-  else set_compositor_hints(s, desc);
+    XSetWindowAttributes attrs{};
+    unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap |
+                         CWOverrideRedirect | CWCursor;
+    attrs.background_pixmap = None;  // never cleared by the server: no flicker before a present
+    attrs.border_pixel = 0;
+    attrs.bit_gravity = NorthWestGravity;
+    attrs.colormap = c.colormap;
+    attrs.override_redirect = s.override_redirect ? True : False;
+    attrs.cursor = x11_cursor_of_new_window();
+    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                       KeyReleaseMask | FocusChangeMask;
+    // A managed window reports its reparenting into a frame; an
+    // override-redirect one has nothing to report, and would otherwise send
+    // an event back on every move.
+    if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
+    if (s.override_redirect) {
+        // Menus come and go over other windows; let the server keep what they cover.
+        attrs.save_under = True;
+        mask |= CWSaveUnder;
+    }
+    s.window = XCreateWindow(c.display, c.root, x11_to_root_x(desc.rect.left), x11_to_root_y(desc.rect.top),
+                             clamp_size(x11_to_x(desc.rect.right - desc.rect.left)),
+                             clamp_size(x11_to_x(desc.rect.bottom - desc.rect.top)), 0, c.depth, InputOutput,
+                             c.visual, mask, &attrs);
+    if (!s.window) return 0;
+    set_common_properties(s);
+    write_title(s, desc.title ? desc.title : "");
+    if (s.override_redirect) accept_close_requests(s);
+    if (!s.override_redirect)
+        set_managed_properties(s, desc);
+    else
+        set_compositor_hints(s, desc);
 
-  stack.push_back(&s);
-  owned.push_back(std::move(surface));
-  return s.id;
+    stack.push_back(&s);
+    owned.push_back(std::move(surface));
+    return s.id;
 }
 
 void x11_destroy_surface(platform::backend::SurfaceId id) {
-  X11Surface* s = x11_surface(id);
-  if (!s) return;
-  if (usable()) XDestroyWindow(x11().display, s->window);
-  if (s->image) {
-    if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
-    XDestroyImage(s->image);
-  }
-  x11_scaled_forget(s->id);
-  stack.erase(std::find(stack.begin(), stack.end(), s));
-  owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
+    X11Surface* s = x11_surface(id);
+    if (!s) return;
+    if (usable()) XDestroyWindow(x11().display, s->window);
+    if (s->image) {
+        if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
+        XDestroyImage(s->image);
+    }
+    x11_scaled_forget(s->id);
+    stack.erase(std::find(stack.begin(), stack.end(), s));
+    owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
 
 void x11_set_title(platform::backend::SurfaceId id, const char* title) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable()) return;
-  write_title(*s, title ? title : "");
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable()) return;
+    write_title(*s, title ? title : "");
 }
 
 void x11_set_visible(platform::backend::SurfaceId id, bool visible) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable()) return;
-  X11Connection& c = x11();
-  if (visible == s->visible) {
-    if (visible) restack_after_raise(*s);
-    return;
-  }
-  if (visible) {
-    if (!s->override_redirect) write_size_hints(*s);  // the window manager places it where we say
-    XMapRaised(c.display, s->window);
-    s->visible = true;
-    s->shown_valid = false;  // a window mapped again shows nothing of ours yet
-    restack_after_raise(*s);
-  } else {
-    XUnmapWindow(c.display, s->window);
-    if (!s->override_redirect) {
-      // A managed window is withdrawn only once the window manager knows.
-      XEvent e{};
-      e.xunmap.type = UnmapNotify;
-      e.xunmap.event = c.root;
-      e.xunmap.window = s->window;
-      XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable()) return;
+    X11Connection& c = x11();
+    if (visible == s->visible) {
+        if (visible) restack_after_raise(*s);
+        return;
     }
-    s->visible = false;
-  }
-  XFlush(c.display);
+    if (visible) {
+        if (!s->override_redirect) write_size_hints(*s);  // the window manager places it where we say
+        XMapRaised(c.display, s->window);
+        s->visible = true;
+        s->shown_valid = false;  // a window mapped again shows nothing of ours yet
+        restack_after_raise(*s);
+    } else {
+        XUnmapWindow(c.display, s->window);
+        if (!s->override_redirect) {
+            // A managed window is withdrawn only once the window manager knows.
+            XEvent e{};
+            e.xunmap.type = UnmapNotify;
+            e.xunmap.event = c.root;
+            e.xunmap.window = s->window;
+            XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
+        s->visible = false;
+    }
+    XFlush(c.display);
 }
 
 void x11_set_rect(platform::backend::SurfaceId id, const platform::backend::Rect& rect) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable()) return;
-  X11Connection& c = x11();
-  const bool resized = rect.right - rect.left != s->rect.right - s->rect.left ||
-                       rect.bottom - rect.top != s->rect.bottom - s->rect.top;
-  s->rect = rect;
-  if (!s->override_redirect && resized) write_size_hints(*s);
-  if (resized) s->shown_valid = false;
-  XMoveResizeWindow(c.display, s->window, x11_to_root_x(rect.left), x11_to_root_y(rect.top),
-                    clamp_size(x11_to_x(rect.right - rect.left)), clamp_size(x11_to_x(rect.bottom - rect.top)));
-  // A topmost window stays above whatever opened since it last moved.
-  if (s->visible && s->topmost) reassert_stacking(*s);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable()) return;
+    X11Connection& c = x11();
+    const bool resized = rect.right - rect.left != s->rect.right - s->rect.left ||
+                         rect.bottom - rect.top != s->rect.bottom - s->rect.top;
+    s->rect = rect;
+    if (!s->override_redirect && resized) write_size_hints(*s);
+    if (resized) s->shown_valid = false;
+    XMoveResizeWindow(c.display, s->window, x11_to_root_x(rect.left), x11_to_root_y(rect.top),
+                      clamp_size(x11_to_x(rect.right - rect.left)),
+                      clamp_size(x11_to_x(rect.bottom - rect.top)));
+    // A topmost window stays above whatever opened since it last moved.
+    if (s->visible && s->topmost) reassert_stacking(*s);
 }
 
 void x11_set_topmost(platform::backend::SurfaceId id, bool topmost) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable() || s->topmost == topmost) return;
-  s->topmost = topmost;
-  if (!s->override_redirect) write_above(*s);
-  if (s->visible) restack_after_raise(*s);
-  XFlush(x11().display);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable() || s->topmost == topmost) return;
+    s->topmost = topmost;
+    if (!s->override_redirect) write_above(*s);
+    if (s->visible) restack_after_raise(*s);
+    XFlush(x11().display);
 }
 
 void x11_raise(platform::backend::SurfaceId id) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable()) return;
-  restack_after_raise(*s);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable()) return;
+    restack_after_raise(*s);
 }
 
 void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable() || same_shape(*s, rects, count)) return;
-  X11Connection& c = x11();
-  if (count < 0) {
-    s->has_shape = false;
-    s->shape.clear();
-  } else {
-    s->has_shape = true;
-    s->shape.assign(rects, rects + count);
-  }
-  if (!c.has_shape) return;
-  s->shape_serial = NextRequest(c.display);
-  s->shape_uncovered = true;
-  s->covered_after_shape = platform::backend::Rect{};
-  // Only the bounding shape is set: the server takes no input outside it,
-  // so a click where the character is not goes to the window beneath, and
-  // the input shape (never set) needs no request of its own.
-  if (!s->has_shape) {
-    XShapeCombineMask(c.display, s->window, ShapeBounding, 0, 0, None, ShapeSet);
-  } else {
-    static std::vector<XRectangle> xr;  // kept between calls: a shape per picture change allocates nothing
-    xr.clear();
-    for (const platform::backend::Rect& r : s->shape) {
-      if (r.right <= r.left || r.bottom <= r.top) continue;
-      XRectangle x{};
-      x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
-      x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
-      x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
-      x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
-      xr.push_back(x);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable() || same_shape(*s, rects, count)) return;
+    X11Connection& c = x11();
+    if (count < 0) {
+        s->has_shape = false;
+        s->shape.clear();
+    } else {
+        s->has_shape = true;
+        s->shape.assign(rects, rects + count);
     }
-    XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()),
-                            ShapeSet, Unsorted);
-  }
+    if (!c.has_shape) return;
+    s->shape_serial = NextRequest(c.display);
+    s->shape_uncovered = true;
+    s->covered_after_shape = platform::backend::Rect{};
+    // Only the bounding shape is set: the server takes no input outside it,
+    // so a click where the character is not goes to the window beneath, and
+    // the input shape (never set) needs no request of its own.
+    if (!s->has_shape) {
+        XShapeCombineMask(c.display, s->window, ShapeBounding, 0, 0, None, ShapeSet);
+    } else {
+        static std::vector<XRectangle>
+            xr;  // kept between calls: a shape per picture change allocates nothing
+        xr.clear();
+        for (const platform::backend::Rect& r : s->shape) {
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            XRectangle x{};
+            x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
+            x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
+            x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
+            x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
+            xr.push_back(x);
+        }
+        XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(),
+                                static_cast<int>(xr.size()), ShapeSet, Unsorted);
+    }
 }
 
-void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels, const platform::backend::Rect& dirty) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
-  X11Connection& c = x11();
-  const int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
-  int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
-  if (right <= left || bottom <= top) return;
-  if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
-  // At a scale the window shows the enlarged picture, made for the part sent.
-  platform::backend::Rect part{left, top, right, bottom};
-  const int k = x11_screen_map().scale;
-  const platform::backend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
-  if (k > 1) keep_as_shown(*s, pixels, platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
-  fit_image(*s, shown);
-  if (!s->image) return;
-  if (!c.direct_pixels) {
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x)
-        XPutPixel(s->image, x, y, visual_pixel(shown.pixels[static_cast<size_t>(y) * static_cast<size_t>(shown.stride) + static_cast<size_t>(x)]));
-  }
-  XPutImage(c.display, s->window, c.gc, s->image, part.left, part.top, part.left, part.top,
-            static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
-  if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
+void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels,
+                 const platform::backend::Rect& dirty) {
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
+    X11Connection& c = x11();
+    const int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
+    int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
+    if (right <= left || bottom <= top) return;
+    if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
+    // At a scale the window shows the enlarged picture, made for the part sent.
+    platform::backend::Rect part{left, top, right, bottom};
+    const int k = x11_screen_map().scale;
+    const platform::backend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+    if (k > 1)
+        keep_as_shown(*s, pixels,
+                      platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
+    fit_image(*s, shown);
+    if (!s->image) return;
+    if (!c.direct_pixels) {
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                XPutPixel(
+                    s->image, x, y,
+                    visual_pixel(shown.pixels[static_cast<size_t>(y) * static_cast<size_t>(shown.stride) +
+                                              static_cast<size_t>(x)]));
+    }
+    XPutImage(c.display, s->window, c.gc, s->image, part.left, part.top, part.left, part.top,
+              static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
+    if (c.direct_pixels) s->image->data = nullptr;  // the caller may reuse its pixels
 }
 
 void x11_focus_surface(platform::backend::SurfaceId id) {
-  X11Surface* s = x11_surface(id);
-  if (!s || !usable() || !s->visible) return;
-  XSetInputFocus(x11().display, s->window, RevertToParent, CurrentTime);
+    X11Surface* s = x11_surface(id);
+    if (!s || !usable() || !s->visible) return;
+    XSetInputFocus(x11().display, s->window, RevertToParent, CurrentTime);
 }
 
 void x11_note_reparent(Window window, Window parent) {
-  X11Surface* s = x11_surface_of_window(window);
-  if (!s || !usable()) return;
-  s->frame = parent == x11().root ? 0 : frame_of(window, parent);
-  // Ours below it go under the frame now.
-  if (s->visible)
-    if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);
+    X11Surface* s = x11_surface_of_window(window);
+    if (!s || !usable()) return;
+    s->frame = parent == x11().root ? 0 : frame_of(window, parent);
+    // Ours below it go under the frame now.
+    if (s->visible)
+        if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);
 }
 
 void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height) {
-  X11Surface* s = x11_surface_of_window(window);
-  if (!s || width <= 0 || height <= 0) return;
-  // The server counts window pixels; the kept copy counts the program's.
-  const int k = x11_screen_map().scale;
-  const int right = x11_from_x(x + width + k - 1), bottom = x11_from_x(y + height + k - 1);
-  x = x11_from_x(x);
-  y = x11_from_x(y);
-  width = right - x;
-  height = bottom - y;
-  // Shown by our new shape, inside what the present after it sent whole.
-  const platform::backend::Rect& sent = s->covered_after_shape;
-  if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
-      y + height <= sent.bottom)
-    return;
-  platform::backend::Rect& r = s->stale;
-  if (r.right <= r.left || r.bottom <= r.top) {
-    r = platform::backend::Rect{x, y, x + width, y + height};
-  } else {
-    r.left = std::min(r.left, x);
-    r.top = std::min(r.top, y);
-    r.right = std::max(r.right, x + width);
-    r.bottom = std::max(r.bottom, y + height);
-  }
+    X11Surface* s = x11_surface_of_window(window);
+    if (!s || width <= 0 || height <= 0) return;
+    // The server counts window pixels; the kept copy counts the program's.
+    const int k = x11_screen_map().scale;
+    const int right = x11_from_x(x + width + k - 1), bottom = x11_from_x(y + height + k - 1);
+    x = x11_from_x(x);
+    y = x11_from_x(y);
+    width = right - x;
+    height = bottom - y;
+    // Shown by our new shape, inside what the present after it sent whole.
+    const platform::backend::Rect& sent = s->covered_after_shape;
+    if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
+        y + height <= sent.bottom)
+        return;
+    platform::backend::Rect& r = s->stale;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        r = platform::backend::Rect{x, y, x + width, y + height};
+    } else {
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x + width);
+        r.bottom = std::max(r.bottom, y + height);
+    }
 }
 
 void x11_release_surfaces() {
-  while (!stack.empty()) x11_destroy_surface(stack.back()->id);
+    while (!stack.empty()) x11_destroy_surface(stack.back()->id);
 }
 
 bool x11_surface_contains(const X11Surface& s, int x, int y) {
-  if (x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom) return false;
-  if (!s.has_shape) return true;
-  const int lx = x - s.rect.left, ly = y - s.rect.top;
-  for (const platform::backend::Rect& r : s.shape)
-    if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom) return true;
-  return false;
+    if (x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom) return false;
+    if (!s.has_shape) return true;
+    const int lx = x - s.rect.left, ly = y - s.rect.top;
+    for (const platform::backend::Rect& r : s.shape)
+        if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom) return true;
+    return false;
 }
 
 platform::backend::SurfaceId x11_surface_at(int x, int y) {
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if ((*it)->visible && x11_surface_contains(**it, x, y)) return (*it)->id;
-  return 0;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->visible && x11_surface_contains(**it, x, y)) return (*it)->id;
+    return 0;
 }
 
 }  // namespace platform::x11

@@ -17,34 +17,34 @@
 namespace platform::x11 {
 
 struct X11Surface {
-  platform::backend::SurfaceId id = 0;
-  Window window = 0;
-  bool override_redirect = false;
-  bool topmost = false;
-  bool visible = false;
-  platform::backend::Rect rect{};                  // where the window layer put it
-  std::vector<platform::backend::Rect> shape;      // input/drawn shape; empty with has_shape false: whole
-  bool has_shape = false;
-  XImage* image = nullptr;                // header reused for every present
-  // At a scale: the enlarged picture (x11_scaled.h) and the pixels it was made from.
-  std::vector<uint32_t> scaled;
-  std::vector<uint32_t> synced;
-  int scaled_width = 0;
-  // The window manager's frame around a managed window, 0 while it has none:
-  // what our other windows are stacked against.
-  Window frame = 0;
-  // The pixels the server shows in the window, as last presented; a present
-  // of the same pixels sends nothing. Made again only when the size changes.
-  std::vector<uint32_t> shown;
-  int shown_width = 0, shown_height = 0;
-  bool shown_valid = false;               // false until presented whole, and after a map
-  platform::backend::Rect stale{};                 // exposed since: sent again whatever the pixels
-  // A new shape shows parts the server never kept: the next present sends
-  // its part whole, and the exposure the shape itself causes inside that
-  // part asks for nothing more.
-  unsigned long shape_serial = 0;
-  bool shape_uncovered = false;
-  platform::backend::Rect covered_after_shape{};
+    platform::backend::SurfaceId id = 0;
+    Window window = 0;
+    bool override_redirect = false;
+    bool topmost = false;
+    bool visible = false;
+    platform::backend::Rect rect{};              // where the window layer put it
+    std::vector<platform::backend::Rect> shape;  // input/drawn shape; empty with has_shape false: whole
+    bool has_shape = false;
+    XImage* image = nullptr;  // header reused for every present
+    // At a scale: the enlarged picture (x11_scaled.h) and the pixels it was made from.
+    std::vector<uint32_t> scaled;
+    std::vector<uint32_t> synced;
+    int scaled_width = 0;
+    // The window manager's frame around a managed window, 0 while it has none:
+    // what our other windows are stacked against.
+    Window frame = 0;
+    // The pixels the server shows in the window, as last presented; a present
+    // of the same pixels sends nothing. Made again only when the size changes.
+    std::vector<uint32_t> shown;
+    int shown_width = 0, shown_height = 0;
+    bool shown_valid = false;         // false until presented whole, and after a map
+    platform::backend::Rect stale{};  // exposed since: sent again whatever the pixels
+    // A new shape shows parts the server never kept: the next present sends
+    // its part whole, and the exposure the shape itself causes inside that
+    // part asks for nothing more.
+    unsigned long shape_serial = 0;
+    bool shape_uncovered = false;
+    platform::backend::Rect covered_after_shape{};
 };
 
 // Every surface, bottom to top as we last stacked them.
@@ -60,7 +60,8 @@ void x11_set_rect(platform::backend::SurfaceId id, const platform::backend::Rect
 void x11_set_topmost(platform::backend::SurfaceId id, bool topmost);
 void x11_raise(platform::backend::SurfaceId id);
 void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* rects, int count);
-void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels, const platform::backend::Rect& dirty);
+void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels,
+                 const platform::backend::Rect& dirty);
 void x11_focus_surface(platform::backend::SurfaceId id);
 
 // What the backend's event loop learns of our windows: a window manager
