@@ -3,6 +3,7 @@
 // and the program ends when the X server does.
 #include <gtest/gtest.h>
 
+#include "program_windows.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -32,12 +33,7 @@ protected:
         ASSERT_TRUE(x11test::start_xvfb(server, 800, 600)) << "Xvfb did not start";
         before_start();
         ASSERT_TRUE(x11test::start_child(program, server.name, {program_path()}));
-        for (int i = 0; i < 500 && !sprite; ++i) {
-            auto ids = x11test::windows_named(server.name, "Zumpley");
-            for (unsigned long id : ids)
-                if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
-            if (!sprite) std::this_thread::sleep_for(10ms);
-        }
+        sprite = x11test::wait_for_viewable_window(server.name, "Zumpley");
         ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
         probe = XOpenDisplay(server.name.c_str());
         ASSERT_NE(probe, nullptr);
@@ -52,12 +48,7 @@ protected:
     virtual std::string program_path() { return ZUMPLEY_PROGRAM; }
 
     Shape shape_of(unsigned long window, int kind) {
-        Shape s;
-        int count = 0, ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
-        s.rects.assign(rects, rects + count);
-        if (rects) XFree(rects);
-        return s;
+        return {x11test::shape_rectangles(probe, window, kind)};
     }
 
     x11test::XvfbServer server;
@@ -89,33 +80,25 @@ TEST_F(ZumpleyOnX11, TheCharactersWindowIsAShapedOverrideRedirectCell) {
 TEST_F(ZumpleyOnX11, ItsPixelsAreOnTheScreenInsideItsWindow) {
     // Take the window's place and the screen in one moment between ticks:
     // retry when the character moved in between.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        auto before = x11test::window_info(server.name, sprite);
-        x11test::Screenshot shot;
-        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-        auto after = x11test::window_info(server.name, sprite);
-        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-            continue;
-        const int x0 = std::stoi(after["Absolute upper-left X"]),
-                  y0 = std::stoi(after["Absolute upper-left Y"]);
-        int drawn = 0, outside = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 60; ++x)
-                if (x0 + x >= 0 && x0 + x < shot.width && y0 + y >= 0 && y0 + y < shot.height &&
-                    shot.at(x0 + x, y0 + y) != 0)
-                    ++drawn;
-        // The black desktop everywhere else.
-        for (int y = 0; y < shot.height; y += 7)
-            for (int x = 0; x < shot.width; x += 7) {
-                const bool in_window = x >= x0 && x < x0 + 60 && y >= y0 && y < y0 + 100;
-                if (!in_window && shot.at(x, y) != 0) ++outside;
-            }
-        EXPECT_GT(drawn, 300) << "the character is not drawn in its window";
-        EXPECT_EQ(outside, 0);
-        return;
-    }
-    FAIL() << "the window never stood still for a screenshot";
+    auto still = x11test::screenshot_while_still(server.name, sprite);
+    ASSERT_TRUE(still.taken);
+    ASSERT_TRUE(still.stood_still) << "the window never stood still for a screenshot";
+    const x11test::Screenshot& shot = still.shot;
+    const int x0 = still.x, y0 = still.y;
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (x0 + x >= 0 && x0 + x < shot.width && y0 + y >= 0 && y0 + y < shot.height &&
+                shot.at(x0 + x, y0 + y) != 0)
+                ++drawn;
+    // The black desktop everywhere else.
+    for (int y = 0; y < shot.height; y += 7)
+        for (int x = 0; x < shot.width; x += 7) {
+            const bool in_window = x >= x0 && x < x0 + 60 && y >= y0 && y < y0 + 100;
+            if (!in_window && shot.at(x, y) != 0) ++outside;
+        }
+    EXPECT_GT(drawn, 300) << "the character is not drawn in its window";
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
@@ -241,34 +224,26 @@ TEST_F(ZumpleyOnX11ModeNormal, TheWindowShowsTheCharacterOverTheScreenBeneathIt)
     ASSERT_EQ(bounding.rects.size(), 1u) << "mode 0 keeps the window rectangular";
     EXPECT_EQ(bounding.rects[0].width, 60);
     EXPECT_EQ(bounding.rects[0].height, 100);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        auto before = x11test::window_info(server.name, sprite);
-        x11test::Screenshot shot;
-        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-        auto after = x11test::window_info(server.name, sprite);
-        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-            continue;
-        const int x0 = std::stoi(after["Absolute upper-left X"]),
-                  y0 = std::stoi(after["Absolute upper-left Y"]);
-        int white = 0, black = 0, other = 0;
-        for (int y = y0; y < y0 + 100; ++y)
-            for (int x = x0; x < x0 + 60; ++x) {
-                const uint32_t p = shot.at(x, y);
-                if (p == 0xffffff)
-                    ++white;
-                else if (p == 0)
-                    ++black;
-                else
-                    ++other;
-            }
-        EXPECT_GT(white, 1000) << "the copied background does not show around the character";
-        EXPECT_GT(other, 300) << "the character is not drawn";
-        // The character's outline is dark; the black of an empty root must not show through.
-        EXPECT_LT(black, 1000);
-        return;
-    }
-    FAIL() << "the window never stood still for a screenshot";
+    auto still = x11test::screenshot_while_still(server.name, sprite);
+    ASSERT_TRUE(still.taken);
+    ASSERT_TRUE(still.stood_still) << "the window never stood still for a screenshot";
+    const x11test::Screenshot& shot = still.shot;
+    const int x0 = still.x, y0 = still.y;
+    int white = 0, black = 0, other = 0;
+    for (int y = y0; y < y0 + 100; ++y)
+        for (int x = x0; x < x0 + 60; ++x) {
+            const uint32_t p = shot.at(x, y);
+            if (p == 0xffffff)
+                ++white;
+            else if (p == 0)
+                ++black;
+            else
+                ++other;
+        }
+    EXPECT_GT(white, 1000) << "the copied background does not show around the character";
+    EXPECT_GT(other, 300) << "the character is not drawn";
+    // The character's outline is dark; the black of an empty root must not show through.
+    EXPECT_LT(black, 1000);
 }
 
 }  // namespace

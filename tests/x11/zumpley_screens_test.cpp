@@ -7,6 +7,7 @@
 // 8-bit screen the character shows its colours.
 #include <gtest/gtest.h>
 
+#include "program_windows.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -50,20 +51,12 @@ protected:
         const bool started = x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM});
         unsetenv("ZUMPLEY_SCALE");
         ASSERT_TRUE(started);
-        for (int i = 0; i < 500 && !sprite; ++i) {
-            for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
-                if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
-            if (!sprite) std::this_thread::sleep_for(10ms);
-        }
+        sprite = x11test::wait_for_viewable_window(server.name, "Zumpley");
         ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
     }
 
     std::vector<XRectangle> shape_of(unsigned long window, int kind) {
-        int count = 0, ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
-        std::vector<XRectangle> out(rects, rects + count);
-        if (rects) XFree(rects);
-        return out;
+        return x11test::shape_rectangles(probe, window, kind);
     }
     XRectangle largest_piece() {
         const auto rects = shape_of(sprite, ShapeBounding);
@@ -230,25 +223,14 @@ TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
     ASSERT_TRUE(x11test::start_xvfb(server, 800, 600, 8)) << "Xvfb did not start";
     x11test::ChildProcess program;
     ASSERT_TRUE(x11test::start_child(program, server.name, {ZUMPLEY_PROGRAM}));
-    unsigned long sprite = 0;
-    for (int i = 0; i < 500 && !sprite; ++i) {
-        for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
-            if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
-        if (!sprite) std::this_thread::sleep_for(10ms);
-    }
+    const unsigned long sprite = x11test::wait_for_viewable_window(server.name, "Zumpley");
     ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
-    bool looked = false;
-    for (int attempt = 0; attempt < 20 && !looked; ++attempt) {
-        auto before = x11test::window_info(server.name, sprite);
-        x11test::Screenshot shot;
-        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-        auto after = x11test::window_info(server.name, sprite);
-        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-            continue;
-        looked = true;
-        const int x0 = std::stoi(after["Absolute upper-left X"]),
-                  y0 = std::stoi(after["Absolute upper-left Y"]);
+    auto still = x11test::screenshot_while_still(server.name, sprite);
+    ASSERT_TRUE(still.taken);
+    EXPECT_TRUE(still.stood_still) << "the window never stood still for a screenshot";
+    if (still.stood_still) {
+        const x11test::Screenshot& shot = still.shot;
+        const int x0 = still.x, y0 = still.y;
         int drawn = 0;
         std::set<uint32_t> colours;
         for (int y = std::max(y0, 0); y < std::min(y0 + 100, shot.height); ++y)
@@ -260,7 +242,6 @@ TEST(ZumpleyOnAnEightBitScreen, TheCharacterShowsItsColours) {
         EXPECT_GT(drawn, 300) << "the character is drawn black";
         EXPECT_GE(colours.size(), 4u) << "the character's colours are missing";
     }
-    EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
     EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
         << x11test::child_errors(program);
     x11test::kill_child(program);
@@ -313,28 +294,17 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
     const bool started = x11test::start_child(program, server.name, {(folder / "zumpley").string()});
     unsetenv("ZUMPLEY_SCALE");
     ASSERT_TRUE(started);
-    unsigned long sprite = 0;
-    for (int i = 0; i < 500 && !sprite; ++i) {
-        for (unsigned long id : x11test::windows_named(server.name, "Zumpley"))
-            if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") sprite = id;
-        if (!sprite) std::this_thread::sleep_for(10ms);
-    }
+    const unsigned long sprite = x11test::wait_for_viewable_window(server.name, "Zumpley");
     ASSERT_NE(sprite, 0ul) << "no Zumpley window appeared; " << x11test::child_errors(program);
 
-    bool looked = false;
-    for (int attempt = 0; attempt < 20 && !looked; ++attempt) {
-        auto before = x11test::window_info(server.name, sprite);
-        x11test::Screenshot shot;
-        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-        auto after = x11test::window_info(server.name, sprite);
-        if (before["Absolute upper-left X"] != after["Absolute upper-left X"] ||
-            before["Absolute upper-left Y"] != after["Absolute upper-left Y"])
-            continue;
-        looked = true;
-        const int x0 = std::stoi(after["Absolute upper-left X"]),
-                  y0 = std::stoi(after["Absolute upper-left Y"]);
-        EXPECT_EQ(after["Width"], "120");
-        EXPECT_EQ(after["Height"], "200");
+    auto still = x11test::screenshot_while_still(server.name, sprite);
+    ASSERT_TRUE(still.taken);
+    EXPECT_TRUE(still.stood_still) << "the window never stood still for a screenshot";
+    if (still.stood_still) {
+        const x11test::Screenshot& shot = still.shot;
+        const int x0 = still.x, y0 = still.y;
+        EXPECT_EQ(still.info["Width"], "120");
+        EXPECT_EQ(still.info["Height"], "200");
         EXPECT_GE(x0, 960) << "the window is not on the primary monitor";
         int white = 0, black = 0, other = 0;
         for (int y = std::max(y0, 0); y < std::min(y0 + 200, shot.height); ++y)
@@ -351,7 +321,6 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
         EXPECT_GT(other, 1200) << "the character is not drawn";
         EXPECT_LT(black, 4000) << "the background was read from elsewhere on the root";
     }
-    EXPECT_TRUE(looked) << "the window never stood still for a screenshot";
     EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
         << x11test::child_errors(program);
     x11test::kill_child(program);

@@ -1,0 +1,47 @@
+// Waits and looks through the stock X clients, and the shape through Xlib.
+#include "program_windows.h"
+
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <thread>
+
+namespace x11test {
+
+unsigned long wait_for_viewable_window(const std::string& display, const std::string& title) {
+    unsigned long found = 0;
+    for (int i = 0; i < 500 && !found; ++i) {
+        for (unsigned long id : windows_named(display, title))
+            if (window_info(display, id)["Map State"] == "IsViewable") found = id;
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return found;
+}
+
+std::vector<XRectangle> shape_rectangles(Display* probe, unsigned long window, int kind) {
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(probe, window, kind, &count, &ordering);
+    std::vector<XRectangle> out(rects, rects + count);
+    if (rects) XFree(rects);
+    return out;
+}
+
+StillShot screenshot_while_still(const std::string& display, unsigned long window) {
+    StillShot still;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto before = window_info(display, window);
+        still.taken = take_screenshot(display, still.shot);
+        if (!still.taken) return still;
+        still.info = window_info(display, window);
+        if (before["Absolute upper-left X"] != still.info["Absolute upper-left X"] ||
+            before["Absolute upper-left Y"] != still.info["Absolute upper-left Y"])
+            continue;
+        still.stood_still = true;
+        still.x = std::stoi(still.info["Absolute upper-left X"]);
+        still.y = std::stoi(still.info["Absolute upper-left Y"]);
+        return still;
+    }
+    return still;
+}
+
+}  // namespace x11test
