@@ -8,6 +8,7 @@
 #include "x11/x11_display.h"
 #include "x11/x11_surfaces.h"
 
+#include "backend_test_helpers.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -26,14 +27,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::backend::Event;
-using platform::backend::EventKind;
-using platform::backend::Rect;
-using platform::backend::SurfaceDesc;
-using platform::backend::SurfaceId;
-using x11test::run_client;
+using namespace x11test;
 
-constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00ff00;
+constexpr uint32_t kGreen = 0x00ff00;
 
 class X11Backend : public ::testing::Test {
 protected:
@@ -52,13 +48,8 @@ protected:
         x11test::stop_xvfb(server);
     }
 
-    Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
-    void sync() { XSync(platform::x11::x11().display, False); }
-    std::string xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_client(server.name, argv).out;
-    }
+    void sync() { sync_backend(); }
+    std::string xdotool(const std::vector<std::string>& args) { return x11test::xdotool(server.name, args); }
 
     // A shown surface filled with one colour.
     SurfaceId show_surface(const SurfaceDesc& desc, uint32_t colour) {
@@ -101,8 +92,6 @@ protected:
     x11test::ChildProcess below;
     std::vector<uint32_t> pixels;
 };
-
-const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"};
 
 TEST_F(X11Backend, ScreenSizeIsTheServersScreen) {
     int w = 0, h = 0;

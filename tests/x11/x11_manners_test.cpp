@@ -8,6 +8,7 @@
 #include "x11/x11_display.h"
 #include "x11/x11_surfaces.h"
 
+#include "backend_test_helpers.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -31,14 +32,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::backend::Event;
-using platform::backend::EventKind;
-using platform::backend::Rect;
-using platform::backend::SurfaceDesc;
-using platform::backend::SurfaceId;
-using x11test::run_client;
+using namespace x11test;
 
-constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kWallpaper = 0x3080c0;
+constexpr uint32_t kWallpaper = 0x3080c0;
 
 // Waits for a condition, a bounded number of times; true once it holds.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
@@ -69,8 +65,7 @@ protected:
     }
     virtual std::string display() { return server.name; }
 
-    Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
-    void sync() { XSync(platform::x11::x11().display, False); }
+    void sync() { sync_backend(); }
     // Lets the backend read what arrived (a reparenting, an exposure).
     void pump(std::chrono::milliseconds for_ms = 50ms) {
         Event e;
@@ -79,12 +74,7 @@ protected:
     }
 
     SurfaceId show(const SurfaceDesc& desc, const std::vector<uint32_t>& frame) {
-        SurfaceId id = backend->create_surface(desc);
-        const int w = desc.rect.right - desc.rect.left, h = desc.rect.bottom - desc.rect.top;
-        backend->set_visible(id, true);
-        backend->present(id, {frame.data(), w, h, w}, {0, 0, w, h});
-        sync();
-        return id;
+        return x11test::show_frame(*backend, desc, frame);
     }
 
     // The root's children bottom to top, as the server stacks them.
@@ -149,8 +139,6 @@ protected:
     Display* probe = nullptr;
     x11test::ChildProcess helper, other;
 };
-
-const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"};
 
 class X11Stacking : public X11Manners, public ::testing::WithParamInterface<bool> {
 public:

@@ -52,11 +52,7 @@ protected:
         return 0;
     }
 
-    void xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        run_client(server.name, argv);
-    }
+    void xdotool(const std::vector<std::string>& args) { x11test::xdotool(server.name, args); }
 
     void start_window_below(int x, int y, int w, int h) {
         const std::string geometry =

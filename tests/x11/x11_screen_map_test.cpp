@@ -12,6 +12,7 @@
 #include "ui/canvas.h"
 #include "ui/font.h"
 
+#include "backend_test_helpers.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -30,14 +31,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::backend::Event;
-using platform::backend::EventKind;
-using platform::backend::Rect;
-using platform::backend::SurfaceDesc;
-using platform::backend::SurfaceId;
-
-constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff;
-const SurfaceDesc kSprite{{100, 120, 160, 220}, true, true, false, 0, "Zumpley"};
+using namespace x11test;
 
 // A picture in which neighbouring pixels differ, so that any shift or blur shows.
 uint32_t picture_at(int x, int y) {
@@ -138,13 +132,8 @@ protected:
         XSync(probe, False);
     }
 
-    void sync() { XSync(platform::x11::x11().display, False); }
-    Window window_of(SurfaceId id) { return platform::x11::x11_surface(id)->window; }
-    void xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        x11test::run_client(server.name, argv);
-    }
+    void sync() { sync_backend(); }
+    void xdotool(const std::vector<std::string>& args) { x11test::xdotool(server.name, args); }
     Event next_event(EventKind kind, std::chrono::milliseconds timeout = 3s) {
         const uint64_t deadline = backend->now_ms() + static_cast<uint64_t>(timeout.count());
         Event e;
@@ -153,12 +142,7 @@ protected:
         return Event{};
     }
     SurfaceId show(const SurfaceDesc& desc, const std::vector<uint32_t>& frame) {
-        SurfaceId id = backend->create_surface(desc);
-        const int w = desc.rect.right - desc.rect.left, h = desc.rect.bottom - desc.rect.top;
-        backend->set_visible(id, true);
-        backend->present(id, {frame.data(), w, h, w}, {0, 0, w, h});
-        sync();
-        return id;
+        return x11test::show_frame(*backend, desc, frame);
     }
 
     x11test::XvfbServer server;

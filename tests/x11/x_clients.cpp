@@ -82,6 +82,12 @@ std::vector<unsigned long> windows_named(const std::string& display, const std::
     return ids;
 }
 
+std::string xdotool(const std::string& display, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_client(display, argv).out;
+}
+
 bool take_screenshot(const std::string& display, Screenshot& shot) {
     CommandResult r = run_client(display, {"import", "-window", "root", "-depth", "8", "ppm:-"});
     if (r.status != 0) return false;

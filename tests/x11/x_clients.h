@@ -18,6 +18,9 @@ std::vector<unsigned long> top_level_windows(const std::string& display);
 // Window ids whose title is exactly `title` (`xwininfo -root -tree`), top first.
 std::vector<unsigned long> windows_named(const std::string& display, const std::string& title);
 
+// Runs `xdotool ARGS...` (moves, clicks, keys) and returns its output.
+std::string xdotool(const std::string& display, const std::vector<std::string>& args);
+
 // A screenshot of the root window through ImageMagick's `import`.
 struct Screenshot {
     int width = 0, height = 0;
