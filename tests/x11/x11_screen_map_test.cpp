@@ -133,6 +133,19 @@ protected:
     }
 
     void sync() { sync_backend(); }
+    // The backend's screen, in the program's coordinates.
+    void expect_screen_size(int width, int height) {
+        int w = 0, h = 0;
+        backend->screen_size(&w, &h);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
+    // Where the server has the surface's window on the X screen.
+    void expect_window_at(SurfaceId id, const std::string& x, const std::string& y) {
+        auto info = x11test::window_info(server.name, window_of(id));
+        EXPECT_EQ(info["Absolute upper-left X"], x);
+        EXPECT_EQ(info["Absolute upper-left Y"], y);
+    }
     void xdotool(const std::vector<std::string>& args) { x11test::xdotool(server.name, args); }
     Event next_event(EventKind kind, std::chrono::milliseconds timeout = 3s) {
         const uint64_t deadline = backend->now_ms() + static_cast<uint64_t>(timeout.count());
@@ -156,10 +169,7 @@ TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
     add_monitor("LEFT", 0, 0, 640, 768, false);
     add_monitor("RIGHT", 640, 100, 384, 600, true);
     open_backend();
-    int w = 0, h = 0;
-    backend->screen_size(&w, &h);
-    EXPECT_EQ(w, 384);
-    EXPECT_EQ(h, 600);
+    expect_screen_size(384, 600);
 
     // Windows are placed from the primary monitor's corner.
     SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
@@ -170,9 +180,7 @@ TEST_F(ScreenMapOnX11, ThePrimaryMonitorRightOfAnotherIsTheProgramsScreen) {
     EXPECT_EQ(info["Height"], "100");
     backend->set_rect(id, {0, 0, 60, 100});
     sync();
-    info = x11test::window_info(server.name, window_of(id));
-    EXPECT_EQ(info["Absolute upper-left X"], "640");
-    EXPECT_EQ(info["Absolute upper-left Y"], "100");
+    expect_window_at(id, "640", "100");
     backend->set_rect(id, kSprite.rect);
     sync();
 
@@ -231,9 +239,7 @@ TEST_F(ScreenMapOnX11, TheMonitorIsLookedUpAgainWhenRandRSaysTheScreenChanged) {
     EXPECT_EQ(w, 384);
     EXPECT_EQ(h, 600);
     SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
-    auto info = x11test::window_info(server.name, window_of(id));
-    EXPECT_EQ(info["Absolute upper-left X"], "740");
-    EXPECT_EQ(info["Absolute upper-left Y"], "220");
+    expect_window_at(id, "740", "220");
 }
 
 TEST_F(ScreenMapOnX11, WithoutAPrimaryTheMonitorAtTheOriginIsTheScreen) {
@@ -241,14 +247,9 @@ TEST_F(ScreenMapOnX11, WithoutAPrimaryTheMonitorAtTheOriginIsTheScreen) {
     // A monitor away from the origin; the server's own one still covers the root from (0,0).
     add_monitor("RIGHT", 640, 100, 384, 600, false);
     open_backend();
-    int w = 0, h = 0;
-    backend->screen_size(&w, &h);
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 768);
+    expect_screen_size(1024, 768);
     SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
-    auto info = x11test::window_info(server.name, window_of(id));
-    EXPECT_EQ(info["Absolute upper-left X"], "100");
-    EXPECT_EQ(info["Absolute upper-left Y"], "120");
+    expect_window_at(id, "100", "120");
 }
 
 // Each colour depth Xvfb offers as its root: the colours come out as given
@@ -304,10 +305,7 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     setenv("ZUMPLEY_SCALE", std::to_string(s).c_str(), 1);
     start_server(960, 720);
     open_backend();
-    int w = 0, h = 0;
-    backend->screen_size(&w, &h);
-    EXPECT_EQ(w, 960 / s);
-    EXPECT_EQ(h, 720 / s);
+    expect_screen_size(960 / s, 720 / s);
 
     std::vector<uint32_t> frame(60 * 100);
     for (int y = 0; y < 100; ++y)
@@ -596,14 +594,9 @@ TEST_F(ScreenMapOnX11, AScaledScreenOnThePrimaryMonitor) {
     start_server(1280, 720);
     add_monitor("RIGHT", 640, 0, 640, 720, true);
     open_backend();
-    int w = 0, h = 0;
-    backend->screen_size(&w, &h);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 360);
+    expect_screen_size(320, 360);
     SurfaceId id = show(kSprite, std::vector<uint32_t>(60 * 100, kRed));
-    auto info = x11test::window_info(server.name, window_of(id));
-    EXPECT_EQ(info["Absolute upper-left X"], std::to_string(640 + 200));
-    EXPECT_EQ(info["Absolute upper-left Y"], "240");
+    expect_window_at(id, std::to_string(640 + 200), "240");
     xdotool({"mousemove", "861", "251", "click", "1"});
     Event down = next_event(EventKind::ButtonDown);
     EXPECT_EQ(down.surface, id);
