@@ -6,14 +6,9 @@
 set -u
 build=$1
 scratch=$2
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-rm -rf "$scratch"
-mkdir -p "$scratch"
-cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
-deb=$(ls "$scratch"/zumpley_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: no package made"; exit 1; }
+. "$(dirname "$0")/package_check.sh"
+make_package "$build" "$scratch" 'zumpley_*.deb' package
+deb=$made
 
 echo "== contents of $(basename "$deb")"
 dpkg-deb -c "$deb" | tee "$scratch/contents" | awk '{ print $6 }'

@@ -6,14 +6,9 @@
 set -u
 build=$1
 scratch=$2
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-rm -rf "$scratch"
-mkdir -p "$scratch"
-cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
-zip=$(ls "$scratch"/zumpley-*.zip 2>/dev/null | head -n 1)
-[ -n "$zip" ] || { echo "FAIL: no zip made"; exit 1; }
+. "$(dirname "$0")/package_check.sh"
+make_package "$build" "$scratch" 'zumpley-*.zip' zip
+zip=$made
 echo "== contents of $(basename "$zip")"
 unzip -Z1 "$zip" | tee "$scratch/contents"
 for name in zumpley.exe README.txt; do
