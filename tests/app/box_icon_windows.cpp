@@ -5,6 +5,8 @@
 // drawn here on the same ground.
 #include "box_icon_windows.h"
 
+#include "picture_windows.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -32,49 +34,13 @@ BOOL CALLBACK find_icon_control(HWND child, LPARAM param) {
     return TRUE;
 }
 
-// Rows top-down, 0x00RRGGBB.
-std::vector<DWORD> pixels_of(HDC source, int x, int y, int w, int h) {
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, source, x, y, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> out(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return out;
-}
-
 // The icon drawn at its own size on a ground of one colour.
 std::vector<DWORD> drawn(HICON icon, DWORD ground, int w, int h) {
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    auto* p = static_cast<DWORD*>(bits);
-    for (int i = 0; i < w * h; ++i) p[i] = ground;
-    DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    std::vector<DWORD> out(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    MemoryPicture picture = open_picture(screen, w, h);
+    for (int i = 0; i < w * h; ++i) picture.bits[i] = ground;
+    DrawIconEx(picture.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    std::vector<DWORD> out = close_picture(picture);
     ReleaseDC(nullptr, screen);
     return out;
 }

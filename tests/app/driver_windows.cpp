@@ -7,6 +7,7 @@
 #include "driver.h"
 
 #include "box_icon_windows.h"
+#include "picture_windows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -328,26 +329,11 @@ std::vector<COLORREF> driver_pixels(const RECT& rect) {
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    std::vector<COLORREF> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    const auto* p = static_cast<const DWORD*>(bits);
+    const std::vector<DWORD> p = pixels_of(screen, rect.left, rect.top, w, h);
+    ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> out(p.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return out;
 }
 
