@@ -61,12 +61,7 @@ LRESULT CALLBACK wallpaper_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         HDC dc = BeginPaint(window, &paint);
         const int w = GetSystemMetrics(SM_CXSCREEN);
         const int h = GetSystemMetrics(SM_CYSCREEN);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        const BITMAPINFO info = picture_info(w, h);
         std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

@@ -1,15 +1,20 @@
 // A DIB section selected into a memory DC, made and freed in one place.
 #include "picture_windows.h"
 
-MemoryPicture open_picture(HDC like, int w, int h) {
-    MemoryPicture picture;
-    picture.dc = CreateCompatibleDC(like);
+BITMAPINFO picture_info(int w, int h) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
     info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+MemoryPicture open_picture(HDC like, int w, int h) {
+    MemoryPicture picture;
+    picture.dc = CreateCompatibleDC(like);
+    const BITMAPINFO info = picture_info(w, h);
     void* bits = nullptr;
     picture.bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     picture.old = SelectObject(picture.dc, picture.bitmap);

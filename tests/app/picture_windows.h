@@ -14,6 +14,9 @@ struct MemoryPicture {
     size_t count = 0;  // pixels
 };
 
+// The header of a w x h picture of 32 bits a pixel, rows top-down.
+BITMAPINFO picture_info(int w, int h);
+
 // A w x h picture selected into a memory DC compatible with `like`.
 MemoryPicture open_picture(HDC like, int w, int h);
 // Its pixels once GDI has drawn everything; the picture and its DC are freed.
