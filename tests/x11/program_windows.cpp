@@ -44,4 +44,13 @@ StillShot screenshot_while_still(const std::string& display, unsigned long windo
     return still;
 }
 
+bool start_xev(ChildProcess& xev, const std::string& display, const std::string& geometry) {
+    if (!start_child(xev, display, {"/usr/bin/xev", "-geometry", geometry, "-event", "button"})) return false;
+    for (int i = 0; i < 200 && !xev_window_shown(display); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+}
+
+bool xev_window_shown(const std::string& display) { return !windows_named(display, "Event Tester").empty(); }
+
 }  // namespace x11test

@@ -1,9 +1,10 @@
 // What the whole-program tests look for on their server: the program's
 // window once it shows, a window's shape, and a screenshot taken while the
-// window stands still.
+// window stands still; and another program's window (xev) to stand below.
 #pragma once
 
 #include "x_clients.h"
+#include "xvfb_server.h"
 
 #include <X11/Xlib.h>
 
@@ -30,5 +31,12 @@ struct StillShot {
     int x = 0, y = 0;                         // the window's upper-left corner on the screen
 };
 StillShot screenshot_while_still(const std::string& display, unsigned long window);
+
+// Starts xev with its window at the geometry ("WxH+X+Y"), reporting the
+// clicks it gets, and waits up to two seconds for the window to show. False
+// when xev did not start.
+bool start_xev(ChildProcess& xev, const std::string& display, const std::string& geometry);
+// Whether xev's window ("Event Tester") is on the server.
+bool xev_window_shown(const std::string& display);
 
 }  // namespace x11test

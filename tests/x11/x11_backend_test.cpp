@@ -9,6 +9,7 @@
 #include "x11/x11_surfaces.h"
 
 #include "backend_test_helpers.h"
+#include "program_windows.h"
 #include "x_clients.h"
 #include "xvfb_server.h"
 
@@ -78,12 +79,8 @@ protected:
     void start_window_below(int x, int y, int w, int h) {
         const std::string geometry =
             std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
-        ASSERT_TRUE(x11test::start_child(below, server.name,
-                                         {"/usr/bin/xev", "-geometry", geometry, "-event", "button"}));
-        for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty())
-            << "xev did not map its window";
+        ASSERT_TRUE(x11test::start_xev(below, server.name, geometry));
+        ASSERT_TRUE(x11test::xev_window_shown(server.name)) << "xev did not map its window";
     }
 
     x11test::XvfbServer server;

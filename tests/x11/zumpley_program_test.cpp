@@ -168,10 +168,7 @@ TEST_F(ZumpleyOnX11, ALeftPressCarriesTheCharacterWithThePointer) {
     x11test::run_client(server.name, {"xdotool", "mouseup", "1"});
     // Dropped, it is the program's again: nothing of ours holds the pointer.
     x11test::ChildProcess below;
-    ASSERT_TRUE(x11test::start_child(below, server.name,
-                                     {"/usr/bin/xev", "-geometry", "100x100+650+450", "-event", "button"}));
-    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(x11test::start_xev(below, server.name, "100x100+650+450"));
     x11test::run_client(server.name, {"xdotool", "mousemove", "700", "500", "click", "1"});
     EXPECT_NE(x11test::wait_for_line(below, "ButtonPress", 3s), "")
         << "the pointer is still grabbed after the drop";
@@ -195,11 +192,8 @@ protected:
     void before_start() override {
         // Another program's window under the whole stage: its white is what the
         // copied background must show.
-        ASSERT_TRUE(x11test::start_child(below, server.name,
-                                         {"/usr/bin/xev", "-geometry", "800x600+0+0", "-event", "button"}));
-        for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
+        ASSERT_TRUE(x11test::start_xev(below, server.name, "800x600+0+0"));
+        ASSERT_TRUE(x11test::xev_window_shown(server.name));
         // The program reads its settings beside itself: a copy of it, in a folder of this test's own.
         folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);

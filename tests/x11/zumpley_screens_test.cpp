@@ -277,11 +277,8 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
     }
     XSync(probe, False);
     x11test::ChildProcess below;
-    ASSERT_TRUE(x11test::start_child(below, server.name,
-                                     {"/usr/bin/xev", "-geometry", "960x1080+960+0", "-event", "button"}));
-    for (int i = 0; i < 200 && x11test::windows_named(server.name, "Event Tester").empty(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(x11test::windows_named(server.name, "Event Tester").empty());
+    ASSERT_TRUE(x11test::start_xev(below, server.name, "960x1080+960+0"));
+    ASSERT_TRUE(x11test::xev_window_shown(server.name));
 
     const auto folder =
         std::filesystem::path(ZUMPLEY_TEST_DIR) / ("mode0-scaled-" + std::to_string(getpid()));
