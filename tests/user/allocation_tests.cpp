@@ -21,6 +21,14 @@ void tick() {
     }
 }
 
+// Answers WM_PAINT with the character's 60 x 100 frame from the memory DC.
+void paint_frame(HWND h, HDC mem) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    BitBlt(dc, 0, 0, 60, 100, mem, 0, 0, SRCCOPY);
+    EndPaint(h, &ps);
+}
+
 TEST_F(Allocation, SteadyTicksAllocateNothing) {
     HWND w = make_window("Recorder", 10, 10, 60, 100);
     HDC mem = CreateCompatibleDC(nullptr);
@@ -36,10 +44,7 @@ TEST_F(Allocation, SteadyTicksAllocateNothing) {
             return true;
         }
         if (m == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            BitBlt(dc, 0, 0, 60, 100, mem, 0, 0, SRCCOPY);
-            EndPaint(h, &ps);
+            paint_frame(h, mem);
             return true;
         }
         return false;
@@ -136,10 +141,7 @@ TEST_F(Allocation, EachPartOfASteadyTickAllocatesNothing) {
         }
         if (m == note) ++notes;
         if (m == WM_PAINT && (h == w || h == film)) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            BitBlt(dc, 0, 0, 60, 100, mem, 0, 0, SRCCOPY);
-            EndPaint(h, &ps);
+            paint_frame(h, mem);
             return true;
         }
         return false;
