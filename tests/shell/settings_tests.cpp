@@ -188,15 +188,6 @@ TEST_F(SettingsFile, AFailedSaveSaysSoAndLeavesNothingHalfWritten) {
     EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.new"));
 }
 
-// Names in the folder, sorted.
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 enum class Stale {
     File,
     ReadOnlyFile,
