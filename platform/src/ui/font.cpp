@@ -223,6 +223,21 @@ const Glyph& glyph(const Font& font, unsigned char c) {
     return g;
 }
 
+// Calls visit(x, y) at each set pixel of the text's glyphs; returns the pen's x after the text.
+template <typename Visit>
+int each_text_pixel(const Font& font, int x, int top, std::string_view text, Visit&& visit) {
+    int baseline = top + font.metrics.ascent;
+    for (char c : text) {
+        const Glyph& g = glyph(font, (unsigned char)c);
+        int gx = x + g.left, gy = baseline - g.top;
+        for (int row = 0; row < g.rows; ++row)
+            for (int col = 0; col < g.width; ++col)
+                if (g.bits[size_t(row) * size_t(g.width) + size_t(col)]) visit(gx + col, gy + row);
+        x += g.advance;
+    }
+    return x;
+}
+
 }  // namespace
 
 // A font of `points` drawn at `scale` times its pixel size (1: as asked).
@@ -298,31 +313,13 @@ int text_width(const Font* font, std::string_view text) {
 int draw_text(Canvas& canvas, const Font* font, int x, int top, std::string_view text, uint32_t colour) {
     if (!font) return x;
     if (text_observer) text_observer(canvas, font, x, top, text, colour);
-    int baseline = top + font->metrics.ascent;
-    for (char c : text) {
-        const Glyph& g = glyph(*font, (unsigned char)c);
-        int gx = x + g.left, gy = baseline - g.top;
-        for (int row = 0; row < g.rows; ++row)
-            for (int col = 0; col < g.width; ++col)
-                if (g.bits[size_t(row) * size_t(g.width) + size_t(col)])
-                    put_pixel(canvas, gx + col, gy + row, colour);
-        x += g.advance;
-    }
-    return x;
+    return each_text_pixel(*font, x, top, text, [&](int px, int py) { put_pixel(canvas, px, py, colour); });
 }
 
 void text_pixels(const Font* font, int x, int top, std::string_view text,
                  void (*visit)(void* context, int x, int y), void* context) {
     if (!font) return;
-    int baseline = top + font->metrics.ascent;
-    for (char c : text) {
-        const Glyph& g = glyph(*font, (unsigned char)c);
-        int gx = x + g.left, gy = baseline - g.top;
-        for (int row = 0; row < g.rows; ++row)
-            for (int col = 0; col < g.width; ++col)
-                if (g.bits[size_t(row) * size_t(g.width) + size_t(col)]) visit(context, gx + col, gy + row);
-        x += g.advance;
-    }
+    each_text_pixel(*font, x, top, text, [&](int px, int py) { visit(context, px, py); });
 }
 
 const Font* font_at_scale(const Font* font, int scale) {
