@@ -73,6 +73,16 @@ protected:
         while (backend->wait_event(until, &e)) {}
     }
 
+    // Whether the backend tells of an exposure of the surface within 3 s.
+    bool exposed(SurfaceId id) {
+        Event e{};
+        bool seen = false;
+        const uint64_t until = backend->now_ms() + 3000;
+        while (!seen && backend->wait_event(until, &e))
+            seen = e.kind == EventKind::Exposed && e.surface == id;
+        return seen;
+    }
+
     SurfaceId show(const SurfaceDesc& desc, const std::vector<uint32_t>& frame) {
         return x11test::show_frame(*backend, desc, frame);
     }
@@ -332,12 +342,7 @@ TEST_F(X11Manners, UnchangedPixelsAreNotSentAgain) {
     SurfaceDesc over{{90, 110, 190, 210}, true, true, false, 0, "menu"};
     SurfaceId menu = show(over, cover);
     backend->set_visible(menu, false);
-    Event e{};
-    bool exposed = false;
-    const uint64_t until = backend->now_ms() + 3000;
-    while (!exposed && backend->wait_event(until, &e))
-        exposed = e.kind == EventKind::Exposed && e.surface == id;
-    ASSERT_TRUE(exposed);
+    ASSERT_TRUE(exposed(id));
     backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
     sync();
     ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
@@ -367,12 +372,7 @@ TEST_F(X11Manners, AGrownShapeShowsThePixelsBehindIt) {
     ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
     EXPECT_EQ(shot.at(140, 130), kRed) << "the newly shown pixels were not sent";
     // The lower half, left out of that present, is asked for again.
-    Event e{};
-    bool exposed = false;
-    const uint64_t until = backend->now_ms() + 3000;
-    while (!exposed && backend->wait_event(until, &e))
-        exposed = e.kind == EventKind::Exposed && e.surface == id;
-    ASSERT_TRUE(exposed);
+    ASSERT_TRUE(exposed(id));
     backend->present(id, {red.data(), 60, 100, 60}, {0, 0, 60, 100});
     sync();
     ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
