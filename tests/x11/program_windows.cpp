@@ -3,6 +3,7 @@
 
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -42,6 +43,21 @@ StillShot screenshot_while_still(const std::string& display, unsigned long windo
         return still;
     }
     return still;
+}
+
+GroundCount count_ground(const Screenshot& shot, int x0, int y0, int w, int h) {
+    GroundCount n;
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, shot.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, shot.width); ++x) {
+            const uint32_t p = shot.at(x, y);
+            if (p == 0xffffff)
+                ++n.white;
+            else if (p == 0)
+                ++n.black;
+            else
+                ++n.other;
+        }
+    return n;
 }
 
 bool start_xev(ChildProcess& xev, const std::string& display, const std::string& geometry) {

@@ -32,6 +32,14 @@ struct StillShot {
 };
 StillShot screenshot_while_still(const std::string& display, unsigned long window);
 
+// The white, the black and the other pixels of the shot in the w x h box
+// at (x, y), the part of it off the screen left out: in display mode 0 the
+// copied background, the root showing through, and the character.
+struct GroundCount {
+    int white = 0, black = 0, other = 0;
+};
+GroundCount count_ground(const Screenshot& shot, int x, int y, int w, int h);
+
 // Starts xev with its window at the geometry ("WxH+X+Y"), reporting the
 // clicks it gets, and waits up to two seconds for the window to show. False
 // when xev did not start.

@@ -223,17 +223,7 @@ TEST_F(ZumpleyOnX11ModeNormal, TheWindowShowsTheCharacterOverTheScreenBeneathIt)
     ASSERT_TRUE(still.stood_still) << "the window never stood still for a screenshot";
     const x11test::Screenshot& shot = still.shot;
     const int x0 = still.x, y0 = still.y;
-    int white = 0, black = 0, other = 0;
-    for (int y = y0; y < y0 + 100; ++y)
-        for (int x = x0; x < x0 + 60; ++x) {
-            const uint32_t p = shot.at(x, y);
-            if (p == 0xffffff)
-                ++white;
-            else if (p == 0)
-                ++black;
-            else
-                ++other;
-        }
+    const auto [white, black, other] = x11test::count_ground(shot, x0, y0, 60, 100);
     EXPECT_GT(white, 1000) << "the copied background does not show around the character";
     EXPECT_GT(other, 300) << "the character is not drawn";
     // The character's outline is dark; the black of an empty root must not show through.

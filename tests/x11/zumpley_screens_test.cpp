@@ -303,17 +303,7 @@ TEST(ZumpleyModeNormalOnAScaledPrimaryMonitor, TheCopiedBackgroundIsTheOneUnderT
         EXPECT_EQ(still.info["Width"], "120");
         EXPECT_EQ(still.info["Height"], "200");
         EXPECT_GE(x0, 960) << "the window is not on the primary monitor";
-        int white = 0, black = 0, other = 0;
-        for (int y = std::max(y0, 0); y < std::min(y0 + 200, shot.height); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x0 + 120, shot.width); ++x) {
-                const uint32_t p = shot.at(x, y);
-                if (p == 0xffffff)
-                    ++white;
-                else if (p == 0)
-                    ++black;
-                else
-                    ++other;
-            }
+        const auto [white, black, other] = x11test::count_ground(shot, x0, y0, 120, 200);
         EXPECT_GT(white, 4000) << "the copied background does not show around the character";
         EXPECT_GT(other, 1200) << "the character is not drawn";
         EXPECT_LT(black, 4000) << "the background was read from elsewhere on the root";
