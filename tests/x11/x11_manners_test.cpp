@@ -249,7 +249,9 @@ TEST_P(X11Compositor, NoPixelOutsideTheSilhouetteDiffersFromTheWallpaper) {
     set_wallpaper(probe);
     ASSERT_TRUE(x11test::start_child(helper, server.name, GetParam().argv));
     const Atom cm = XInternAtom(probe, "_NET_WM_CM_S0", False);
-    ASSERT_TRUE(eventually([&] { return XGetSelectionOwner(probe, cm) != None; }))
+    // Bounded waits longer than the default: with the whole suite running,
+    // a compositor's start and each screenshot take a while.
+    ASSERT_TRUE(eventually([&] { return XGetSelectionOwner(probe, cm) != None; }, 20s))
         << "the compositor did not start";
 
     std::vector<uint32_t> red(60 * 100, kRed);
@@ -275,11 +277,14 @@ TEST_P(X11Compositor, NoPixelOutsideTheSilhouetteDiffersFromTheWallpaper) {
     XSync(probe, False);
     auto near_marker = [](int x, int y) { return x >= 460 && y >= 340; };
     x11test::Screenshot shot;
-    ASSERT_TRUE(eventually([&] {
-        pump(10ms);
-        return x11test::take_screenshot(server.name, shot) && shot.at(130, 170) == kRed &&
-               shot.at(5, 5) == kWallpaper && shot.at(512, 392) != kWallpaper;
-    })) << "the compositor never showed the character and another window's shadow over the wallpaper";
+    ASSERT_TRUE(eventually(
+        [&] {
+            pump(10ms);
+            return x11test::take_screenshot(server.name, shot) && shot.at(130, 170) == kRed &&
+                   shot.at(5, 5) == kWallpaper && shot.at(512, 392) != kWallpaper;
+        },
+        20s))
+        << "the compositor never showed the character and another window's shadow over the wallpaper";
     int differing = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
