@@ -532,8 +532,18 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
         static std::vector<XRectangle>
             xr;  // kept between calls: a shape per picture change allocates nothing
         xr.clear();
+        // The window layer's regions come in bands, top down and left to
+        // right: said so, the server takes them as they are instead of
+        // sorting them (checked here, for any other caller's rectangles).
+        bool banded = true;
+        const platform::backend::Rect* previous = nullptr;
         for (const platform::backend::Rect& r : s->shape) {
             if (r.right <= r.left || r.bottom <= r.top) continue;
+            if (previous != nullptr) {
+                const bool same_band = r.top == previous->top && r.bottom == previous->bottom;
+                if (same_band ? r.left < previous->right : r.top < previous->bottom) banded = false;
+            }
+            previous = &r;
             XRectangle x{};
             x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
             x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
@@ -542,7 +552,7 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
             xr.push_back(x);
         }
         XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(),
-                                static_cast<int>(xr.size()), ShapeSet, Unsorted);
+                                static_cast<int>(xr.size()), ShapeSet, banded ? YXBanded : Unsorted);
     }
 }
 
