@@ -91,10 +91,16 @@ void BM_PresentDialogWithText(benchmark::State& state) {
     const platform::ui::Font* font = platform::ui::default_font();
     for (int line = 0; line < 12; ++line)
         platform::ui::draw_text(canvas, font, 10, 10 + line * 20, "Better, require more memory", 0);
+    // Two pictures that differ in every row (the last column), so that each
+    // present sends the whole dialog, texts and all, as after an uncovering:
+    // the backend sends nothing for pixels it already shows.
+    std::vector<uint32_t> other = pixels;
+    for (int y = 0; y < H; ++y) other[static_cast<size_t>(y) * W + (W - 1)] = 0x808080;
+    const uint32_t* frames[] = {pixels.data(), other.data()};
     session.backend->present(id, {pixels.data(), W, H, W}, {0, 0, W, H});
+    int n = 0;
     for (auto _ : state) {
-        // An uncovered dialog: every pixel again, its texts still on them.
-        session.backend->present(id, {pixels.data(), W, H, W}, {0, 0, W, H});
+        session.backend->present(id, {frames[++n & 1], W, H, W}, {0, 0, W, H});
         session.sync();
     }
 }
