@@ -86,11 +86,15 @@ template <> struct Apply<uint8_t> {
 template <class Out, class Read, class Op, bool Mirrored>
 void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, const RowColours c,
               const uint32_t* __restrict palette) {
+    // Unrolled: a 60-pixel row, or a whole cell as one row, runs a few vector
+    // steps a loop turn instead of one.
     if constexpr (Mirrored) {
         s -= n - 1;  // the row's source runs from s[n - 1] down to s[0]
+#pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
             d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
     } else {
+#pragma GCC unroll 4
         for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c, palette));
     }
 }
@@ -133,6 +137,28 @@ template <>
 void row<uint32_t, PackedAsColour, Copy, true>(void* dest, const void* source, int n,
                                                const RowColours& colours) {
     packed_copy<true>(static_cast<uint32_t*>(dest), static_cast<const uint8_t*>(source), n, colours.palette);
+}
+#endif
+
+#ifdef __AVX2__
+// A mask laid over colour (1 bit read through the destination's colours,
+// then ANDed): each eight bits widened, chosen between the two colours and
+// ANDed in. The colours have no high byte, so neither has the result.
+template <>
+void row<uint32_t, BitAsColour, And, false>(void* dest, const void* source, int n, const RowColours& c) {
+    uint32_t* __restrict d = static_cast<uint32_t*>(dest);
+    const uint8_t* __restrict s = static_cast<const uint8_t*>(source);
+    const __m256i fore = _mm256_set1_epi32(int(c.fore & rgb)), back = _mm256_set1_epi32(int(c.back & rgb));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+#pragma GCC unroll 4
+    for (; i + 8 <= n; i += 8) {
+        const __m256i bits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)));
+        const __m256i colour = _mm256_blendv_epi8(fore, back, _mm256_cmpgt_epi32(bits, zero));
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(colour, under));
+    }
+    for (; i < n; ++i) d[i] = And::colour(d[i], BitAsColour::read(s[i], c, nullptr));
 }
 #endif
 

@@ -31,12 +31,29 @@ HSurface* surface(platform::backend::SurfaceId id) {
 
 namespace {
 
+// The shape's mask, drawn again when the shape or the size changed since.
+const std::uint8_t* shape_mask(const HSurface& s) {
+    if (s.mask_stale) {
+        s.mask.assign(static_cast<size_t>(s.width) * s.height, 0);
+        for (const platform::backend::Rect& r : s.shape) {
+            const int left = std::max(0, r.left), right = std::min(s.width, r.right);
+            if (left >= right) continue;
+            for (int y = std::max(0, r.top); y < std::min(s.height, r.bottom); ++y)
+                std::fill_n(
+                    s.mask.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * s.width + left),
+                    right - left, 1);
+        }
+        s.mask_stale = false;
+    }
+    return s.mask.data();
+}
+
 bool inside(const HSurface& s, int x, int y) {
     if (!s.visible || x < s.rect.left || x >= s.rect.right || y < s.rect.top || y >= s.rect.bottom)
         return false;
     if (!s.shaped) return true;
     int lx = x - s.rect.left, ly = y - s.rect.top;
-    return s.mask[static_cast<size_t>(ly) * s.width + lx] != 0;
+    return shape_mask(s)[static_cast<size_t>(ly) * s.width + lx] != 0;
 }
 
 void resize(HSurface& s) {
@@ -47,13 +64,7 @@ void resize(HSurface& s) {
         std::copy_n(s.pixels.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
                     pixels.data() + static_cast<size_t>(y) * w);
     s.pixels.swap(pixels);
-    if (s.shaped) {
-        std::vector<std::uint8_t> mask(static_cast<size_t>(w) * h, 0);
-        for (int y = 0; y < std::min(h, s.height); ++y)
-            std::copy_n(s.mask.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
-                        mask.data() + static_cast<size_t>(y) * w);
-        s.mask.swap(mask);
-    }
+    s.mask_stale = s.shaped;  // the shape as set, over the new size
     s.width = w;
     s.height = h;
 }
@@ -126,20 +137,14 @@ void set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* r
     if (!s) return;
     if (count < 0) {
         s->shaped = false;
+        s->shape.clear();
         s->mask.clear();
+        s->mask_stale = false;
         return;
     }
     s->shaped = true;
-    s->mask.assign(static_cast<size_t>(s->width) * s->height, 0);
-    for (int i = 0; i < count; ++i) {
-        const platform::backend::Rect& r = rects[i];
-        const int left = std::max(0, r.left), right = std::min(s->width, r.right);
-        if (left >= right) continue;
-        for (int y = std::max(0, r.top); y < std::min(s->height, r.bottom); ++y)
-            std::fill_n(
-                s->mask.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * s->width + left),
-                right - left, 1);
-    }
+    s->shape.assign(rects, rects + count);
+    s->mask_stale = true;
 }
 
 void present(platform::backend::SurfaceId id, const platform::backend::PixelView& view,
@@ -148,7 +153,8 @@ void present(platform::backend::SurfaceId id, const platform::backend::PixelView
     if (!s || !view.pixels) return;
     int right = std::min({dirty.right, s->width, view.width});
     int bottom = std::min({dirty.bottom, s->height, view.height});
-    for (int y = std::max(0, dirty.top); y < bottom; ++y) {
+    const int top = std::max(0, dirty.top);
+    for (int y = top; y < bottom; ++y) {
         int left = std::max(0, dirty.left);
         if (right <= left) break;
         std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + left, right - left,
@@ -255,11 +261,11 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
             std::fill_n(row, w, 0u);
             continue;
         }
-        std::fill_n(row, left - x0, 0u);
-        std::fill_n(row + (right - x0), x0 + w - right, 0u);
-        const std::uint32_t* __restrict wall = d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left;
-        std::uint32_t* __restrict to = row + (left - x0);
-        for (int i = 0; i < right - left; ++i) to[i] = wall[i] & rgb;
+        if (left > x0) std::fill_n(row, left - x0, 0u);
+        if (x0 + w > right) std::fill_n(row + (right - x0), x0 + w - right, 0u);
+        // The wallpaper is kept without the high byte.
+        std::copy_n(d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left, right - left,
+                    row + (left - x0));
     }
     for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
         const HSurface* s = surface(*it);
@@ -276,9 +282,11 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
             const std::uint32_t* __restrict src = s->pixels.data() + line + (sl - s->rect.left);
             std::uint32_t* __restrict row = out + static_cast<size_t>(sy - y0) * stride + (sl - x0);
             if (s->shaped) {
-                const std::uint8_t* __restrict mask = s->mask.data() + line + (sl - s->rect.left);
+                const std::uint8_t* __restrict mask = shape_mask(*s) + line + (sl - s->rect.left);
+#pragma GCC unroll 4
                 for (int i = 0; i < n; ++i) row[i] = mask[i] ? src[i] & rgb : row[i];
             } else {
+#pragma GCC unroll 4
                 for (int i = 0; i < n; ++i) row[i] = src[i] & rgb;
             }
         }

@@ -28,7 +28,12 @@ struct HSurface {
     std::vector<std::uint32_t> pixels;  // rect-sized, presented content
     int width = 0, height = 0;
     bool shaped = false;
-    std::vector<std::uint8_t> mask;  // width * height, 1 inside the shape
+    std::vector<platform::backend::Rect> shape;  // as set, in the surface's coordinates
+    // width * height, 1 inside the shape: drawn from shape when first read
+    // after a change, as a walking character's shape changes far more often
+    // than anything reads the screen or asks what lies under the pointer.
+    mutable std::vector<std::uint8_t> mask;
+    mutable bool mask_stale = false;
 };
 
 struct Desktop {

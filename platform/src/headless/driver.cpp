@@ -160,7 +160,10 @@ void zh_open(int width, int height, COLORREF wallpaper) {
 
 void zh_set_wallpaper_pixels(const std::uint32_t* pixels) {
     Desktop& d = desktop();
-    if (pixels) d.wallpaper.assign(pixels, pixels + static_cast<size_t>(d.width) * d.height);
+    if (!pixels) return;
+    // Kept without the high byte, as the screen shows it, so reads copy rows as they are.
+    d.wallpaper.resize(static_cast<size_t>(d.width) * d.height);
+    for (size_t i = 0; i < d.wallpaper.size(); ++i) d.wallpaper[i] = pixels[i] & 0x00FFFFFFu;
 }
 
 void zh_close() {

@@ -417,13 +417,22 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     static std::vector<RECT> rects;
     rects.clear();
     if (region && !region_rects(region, rects)) return 0;
+    // A shape set again as it was (the same picture on the next tick) has
+    // nothing new to tell the display.
+    const bool same =
+        w->region != nullptr && region != nullptr && w->shape.size() == rects.size() &&
+        std::equal(rects.begin(), rects.end(), w->shape.begin(), [](const RECT& a, const RECT& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        });
     if (w->region && w->region != region) DeleteObject(w->region);
     w->region = region;
-    // Room for half as much again: a shape a little larger than the last one
-    // (the next picture of a walk) then fits without growing again.
-    if (w->shape.capacity() < rects.size()) w->shape.reserve(rects.size() + rects.size() / 2);
-    w->shape.assign(rects.begin(), rects.end());
-    update_backend_shape(w);
+    if (!same) {
+        // Room for half as much again: a shape a little larger than the last
+        // one (the next picture of a walk) then fits without growing again.
+        if (w->shape.capacity() < rects.size()) w->shape.reserve(rects.size() + rects.size() / 2);
+        w->shape.assign(rects.begin(), rects.end());
+        update_backend_shape(w);
+    }
     if (redraw && (w->style & WS_VISIBLE)) invalidate_window(w, nullptr, true, true);
     return 1;
 }
