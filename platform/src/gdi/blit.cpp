@@ -102,19 +102,19 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
         n *= bottom - top;
         bottom = top + 1;
     }
-    for (int py = top; py < bottom; ++py) {
-        size_t here = size_t(py) * d.stride + left;
-        void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
-        const void* in = nullptr;
-        if (need_source) {
-            int64_t qy = ay.offset + int64_t(ay.direction) * py;
-            size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
-            in = s.t.mono    ? static_cast<const void*>(s.t.bits + at)
-                 : s.t.index ? static_cast<const void*>(s.t.index + at)
-                             : static_cast<const void*>(s.t.colour + at);
-        }
-        f(out, in, n, colours);
+    const size_t here = size_t(top) * d.stride + left;
+    void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
+    const void* in = nullptr;
+    std::ptrdiff_t in_stride = 0;
+    if (need_source) {
+        const int64_t qy = ay.offset + int64_t(ay.direction) * top;
+        const size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
+        in = s.t.mono    ? static_cast<const void*>(s.t.bits + at)
+             : s.t.index ? static_cast<const void*>(s.t.index + at)
+                         : static_cast<const void*>(s.t.colour + at);
+        in_stride = std::ptrdiff_t(ay.direction) * std::ptrdiff_t(s.t.stride);
     }
+    f(out, std::ptrdiff_t(d.stride), in, in_stride, n, bottom - top, colours);
     return true;
 }
 

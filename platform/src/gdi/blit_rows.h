@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct RowColours {
@@ -17,9 +18,14 @@ struct RowColours {
     const uint32_t* palette = nullptr;  // a packed source: its colours
 };
 
-// dest and source point at the row's first pixel (uint32_t colour or uint8_t
-// bits); a mirrored source is read from there towards lower addresses.
-using RowFunction = void (*)(void* dest, const void* source, int n, const RowColours& colours);
+// A run of rows, n pixels each: dest and source point at the first row's
+// first pixel (uint32_t colour or uint8_t bits), each next row dest_stride
+// and source_stride pixels on (the source's may be negative, for a picture
+// turned upside down); a mirrored source is read from there towards lower
+// addresses. One call for all the rows keeps the loop over them in the
+// vector code.
+using RowFunction = void (*)(void* dest, std::ptrdiff_t dest_stride, const void* source,
+                             std::ptrdiff_t source_stride, int n, int rows, const RowColours& colours);
 
 // The row function of rop for these formats; null when the raster operation
 // has no fast path (the caller takes the general path). source_clean: the

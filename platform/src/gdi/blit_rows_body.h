@@ -114,8 +114,7 @@ void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n,
     if constexpr (Mirrored) s -= n - 1;
     const __m128i reverse = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 8, 9, 10, 11, 12, 13, 14, 15);
     const int* table = reinterpret_cast<const int*>(palette);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto eight = [&](int i) {
         __m128i bytes;
         if constexpr (Mirrored)
             bytes =
@@ -124,8 +123,16 @@ void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n,
             bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
         const __m256i colours = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(bytes), 4);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), colours);
+    };
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) d[i] = palette[Mirrored ? s[n - 1 - i] : s[i]];
+        return;
     }
-    for (; i < n; ++i) d[i] = palette[Mirrored ? s[n - 1 - i] : s[i]];
+    int i = 0;
+#pragma GCC unroll 2
+    for (; i + 8 <= n; i += 8) eight(i);
+    // The last few as the eight ending the row: a copy may write a pixel twice.
+    if (i < n) eight(n - 8);
 }
 
 template <>
@@ -162,13 +169,26 @@ void row<uint32_t, BitAsColour, And, false>(void* dest, const void* source, int 
 }
 #endif
 
+template <class Out, class Read, class Op, bool Mirrored>
+void rows(void* dest, std::ptrdiff_t dest_stride, const void* source, std::ptrdiff_t source_stride, int n,
+          int count, const RowColours& colours) {
+    Out* d = static_cast<Out*>(dest);
+    const typename Read::In* s = static_cast<const typename Read::In*>(source);
+    for (int r = 0; r < count; ++r) {
+        // No pointer is made past the last row (a source read upwards would
+        // point before its first).
+        const typename Read::In* from = s == nullptr ? nullptr : s + r * source_stride;
+        row<Out, Read, Op, Mirrored>(d + r * dest_stride, from, n, colours);
+    }
+}
+
 template <class Out, class Read, bool Mirrored> RowFunction for_rop(DWORD rop) {
     switch (rop) {
-    case SRCCOPY: return row<Out, Read, Copy, Mirrored>;
-    case SRCAND: return row<Out, Read, And, Mirrored>;
-    case SRCPAINT: return row<Out, Read, Paint, Mirrored>;
-    case SRCINVERT: return row<Out, Read, Invert, Mirrored>;
-    case NOTSRCCOPY: return row<Out, Read, NotCopy, Mirrored>;
+    case SRCCOPY: return rows<Out, Read, Copy, Mirrored>;
+    case SRCAND: return rows<Out, Read, And, Mirrored>;
+    case SRCPAINT: return rows<Out, Read, Paint, Mirrored>;
+    case SRCINVERT: return rows<Out, Read, Invert, Mirrored>;
+    case NOTSRCCOPY: return rows<Out, Read, NotCopy, Mirrored>;
     }
     return nullptr;
 }
@@ -177,9 +197,13 @@ template <class Out, class Read> RowFunction for_direction(DWORD rop, bool mirro
     return mirrored ? for_rop<Out, Read, true>(rop) : for_rop<Out, Read, false>(rop);
 }
 
-template <class Out, Out value> void fill(void* dest, const void*, int n, const RowColours&) {
-    Out* d = static_cast<Out*>(dest);
-    for (int i = 0; i < n; ++i) d[i] = value;
+template <class Out, Out value>
+void fill(void* dest, std::ptrdiff_t dest_stride, const void*, std::ptrdiff_t, int n, int count,
+          const RowColours&) {
+    for (int r = 0; r < count; ++r) {
+        Out* d = static_cast<Out*>(dest) + r * dest_stride;
+        for (int i = 0; i < n; ++i) d[i] = value;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // when the driver grants time or the program waits for a timer.
 #include "headless/desktop.h"
 
+#include "headless/pixel_rows.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -153,13 +155,11 @@ void present(platform::backend::SurfaceId id, const platform::backend::PixelView
     if (!s || !view.pixels) return;
     int right = std::min({dirty.right, s->width, view.width});
     int bottom = std::min({dirty.bottom, s->height, view.height});
-    const int top = std::max(0, dirty.top);
-    for (int y = top; y < bottom; ++y) {
-        int left = std::max(0, dirty.left);
-        if (right <= left) break;
-        std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + left, right - left,
-                    s->pixels.data() + static_cast<size_t>(y) * s->width + left);
-    }
+    const int top = std::max(0, dirty.top), left = std::max(0, dirty.left);
+    if (right <= left || bottom <= top) return;
+    copy_rows(s->pixels.data() + static_cast<size_t>(top) * s->width + left, s->width,
+              view.pixels + static_cast<size_t>(top) * view.stride + left, view.stride, right - left,
+              bottom - top);
 }
 
 bool read_screen(int x, int y, int w, int h, std::uint32_t* out, int stride) {
@@ -250,7 +250,6 @@ platform::backend::SurfaceId surface_at(int x, int y) {
 void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
     Desktop& d = desktop();
     if (w <= 0 || h <= 0 || !out) return;
-    const std::uint32_t rgb = 0x00FFFFFFu;
     // The part on the screen, in screen coordinates; the rest reads as black.
     const int left = std::max(x0, 0), top = std::max(y0, 0);
     const int right = std::min(x0 + w, d.width), bottom = std::min(y0 + h, d.height);
@@ -263,10 +262,12 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
         }
         if (left > x0) std::fill_n(row, left - x0, 0u);
         if (x0 + w > right) std::fill_n(row + (right - x0), x0 + w - right, 0u);
-        // The wallpaper is kept without the high byte.
-        std::copy_n(d.wallpaper.data() + static_cast<size_t>(sy) * d.width + left, right - left,
-                    row + (left - x0));
     }
+    // The wallpaper is kept without the high byte.
+    if (left < right && top < bottom)
+        copy_rows(out + static_cast<size_t>(top - y0) * stride + (left - x0), stride,
+                  d.wallpaper.data() + static_cast<size_t>(top) * d.width + left, d.width, right - left,
+                  bottom - top);
     for (auto it = d.order.rbegin(); it != d.order.rend(); ++it) {
         const HSurface* s = surface(*it);
         if (!s || !s->visible) continue;
@@ -274,22 +275,14 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
         const int sl = std::max(left, s->rect.left), st = std::max(top, s->rect.top);
         const int sr = std::min({right, s->rect.right, s->rect.left + s->width});
         const int sb = std::min({bottom, s->rect.bottom, s->rect.top + s->height});
-        for (int sy = st; sy < sb; ++sy) {
-            const size_t line = static_cast<size_t>(sy - s->rect.top) * s->width;
-            // Row loops without branches, which the compiler makes vector code.
-            const int n = sr - sl;
-            if (n <= 0) continue;
-            const std::uint32_t* __restrict src = s->pixels.data() + line + (sl - s->rect.left);
-            std::uint32_t* __restrict row = out + static_cast<size_t>(sy - y0) * stride + (sl - x0);
-            if (s->shaped) {
-                const std::uint8_t* __restrict mask = shape_mask(*s) + line + (sl - s->rect.left);
-#pragma GCC unroll 4
-                for (int i = 0; i < n; ++i) row[i] = mask[i] ? src[i] & rgb : row[i];
-            } else {
-#pragma GCC unroll 4
-                for (int i = 0; i < n; ++i) row[i] = src[i] & rgb;
-            }
-        }
+        if (sr <= sl || sb <= st) continue;
+        const size_t first = static_cast<size_t>(st - s->rect.top) * s->width + (sl - s->rect.left);
+        std::uint32_t* row = out + static_cast<size_t>(st - y0) * stride + (sl - x0);
+        if (s->shaped)
+            copy_rows_masked(row, stride, s->pixels.data() + first, shape_mask(*s) + first, s->width, sr - sl,
+                             sb - st);
+        else
+            copy_rows_clean(row, stride, s->pixels.data() + first, s->width, sr - sl, sb - st);
     }
 }
 

@@ -1,0 +1,56 @@
+#include "headless/pixel_rows.h"
+
+// Built twice on x86-64, for AVX2 and for any processor; the loader picks one.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZUMPLEY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZUMPLEY_CLONES
+#endif
+
+namespace platform::headless {
+
+namespace {
+constexpr std::uint32_t rgb = 0x00FFFFFFu;
+}  // namespace
+
+// The rows never overlap (a surface's pixels, the caller's, the wallpaper):
+// ivdep spares the loops a run-time check for it.
+
+ZUMPLEY_CLONES void copy_rows(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
+                              std::ptrdiff_t from_stride, int n, int rows) {
+    if (n == to_stride && n == from_stride) n *= rows, rows = 1;  // rows end to end: one long row
+    for (int r = 0; r < rows; ++r) {
+        std::uint32_t* d = to + r * to_stride;
+        const std::uint32_t* s = from + r * from_stride;
+#pragma GCC ivdep
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
+ZUMPLEY_CLONES void copy_rows_clean(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
+                                    std::ptrdiff_t from_stride, int n, int rows) {
+    if (n == to_stride && n == from_stride) n *= rows, rows = 1;  // rows end to end: one long row
+    for (int r = 0; r < rows; ++r) {
+        std::uint32_t* d = to + r * to_stride;
+        const std::uint32_t* s = from + r * from_stride;
+#pragma GCC ivdep
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i) d[i] = s[i] & rgb;
+    }
+}
+
+ZUMPLEY_CLONES void copy_rows_masked(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
+                                     const std::uint8_t* mask, std::ptrdiff_t from_stride, int n, int rows) {
+    if (n == to_stride && n == from_stride) n *= rows, rows = 1;
+    for (int r = 0; r < rows; ++r) {
+        std::uint32_t* d = to + r * to_stride;
+        const std::uint32_t* s = from + r * from_stride;
+        const std::uint8_t* m = mask + r * from_stride;
+#pragma GCC ivdep
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i) d[i] = m[i] ? s[i] & rgb : d[i];
+    }
+}
+
+}  // namespace platform::headless
