@@ -34,6 +34,11 @@ struct ColourAsBit {
         return (p & rgb) == c.key ? 1 : 0;
     }
 };
+// The same from a source whose high bytes are known to be 0.
+struct CleanAsBit {
+    using In = uint32_t;
+    static uint8_t read(uint32_t p, const RowColours& c, const uint32_t*) { return p == c.key ? 1 : 0; }
+};
 // A packed source: indices into the palette, whose colours are 0x00RRGGBB.
 struct PackedAsColour {
     using In = uint8_t;
@@ -210,8 +215,9 @@ void fill(void* dest, std::ptrdiff_t dest_stride, const void*, std::ptrdiff_t, i
 
 RowFunction row_function(DWORD rop, bool dest_mono, bool source_mono, bool source_clean, bool mirrored) {
     if (dest_mono)
-        return source_mono ? for_direction<uint8_t, BitAsBit>(rop, mirrored)
-                           : for_direction<uint8_t, ColourAsBit>(rop, mirrored);
+        return source_mono    ? for_direction<uint8_t, BitAsBit>(rop, mirrored)
+               : source_clean ? for_direction<uint8_t, CleanAsBit>(rop, mirrored)
+                              : for_direction<uint8_t, ColourAsBit>(rop, mirrored);
     if (source_mono) return for_direction<uint32_t, BitAsColour>(rop, mirrored);
     return source_clean ? for_direction<uint32_t, CleanColour>(rop, mirrored)
                         : for_direction<uint32_t, ColourAsColour>(rop, mirrored);
