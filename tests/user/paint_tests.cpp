@@ -122,6 +122,40 @@ TEST_F(Paint, ShapeDecidesWhatShows) {
     EXPECT_EQ(windows[0].shape.size(), 3u);
 }
 
+// The same shape set again each tick, a new one, and a window grown under
+// its shape: the screen follows every change, and each handle given is owned.
+TEST_F(Paint, AShapeSetAgainChangedOrOverAGrownWindowShowsAsSet) {
+    HWND w = make_window("Recorder", 0, 0, 40, 40);
+    paint_solid(w, RGB(255, 255, 0));
+    pump();
+    HRGN first = CreateRectRgn(0, 0, 20, 60);  // reaches below the window
+    ASSERT_NE(SetWindowRgn(w, first, TRUE), 0);
+    pump();
+    HRGN again = CreateRectRgn(0, 0, 20, 60);  // equal area, another handle
+    ASSERT_NE(SetWindowRgn(w, again, TRUE), 0);
+    pump();
+    EXPECT_FALSE(DeleteObject(first));  // freed though nothing changed
+    EXPECT_EQ(zh_pixel(10, 10), RGB(255, 255, 0));
+    EXPECT_EQ(zh_pixel(30, 10), RGB(0, 128, 128));
+    ASSERT_EQ(zh_windows()[0].shape.size(), 1u);
+
+    ASSERT_NE(SetWindowRgn(w, CreateRectRgn(20, 0, 40, 40), TRUE), 0);
+    pump();
+    EXPECT_EQ(zh_pixel(10, 10), RGB(0, 128, 128));
+    EXPECT_EQ(zh_pixel(30, 10), RGB(255, 255, 0));
+    EXPECT_FALSE(DeleteObject(again));
+
+    // Taller, under a shape that already reached there: the new rows show
+    // through it, the rest stays clipped.
+    ASSERT_NE(SetWindowRgn(w, CreateRectRgn(0, 0, 20, 60), TRUE), 0);
+    MoveWindow(w, 0, 0, 40, 60, TRUE);
+    paint_solid(w, RGB(0, 0, 255));
+    pump();
+    EXPECT_EQ(zh_pixel(10, 50), RGB(0, 0, 255));
+    EXPECT_EQ(zh_pixel(30, 50), RGB(0, 128, 128));
+    EXPECT_EQ(zh_pixel(30, 10), RGB(0, 128, 128));
+}
+
 TEST_F(Paint, SetWindowRgnOwnsTheRegionAndFreesThePreviousOne) {
     HWND w = make_window("Recorder", 0, 0, 40, 40);
     HRGN first = CreateRectRgn(0, 0, 10, 10);
