@@ -435,6 +435,30 @@ TEST_F(X11Backend, UncoveredSurfaceAsksForItsPixelsAgain) {
     EXPECT_EQ(exposed.surface, id);
 }
 
+// A walking character changes its shape and presents the whole picture at
+// every tick: what the new shape uncovers was sent already, so the server's
+// exposure of it asks the window layer for nothing.
+TEST_F(X11Backend, ANewShapePresentedWholeAsksForNothingMore) {
+    std::vector<uint32_t> frame(60 * 100, kRed);
+    SurfaceId id = backend->create_surface(kSprite);
+    const Rect left_half[] = {{0, 0, 30, 100}};
+    backend->set_shape(id, left_half, 1);
+    backend->set_visible(id, true);
+    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+    sync();
+    Event e;
+    while (backend->wait_event(backend->now_ms() + 200, &e)) {}  // the first showing's
+
+    const Rect whole[] = {{0, 0, 60, 100}};
+    backend->set_shape(id, whole, 1);
+    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+    sync();
+    EXPECT_NE(next_event(EventKind::Exposed, 500ms).kind, EventKind::Exposed);
+    x11test::Screenshot shot;
+    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+    EXPECT_EQ(shot.at(150, 170), kRed) << "the part the new shape uncovered shows the picture";
+}
+
 TEST_F(X11Backend, PresentedPixelsShowOnTheScreenThroughTheShape) {
     SurfaceId id = backend->create_surface(kSprite);
     std::vector<uint32_t> frame(60 * 100);

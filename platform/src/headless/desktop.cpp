@@ -66,7 +66,10 @@ void resize(HSurface& s) {
         std::copy_n(s.pixels.data() + static_cast<size_t>(y) * s.width, std::min(w, s.width),
                     pixels.data() + static_cast<size_t>(y) * w);
     s.pixels.swap(pixels);
-    s.mask_stale = s.shaped;  // the shape as set, over the new size
+    if (s.shaped) {
+        s.mask.reserve(static_cast<size_t>(w) * h);
+        s.mask_stale = true;  // the shape as set, over the new size
+    }
     s.width = w;
     s.height = h;
 }
@@ -146,6 +149,8 @@ void set_shape(platform::backend::SurfaceId id, const platform::backend::Rect* r
     }
     s->shaped = true;
     s->shape.assign(rects, rects + count);
+    // The room now, the drawing when read: a screen read allocates nothing.
+    s->mask.reserve(static_cast<size_t>(s->width) * s->height);
     s->mask_stale = true;
 }
 
