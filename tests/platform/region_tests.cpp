@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -355,6 +356,51 @@ TEST(Regions, SilhouetteOfEveryRealMaskCellEqualsItsPixels) {
     }
     DeleteDC(dc);
     DeleteObject(mask);
+}
+
+// The one sweep for many rectangles against the one-by-one union, bands and
+// their slices alike, for shapes in and beyond its box.
+TEST(Regions, OneSweepEqualsUnionsOneByOne) {
+    std::mt19937 random(5);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    int swept = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bands start, one_by_one, out;
+        for (int i = 0, n = between(0, 8); i < n; ++i) {
+            const int x = between(0, 40), y = between(0, 60);
+            union_rect_in_place(start, x, y, x + between(1, 14), y + between(1, 20));
+        }
+        std::vector<RegionRect> rects;
+        one_by_one = start;
+        RegionRect box{0, 0, 1, 1};
+        if (!start.empty()) {
+            box = RegionRect{INT_MAX, start.bands.front().top, INT_MIN, start.bands.back().bottom};
+            for (const Band& b : start.bands) {
+                box.left = std::min(box.left, start.spans_of(b)[0].left);
+                box.right = std::max(box.right, start.spans_of(b)[b.count - 1].right);
+            }
+        }
+        const bool apart = round % 2 == 0;  // columns beside the start that never share a cell
+        for (int i = 0, n = between(2, 70); i < n; ++i) {
+            const int x = apart ? 56 + i % 4 + 4 * (i / 40) : between(-4, 59);
+            const int y = apart ? (i % 40) * 6 : between(-10, 90);
+            const RegionRect r{x, y, x + (apart ? 1 : between(1, 8)), y + between(1, apart ? 6 : 30)};
+            rects.push_back(r);
+            union_rect_in_place(one_by_one, r.left, r.top, r.right, r.bottom);
+            box = start.empty() && i == 0
+                      ? r
+                      : RegionRect{std::min(box.left, r.left), std::min(box.top, r.top),
+                                   std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+        }
+        if (!union_rects_swept(start, rects.data(), rects.size(), box, out)) continue;
+        ++swept;
+        ASSERT_TRUE(same_bands(out, one_by_one)) << "round " << round;
+        for (size_t b = 0; b < out.bands.size(); ++b) {
+            ASSERT_EQ(out.bands[b].first, one_by_one.bands[b].first) << "round " << round;
+            ASSERT_EQ(out.bands[b].count, one_by_one.bands[b].count) << "round " << round;
+        }
+    }
+    EXPECT_GT(swept, 2000);  // the rounds apart and most others fit the box; the rest are refused
 }
 
 }  // namespace
