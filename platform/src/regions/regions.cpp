@@ -45,20 +45,27 @@ inline HRGN__* live_region(const void* handle) {
     return r;
 }
 
-// A live record with no area, from the free list when it has one.
-HRGN__* take_region() {
+// A new record, when the free list has none.
+[[gnu::noinline]] HRGN__* new_record() {
+    if (table.records.size() > slot_mask) return nullptr;
+    table.records.push_back(std::make_unique<HRGN__>());
+    HRGN__* r = table.records.back().get();
+    r->slot = uint32_t(table.records.size() - 1);
+    return r;
+}
+
+// A live record with no area (deleted records keep no bands), from the free
+// list when it has one.
+inline HRGN__* take_region() {
     HRGN__* r;
     if (table.free_head != 0) {
         r = table.records[table.free_head - 1].get();
         table.free_head = r->next_free;
     } else {
-        if (table.records.size() > slot_mask) return nullptr;
-        table.records.push_back(std::make_unique<HRGN__>());
-        r = table.records.back().get();
-        r->slot = uint32_t(table.records.size() - 1);
+        r = new_record();
+        if (r == nullptr) return nullptr;
     }
     r->live = true;
-    r->bands.clear();  // deleted records have none already
     r->known = false;
     return r;
 }
@@ -352,10 +359,10 @@ HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
     return handle_of(r);
 }
 
-int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
-    HRGN__* d = live_region(dest);
-    HRGN__* a = live_region(source1);
-    if (d == nullptr || a == nullptr) return ERROR;
+namespace {
+
+// CombineRgn but for its usual step.
+int combine_other(HRGN__* d, HRGN__* a, HRGN source2, int mode) {
     if (mode == RGN_COPY) {
         if (d != a) {  // into the destination's own room
             settle(a);
@@ -382,18 +389,7 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     // waiting rectangles.
     const HRGN__* strip = d == a ? b : d == b ? a : nullptr;
     if (op == BandOp::Or && strip != nullptr && strip != d) {
-        if (strip->known && strip->kind == SIMPLEREGION) {
-            // The usual step, inline: one more rectangle for a region that
-            // is waiting already, leaving its hole out.
-            const RegionRect& rect = strip->box;
-            if (d->unmade == Unmade::Waiting && pending.count + 1 < most_pending &&
-                !inside(rect, d->hole_x, d->hole_y) && !contains(rect, d->box)) {
-                pending.rects[pending.count++] = rect;
-                extend(d->box, rect);
-                return COMPLEXREGION;
-            }
-            return unite_rect(d, rect);
-        }
+        if (strip->known && strip->kind == SIMPLEREGION) return unite_rect(d, strip->box);
         if (!strip->known && single_rect(strip->bands)) {
             const Band& band = strip->bands.bands[0];
             const Span span = strip->bands.spans[0];
@@ -408,6 +404,38 @@ int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     combine(a->bands, b->bands, op, result);
     set_bands(d, result);
     return kind_of(d);
+}
+
+// The same apart from CombineRgn's usual step, answering through kind rather
+// than a return value, so that CombineRgn keeps its own frame around the
+// call instead of jumping to it: the allocation tests tell the platform's
+// allocations from the program's by the nearest named caller.
+[[gnu::noinline]] void combine_regions(HRGN__* d, HRGN__* a, HRGN source2, int mode, int& kind) {
+    kind = combine_other(d, a, source2, mode);
+}
+
+}  // namespace
+
+int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
+    HRGN__* d = live_region(dest);
+    HRGN__* a = live_region(source1);
+    if (d == nullptr || a == nullptr) return ERROR;
+    // The usual step of a shape grown strip by strip, inline: one more
+    // rectangle for a region that is waiting already, leaving its hole out.
+    if (mode == RGN_OR && d == a && d->unmade == Unmade::Waiting && pending.count + 1 < most_pending) {
+        const HRGN__* strip = live_region(source2);
+        if (strip != nullptr && strip != d && strip->known && strip->kind == SIMPLEREGION) {
+            const RegionRect& rect = strip->box;
+            if (!inside(rect, d->hole_x, d->hole_y) && !contains(rect, d->box)) {
+                pending.rects[pending.count++] = rect;
+                extend(d->box, rect);
+                return COMPLEXREGION;
+            }
+        }
+    }
+    int kind = ERROR;
+    combine_regions(d, a, source2, mode, kind);
+    return kind;
 }
 
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
