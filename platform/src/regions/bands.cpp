@@ -407,19 +407,16 @@ struct Sweep {
     std::vector<int32_t> row_first;  // per row of the box: its first edge, -1 when none
     std::vector<RowEdge> edges;
     uint32_t cover[sweep_width];  // how many rectangles cover each column on the current row
-    // The bands made, with room for one more band of the most spans a row
-    // word makes.
+    // The bands made (BandWriter): their sizes are the room, not the count.
     std::vector<Band> bands;
     std::vector<Span> spans;
-    size_t band_count = 0, span_count = 0;
 };
 
 Sweep sweep_arrays;
 
+// The columns [left, right) of the box, 1 to 64 of them, as bits of a word.
 uint64_t columns_of(int left, int right, int box_left) {
-    const int width = right - left;
-    const uint64_t bits = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
-    return bits << (left - box_left);
+    return (~uint64_t(0) >> (64 - (right - left))) << (left - box_left);
 }
 
 uint64_t columns_of(const Bands& a, const Band& band, int box_left) {
@@ -429,33 +426,48 @@ uint64_t columns_of(const Bands& a, const Band& band, int box_left) {
     return columns;
 }
 
-void start_bands(Sweep& s) {
-    s.band_count = s.span_count = 0;
-    if (s.bands.empty()) s.bands.resize(64);
-    if (s.spans.empty()) s.spans.resize(256);
-}
-
-// Appends a band of the spans that the set bits of columns make.
-void append_row_band(Sweep& s, int top, int bottom, uint64_t columns, int box_left) {
-    constexpr size_t most_runs = sweep_width / 2;
-    if (s.band_count == s.bands.size()) s.bands.resize(2 * s.bands.size());
-    if (s.span_count + most_runs > s.spans.size()) s.spans.resize(2 * s.spans.size());
-    Span* to = s.spans.data() + s.span_count;
-    Span* const first = to;
-    while (columns != 0) {
-        const int start = std::countr_zero(columns);
-        const int end = start + std::countr_zero(~(columns >> start));
-        *to++ = Span{box_left + start, box_left + end};
-        columns = end >= 64 ? 0 : columns & ~((uint64_t(1) << end) - 1);
+// Writes the bands a sweep makes into the kept arrays, then copies them out.
+class BandWriter {
+public:
+    BandWriter(Sweep& s, int box_left) : s_(s), box_left_(box_left) {
+        if (s.bands.empty()) s.bands.resize(64);
+        if (s.spans.empty()) s.spans.resize(256);
+        bands_ = s.bands.data();
+        spans_ = s.spans.data();
     }
-    s.bands[s.band_count++] = Band{top, bottom, uint32_t(s.span_count), uint32_t(to - first)};
-    s.span_count += size_t(to - first);
-}
+    // A band of the spans that the set bits of columns make: each run of
+    // set bits is cleared in turn by adding its lowest bit to it, with the
+    // bits below it filled.
+    void add(int top, int bottom, uint64_t columns) {
+        if (band_count_ == s_.bands.size() || span_count_ + most_runs > s_.spans.size()) grow();
+        const size_t first = span_count_;
+        while (columns != 0) {
+            const uint64_t filled = columns | (columns - 1);
+            spans_[span_count_++] =
+                Span{box_left_ + std::countr_zero(columns), box_left_ + std::countr_zero(~filled)};
+            columns &= filled + 1;
+        }
+        bands_[band_count_++] = Band{top, bottom, uint32_t(first), uint32_t(span_count_ - first)};
+    }
+    void end(Bands& out) const {
+        out.bands.assign(bands_, bands_ + band_count_);
+        out.spans.assign(spans_, spans_ + span_count_);
+    }
 
-void end_bands(const Sweep& s, Bands& out) {
-    out.bands.assign(s.bands.begin(), s.bands.begin() + std::ptrdiff_t(s.band_count));
-    out.spans.assign(s.spans.begin(), s.spans.begin() + std::ptrdiff_t(s.span_count));
-}
+private:
+    static constexpr size_t most_runs = sweep_width / 2;  // in one word
+    [[gnu::noinline]] void grow() {
+        s_.bands.resize(2 * s_.bands.size());
+        s_.spans.resize(2 * s_.spans.size());
+        bands_ = s_.bands.data();
+        spans_ = s_.spans.data();
+    }
+    Sweep& s_;
+    const int box_left_;
+    Band* bands_;
+    Span* spans_;
+    size_t band_count_ = 0, span_count_ = 0;
+};
 
 // The sweep where no two rectangles overlap: a row's word loses the columns
 // of the rectangles ending there and gains those of the ones starting. A
@@ -483,7 +495,7 @@ bool sweep_apart(const Bands& a, const RegionRect* rects, size_t n, const Region
         changes[r.bottom - box.top].closes |= columns;
     }
     if (clash != 0) return false;
-    start_bands(s);
+    BandWriter made(s, box.left);
     uint64_t row = 0;
     int band_top = 0;
     for (size_t y = 0; y <= rows; ++y) {
@@ -492,11 +504,11 @@ bool sweep_apart(const Bands& a, const RegionRect* rects, size_t n, const Region
         if (kept & change.opens) return false;
         const uint64_t next = kept | change.opens;
         if (next == row) continue;
-        if (row != 0) append_row_band(s, box.top + band_top, box.top + int(y), row, box.left);
+        if (row != 0) made.add(box.top + band_top, box.top + int(y), row);
         row = next;
         band_top = int(y);
     }
-    end_bands(s, out);
+    made.end(out);
     return true;
 }
 
@@ -521,7 +533,7 @@ void sweep_counted(const Bands& a, const RegionRect* rects, size_t n, const Regi
         add(rects[i].top, rects[i].bottom, columns_of(rects[i].left, rects[i].right, box.left));
 
     // Down the rows: where an edge changes the row word, the band above ends.
-    start_bands(s);
+    BandWriter made(s, box.left);
     std::memset(s.cover, 0, sizeof s.cover);
     uint64_t row = 0;
     int band_top = 0;
@@ -541,11 +553,11 @@ void sweep_counted(const Bands& a, const RegionRect* rects, size_t n, const Regi
             }
         }
         if (next == row) continue;
-        if (row != 0) append_row_band(s, box.top + band_top, box.top + int(y), row, box.left);
+        if (row != 0) made.add(box.top + band_top, box.top + int(y), row);
         row = next;
         band_top = int(y);
     }
-    end_bands(s, out);
+    made.end(out);
 }
 
 }  // namespace
