@@ -418,7 +418,7 @@ int combine_other(HRGN__* d, HRGN__* a, HRGN source2, int mode) {
 
 int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode) {
     HRGN__* d = live_region(dest);
-    HRGN__* a = live_region(source1);
+    HRGN__* a = source1 == dest ? d : live_region(source1);
     if (d == nullptr || a == nullptr) return ERROR;
     // The usual step of a shape grown strip by strip, inline: one more
     // rectangle for a region that is waiting already, leaving its hole out.
