@@ -578,9 +578,10 @@ TEST(Regions, WaitingRectanglesMixedWithEveryOtherCall) {
 TEST(Regions, OneSweepEqualsUnionsOneByOne) {
     std::mt19937 random(5);
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
-    int swept = 0;
+    int rounds_swept = 0;
     for (int round = 0; round < 3000; ++round) {
         Bands start, one_by_one, out;
+        BandsView swept;
         for (int i = 0, n = between(0, 8); i < n; ++i) {
             const int x = between(0, 40), y = between(0, 60);
             union_rect_in_place(start, x, y, x + between(1, 14), y + between(1, 20));
@@ -607,15 +608,17 @@ TEST(Regions, OneSweepEqualsUnionsOneByOne) {
                       : RegionRect{std::min(box.left, r.left), std::min(box.top, r.top),
                                    std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
         }
-        if (!union_rects_swept(start, rects.data(), rects.size(), box, out)) continue;
-        ++swept;
+        if (!union_rects_swept(start, rects.data(), rects.size(), box, swept)) continue;
+        ++rounds_swept;
+        out.bands.assign(swept.bands, swept.bands + swept.band_count);
+        out.spans.assign(swept.spans, swept.spans + swept.span_count);
         ASSERT_TRUE(same_bands(out, one_by_one)) << "round " << round;
         for (size_t b = 0; b < out.bands.size(); ++b) {
             ASSERT_EQ(out.bands[b].first, one_by_one.bands[b].first) << "round " << round;
             ASSERT_EQ(out.bands[b].count, one_by_one.bands[b].count) << "round " << round;
         }
     }
-    EXPECT_GT(swept, 2000);  // the rounds apart and most others fit the box; the rest are refused
+    EXPECT_GT(rounds_swept, 2000);  // the rounds apart and most others fit the box; the rest are refused
 }
 
 }  // namespace

@@ -426,7 +426,7 @@ uint64_t columns_of(const Bands& a, const Band& band, int box_left) {
     return columns;
 }
 
-// Writes the bands a sweep makes into the kept arrays, then copies them out.
+// Writes the bands a sweep makes into the kept arrays.
 class BandWriter {
 public:
     BandWriter(Sweep& s, int box_left) : s_(s), box_left_(box_left) {
@@ -449,10 +449,7 @@ public:
         }
         bands_[band_count_++] = Band{top, bottom, uint32_t(first), uint32_t(span_count_ - first)};
     }
-    void end(Bands& out) const {
-        out.bands.assign(bands_, bands_ + band_count_);
-        out.spans.assign(spans_, spans_ + span_count_);
-    }
+    BandsView made() const { return BandsView{bands_, band_count_, spans_, span_count_}; }
 
 private:
     static constexpr size_t most_runs = sweep_width / 2;  // in one word
@@ -476,10 +473,11 @@ private:
 // where two overlap, no rectangle ending there overlapped the one begun
 // before, so its columns are still in the word.)
 bool sweep_apart(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box, size_t rows,
-                 Bands& out) {
+                 BandsView& out) {
     Sweep& s = sweep_arrays;
-    s.changes.assign(rows + 1, RowChange{0, 0});
+    if (s.changes.size() < rows + 1) s.changes.resize(rows + 1);
     RowChange* changes = s.changes.data();
+    std::memset(changes, 0, (rows + 1) * sizeof *changes);
     uint64_t clash = 0;
     for (const Band& band : a.bands) {
         const uint64_t columns = columns_of(a, band, box.left);
@@ -508,13 +506,13 @@ bool sweep_apart(const Bands& a, const RegionRect* rects, size_t n, const Region
         row = next;
         band_top = int(y);
     }
-    made.end(out);
+    out = made.made();
     return true;
 }
 
 // The sweep for rectangles that may overlap: each column's cover counted.
 void sweep_counted(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box, size_t rows,
-                   Bands& out) {
+                   BandsView& out) {
     Sweep& s = sweep_arrays;
     s.row_first.assign(rows + 1, -1);
     const size_t edges = 2 * (n + a.bands.size());
@@ -557,12 +555,13 @@ void sweep_counted(const Bands& a, const RegionRect* rects, size_t n, const Regi
         row = next;
         band_top = int(y);
     }
-    made.end(out);
+    out = made.made();
 }
 
 }  // namespace
 
-bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box, Bands& out) {
+bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box,
+                       BandsView& out) {
     const int64_t width = int64_t(box.right) - box.left, rows = int64_t(box.bottom) - box.top;
     if (width > sweep_width || rows > sweep_rows || width <= 0 || rows <= 0) return false;
     if (!sweep_apart(a, rects, n, box, size_t(rows), out)) sweep_counted(a, rects, n, box, size_t(rows), out);

@@ -70,8 +70,8 @@ inline HRGN__* take_region() {
     return r;
 }
 
-// The working result of CombineRgn and of the sweep, whose destination may
-// also be a source; kept between calls.
+// The working result of CombineRgn, whose destination may also be a source;
+// kept between calls.
 Bands result_scratch;
 
 // The most bands and spans any region has held. A record that must grow
@@ -85,12 +85,17 @@ void note_size(const Bands& b) {
     most_spans = std::max(most_spans, b.spans.size());
 }
 
+void assign_bands(Bands& to, const BandsView& from) {
+    most_bands = std::max(most_bands, from.band_count);
+    most_spans = std::max(most_spans, from.span_count);
+    if (to.bands.capacity() < from.band_count) to.bands.reserve(most_bands + most_bands / 2);
+    if (to.spans.capacity() < from.span_count) to.spans.reserve(most_spans + most_spans / 2);
+    to.bands.assign(from.bands, from.bands + from.band_count);
+    to.spans.assign(from.spans, from.spans + from.span_count);
+}
+
 void assign_bands(Bands& to, const Bands& from) {
-    note_size(from);
-    if (to.bands.capacity() < from.bands.size()) to.bands.reserve(most_bands + most_bands / 2);
-    if (to.spans.capacity() < from.spans.size()) to.spans.reserve(most_spans + most_spans / 2);
-    to.bands.assign(from.bands.begin(), from.bands.end());
-    to.spans.assign(from.spans.begin(), from.spans.end());
+    assign_bands(to, BandsView{from.bands.data(), from.bands.size(), from.spans.data(), from.spans.size()});
 }
 
 // A region of one rectangle: one band of one span.
@@ -166,8 +171,9 @@ void make_bands(HRGN__* r) {
         const RegionRect* rects = pending.rects;
         const size_t count = pending.count;
         pending.count = 0;
-        if (count > 1 && union_rects_swept(r->bands, rects, count, r->box, result_scratch)) {
-            assign_bands(r->bands, result_scratch);
+        BandsView swept;
+        if (count > 1 && union_rects_swept(r->bands, rects, count, r->box, swept)) {
+            assign_bands(r->bands, swept);
         } else {
             for (size_t i = 0; i < count; ++i)
                 union_rect_in_place(r->bands, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
