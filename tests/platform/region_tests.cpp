@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -355,6 +356,269 @@ TEST(Regions, SilhouetteOfEveryRealMaskCellEqualsItsPixels) {
     }
     DeleteDC(dc);
     DeleteObject(mask);
+}
+
+// The calls against a model kept in bands by the general sweep and the
+// one-by-one union: the kind every call returns and the rectangles every
+// read gives must be exactly the model's, whatever waits unmade between.
+int kind_of_model(const Bands& b) {
+    if (b.empty()) return NULLREGION;
+    return b.bands.size() == 1 && b.bands[0].count == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+std::vector<RECT> rects_of_model(const Bands& b) {
+    std::vector<RECT> out;
+    for (const Band& band : b.bands)
+        for (uint32_t i = 0; i < band.count; ++i)
+            out.push_back(RECT{b.spans_of(band)[i].left, band.top, b.spans_of(band)[i].right, band.bottom});
+    return out;
+}
+
+::testing::AssertionResult same_rects(const std::vector<RECT>& got, const std::vector<RECT>& want) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " rectangles, expected " << want.size();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!same(got[i], want[i]))
+            return ::testing::AssertionFailure()
+                   << "rectangle " << i << " is " << got[i].left << "," << got[i].top << "-" << got[i].right
+                   << "," << got[i].bottom << ", expected " << want[i].left << "," << want[i].top << "-"
+                   << want[i].right << "," << want[i].bottom;
+    return ::testing::AssertionSuccess();
+}
+
+// Unites each rectangle as the window shape does (made, united, deleted),
+// the kind of every union checked against the model, then reads.
+void expect_strips_match(const std::vector<RECT>& strips, const char* name) {
+    Bands model, rect, next;
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(shape, nullptr);
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const RECT& r = strips[i];
+        HRGN strip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        ASSERT_NE(strip, nullptr);
+        rect_bands(rect, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                   std::max(r.top, r.bottom));
+        combine_bands(model, rect, BandOp::Or, next);
+        std::swap(model, next);
+        ASSERT_EQ(CombineRgn(shape, shape, strip, RGN_OR), kind_of_model(model)) << name << ", union " << i;
+        DeleteObject(strip);
+    }
+    EXPECT_TRUE(same_rects(rects_of(shape), rects_of_model(model))) << name;
+    DeleteObject(shape);
+}
+
+std::vector<RECT> columns_of_block(int from, int to, int step, int top, int bottom) {
+    std::vector<RECT> out;
+    for (int x = from; x != to; x += step)
+        out.push_back(RECT{x, top + (x * 7) % 5, x + 1, bottom - (x * 3) % 4});
+    return out;
+}
+
+TEST(Regions, WaitingStripsEqualTheSweepCaseByCase) {
+    struct Case {
+        const char* name;
+        std::vector<RECT> strips;
+    };
+    std::vector<RECT> two_runs;  // a column with two runs, the columns beside it one run
+    for (int x = 0; x < 40; ++x) {
+        two_runs.push_back(RECT{x, 0, x + 1, 30 + x % 3});
+        if (x % 4 == 0) two_runs.push_back(RECT{x, 40, x + 1, 60});
+    }
+    const Case cases[] = {
+        {"left to right", columns_of_block(0, 60, 1, 10, 90)},
+        {"right to left", columns_of_block(59, -1, -1, 10, 90)},
+        {"two runs in some columns", two_runs},
+        {"one block, column by column", {{0, 0, 1, 9}, {1, 0, 2, 9}, {2, 0, 3, 9}}},
+        {"one block, row by row", {{0, 0, 9, 1}, {0, 1, 9, 2}, {0, 2, 9, 3}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}, {2, 2, 12, 12}, {0, 0, 3, 3}}},
+        {"overlapping strips", {{3, 0, 4, 20}, {3, 10, 4, 30}, {4, 5, 5, 25}, {3, 5, 4, 8}}},
+        {"touching, an L, then filled", {{0, 0, 10, 5}, {0, 5, 5, 10}, {5, 5, 10, 10}}},
+        {"two bars with a gap, then the gap", {{0, 0, 10, 2}, {0, 4, 10, 6}, {0, 2, 10, 4}}},
+        {"two columns with a gap, then the gap", {{0, 0, 2, 10}, {4, 0, 6, 10}, {2, 0, 4, 10}}},
+        {"a cross, then its corners",
+         {{4, 0, 6, 10}, {0, 4, 10, 6}, {0, 0, 4, 4}, {6, 0, 10, 4}, {0, 6, 4, 10}, {6, 6, 10, 10}}},
+        {"the hole covered, another left", {{0, 0, 3, 3}, {5, 0, 8, 3}, {2, 0, 6, 2}}},
+        {"inside what is there", {{0, 0, 10, 10}, {2, 2, 3, 3}, {20, 0, 21, 1}, {4, 4, 5, 5}}},
+        {"covering all there is", {{0, 0, 1, 1}, {3, 3, 4, 4}, {-1, -1, 5, 5}, {9, 9, 10, 10}}},
+        {"empty ones", {{5, 5, 5, 9}, {1, 1, 4, 4}, {7, 2, 7, 2}, {2, 6, 8, 6}, {6, 6, 7, 7}}},
+        {"corners in any order", {{4, 4, 1, 1}, {9, 1, 6, 4}}},
+        {"negative", {{-30, -20, -29, -1}, {-29, -25, -28, 0}, {-28, -20, -27, -1}, {-100, -5, -99, -4}}},
+        {"wider than a word", {{0, 0, 1, 5}, {70, 0, 71, 5}, {35, 2, 36, 9}}},
+        {"taller than the sweep", {{0, 0, 1, 5}, {1, 2000, 2, 2005}, {2, 1000, 3, 1001}}},
+        {"huge",
+         {{INT_MIN, INT_MIN, INT_MIN + 1, INT_MAX},
+          {0, 0, 1, 1},
+          {INT_MAX - 1, -5, INT_MAX, 5},
+          {INT_MIN, 0, INT_MAX, 1}}},
+        {"one alone", {{3, 4, 5, 6}}},
+    };
+    for (const Case& c : cases) expect_strips_match(c.strips, c.name);
+}
+
+TEST(Regions, WaitingStripsEqualTheSweepOnRandomSets) {
+    std::mt19937 random(4011);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<RECT> strips;
+        const int kind = round % 4;
+        const int n = between(1, 90);
+        for (int i = 0; i < n; ++i) {
+            RECT r;
+            if (kind == 0) {  // one-pixel columns of a cell, runs that may overlap
+                const int x = between(0, 59), top = between(0, 99);
+                r = RECT{x, top, x + 1, top + between(1, 30)};
+            } else if (kind == 1) {  // blocks within a word's width
+                const int x = between(-20, 30), y = between(-20, 30);
+                r = RECT{x, y, x + between(0, 33), y + between(0, 12)};
+            } else if (kind == 2) {  // small rectangles over a wide area
+                const int x = between(-200, 200), y = between(-50, 1500);
+                r = RECT{x, y, x + between(1, 6), y + between(1, 6)};
+            } else {  // columns in order, as a silhouette, from either side
+                const int k = i * 60 / n, x = round % 8 == 3 ? 59 - k : k, top = between(0, 60);
+                r = RECT{x, top, x + 1, top + between(1, 40)};
+            }
+            strips.push_back(r);
+        }
+        expect_strips_match(strips, ("round " + std::to_string(round)).c_str());
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+        // The same rectangles made at once.
+        Bands model, rect, next;
+        for (const RECT& r : strips) {
+            rect_bands(rect, r.left, r.top, r.right, r.bottom);
+            combine_bands(model, rect, BandOp::Or, next);
+            std::swap(model, next);
+        }
+        HRGN all = region_from_rects(strips.data(), strips.size());
+        ASSERT_TRUE(same_rects(rects_of(all), rects_of_model(model))) << "round " << round;
+        DeleteObject(all);
+    }
+}
+
+// Unions with rectangles between every other call, on a few handles used
+// as destination, source, both sources at once, deleted and made again.
+TEST(Regions, WaitingRectanglesMixedWithEveryOtherCall) {
+    std::mt19937 random(907);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    constexpr int count = 4;
+    for (int round = 0; round < 300; ++round) {
+        HRGN h[count];
+        Bands model[count];
+        for (int i = 0; i < count; ++i) h[i] = CreateRectRgn(0, 0, 0, 0);
+        for (int step = 0; step < 120; ++step) {
+            const int i = between(0, count - 1), j = between(0, count - 1), k = between(0, count - 1);
+            const int op = between(0, 19);
+            Bands rect, next;
+            const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+            if (op < 10) {  // a strip or a block joins h[i]
+                const int x = between(-5, 70), y = between(-5, 40);
+                const RECT r = op < 7 ? RECT{x, y, x + 1, y + between(1, 20)}
+                                      : RECT{x, y, x + between(0, 20), y + between(0, 20)};
+                HRGN strip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+                rect_bands(rect, r.left, r.top, r.right, r.bottom);
+                combine_bands(model[i], rect, BandOp::Or, next);
+                model[i] = next;
+                const bool strip_first = op % 2 == 0;
+                ASSERT_EQ(strip_first ? CombineRgn(h[i], strip, h[i], RGN_OR)
+                                      : CombineRgn(h[i], h[i], strip, RGN_OR),
+                          kind_of_model(model[i]))
+                    << where;
+                DeleteObject(strip);
+            } else if (op < 13) {  // h[i] = h[j] op h[k], any of them the same
+                const int modes[] = {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF};
+                const BandOp ops[] = {BandOp::And, BandOp::Or, BandOp::Xor, BandOp::Diff};
+                const int m = between(0, 3);
+                combine_bands(model[j], model[k], ops[m], next);
+                model[i] = next;
+                ASSERT_EQ(CombineRgn(h[i], h[j], h[k], modes[m]), kind_of_model(model[i])) << where;
+            } else if (op == 13) {
+                model[i] = model[j];
+                ASSERT_EQ(CombineRgn(h[i], h[j], nullptr, RGN_COPY), kind_of_model(model[i])) << where;
+            } else if (op == 14) {  // deleted, with whatever waits, and made again
+                ASSERT_TRUE(DeleteObject(h[i])) << where;
+                std::vector<RECT> rects;
+                ASSERT_FALSE(region_rects(h[i], rects)) << where;
+                const int x = between(0, 10);
+                h[i] = CreateRectRgn(x, x, x + 3, x + 3);
+                rect_bands(model[i], x, x, x + 3, x + 3);
+            } else if (op == 15) {
+                const int dx = between(-3, 3), dy = between(-3, 3);
+                for (Band& b : model[i].bands) b.top += dy, b.bottom += dy;
+                for (Span& sp : model[i].spans) sp.left += dx, sp.right += dx;
+                ASSERT_EQ(OffsetRgn(h[i], dx, dy), kind_of_model(model[i])) << where;
+            } else if (op == 16) {
+                RECT box;
+                ASSERT_EQ(GetRgnBox(h[i], &box), kind_of_model(model[i])) << where;
+                const std::vector<RECT> rects = rects_of_model(model[i]);
+                if (!rects.empty()) {
+                    EXPECT_EQ(box.top, rects.front().top) << where;
+                    EXPECT_EQ(box.bottom, rects.back().bottom) << where;
+                }
+            } else if (op == 17) {
+                const int x = between(-5, 75), y = between(-5, 60);
+                bool inside = false;
+                for (const RECT& r : rects_of_model(model[i]))
+                    inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                ASSERT_EQ(PtInRegion(h[i], x, y) != 0, inside) << where;
+            } else if (op == 18) {
+                ASSERT_EQ(EqualRgn(h[i], h[j]) != 0, same_bands(model[i], model[j])) << where;
+            } else {
+                ASSERT_TRUE(same_rects(rects_of(h[i]), rects_of_model(model[i]))) << where;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(same_rects(rects_of(h[i]), rects_of_model(model[i])))
+                << "round " << round << " handle " << i;
+            DeleteObject(h[i]);
+        }
+    }
+}
+
+// The one sweep for many rectangles against the one-by-one union, bands and
+// their slices alike, for shapes in and beyond its box.
+TEST(Regions, OneSweepEqualsUnionsOneByOne) {
+    std::mt19937 random(5);
+    auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
+    int rounds_swept = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bands start, one_by_one, out;
+        BandsView swept;
+        for (int i = 0, n = between(0, 8); i < n; ++i) {
+            const int x = between(0, 40), y = between(0, 60);
+            union_rect_in_place(start, x, y, x + between(1, 14), y + between(1, 20));
+        }
+        std::vector<RegionRect> rects;
+        one_by_one = start;
+        RegionRect box{0, 0, 1, 1};
+        if (!start.empty()) {
+            box = RegionRect{INT_MAX, start.bands.front().top, INT_MIN, start.bands.back().bottom};
+            for (const Band& b : start.bands) {
+                box.left = std::min(box.left, start.spans_of(b)[0].left);
+                box.right = std::max(box.right, start.spans_of(b)[b.count - 1].right);
+            }
+        }
+        const bool apart = round % 2 == 0;  // columns beside the start that never share a cell
+        for (int i = 0, n = between(2, 70); i < n; ++i) {
+            const int x = apart ? 56 + i % 4 + 4 * (i / 40) : between(-4, 59);
+            const int y = apart ? (i % 40) * 6 : between(-10, 90);
+            const RegionRect r{x, y, x + (apart ? 1 : between(1, 8)), y + between(1, apart ? 6 : 30)};
+            rects.push_back(r);
+            union_rect_in_place(one_by_one, r.left, r.top, r.right, r.bottom);
+            box = start.empty() && i == 0
+                      ? r
+                      : RegionRect{std::min(box.left, r.left), std::min(box.top, r.top),
+                                   std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+        }
+        if (!union_rects_swept(start, rects.data(), rects.size(), box, swept)) continue;
+        ++rounds_swept;
+        out.bands.assign(swept.bands, swept.bands + swept.band_count);
+        out.spans.assign(swept.spans, swept.spans + swept.span_count);
+        ASSERT_TRUE(same_bands(out, one_by_one)) << "round " << round;
+        for (size_t b = 0; b < out.bands.size(); ++b) {
+            ASSERT_EQ(out.bands[b].first, one_by_one.bands[b].first) << "round " << round;
+            ASSERT_EQ(out.bands[b].count, one_by_one.bands[b].count) << "round " << round;
+        }
+    }
+    EXPECT_GT(rounds_swept, 2000);  // the rounds apart and most others fit the box; the rest are refused
 }
 
 }  // namespace

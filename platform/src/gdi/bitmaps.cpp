@@ -113,6 +113,12 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    if (region_handle_shape(object)) {  // first: a window shape made strip by strip deletes one per strip
+        GdiHeader* region = region_header(object);
+        if (region == nullptr) return FALSE;
+        region_delete(region);
+        return TRUE;
+    }
     GdiHeader* h = platform::gdi::lookup(object);
     if (h == nullptr) return FALSE;
     switch (h->kind) {

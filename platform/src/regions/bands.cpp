@@ -3,6 +3,8 @@
 #include "regions/bands.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -377,5 +379,191 @@ bool same_bands(const Bands& a, const Bands& b) {
         if (a.bands[i].top != b.bands[i].top || a.bands[i].bottom != b.bands[i].bottom ||
             a.bands[i].count != b.bands[i].count)
             return false;
+    return true;
+}
+
+namespace {
+
+constexpr int64_t sweep_width = 64;
+constexpr int64_t sweep_rows = 1024;
+
+// A rectangle's top or bottom edge in the counted sweep: the columns it
+// covers, as bits of the row word, and the next edge on the same row.
+struct RowEdge {
+    uint64_t columns;
+    int32_t next;  // -1 ends the row's list
+    bool opens;    // its top (else its bottom)
+};
+
+// The rows where rectangles start and end: the columns of those starting,
+// and of those ending.
+struct RowChange {
+    uint64_t opens, closes;
+};
+
+// The sweeps' working arrays, kept between calls.
+struct Sweep {
+    std::vector<RowChange> changes;  // per row of the box
+    std::vector<int32_t> row_first;  // per row of the box: its first edge, -1 when none
+    std::vector<RowEdge> edges;
+    uint32_t cover[sweep_width];  // how many rectangles cover each column on the current row
+    // The bands made (BandWriter): their sizes are the room, not the count.
+    std::vector<Band> bands;
+    std::vector<Span> spans;
+};
+
+Sweep sweep_arrays;
+
+// The columns [left, right) of the box, 1 to 64 of them, as bits of a word.
+uint64_t columns_of(int left, int right, int box_left) {
+    return (~uint64_t(0) >> (64 - (right - left))) << (left - box_left);
+}
+
+uint64_t columns_of(const Bands& a, const Band& band, int box_left) {
+    uint64_t columns = 0;
+    const Span* spans = a.spans_of(band);
+    for (uint32_t i = 0; i < band.count; ++i) columns |= columns_of(spans[i].left, spans[i].right, box_left);
+    return columns;
+}
+
+// Writes the bands a sweep makes into the kept arrays.
+class BandWriter {
+public:
+    BandWriter(Sweep& s, int box_left) : s_(s), box_left_(box_left) {
+        if (s.bands.empty()) s.bands.resize(64);
+        if (s.spans.empty()) s.spans.resize(256);
+        bands_ = s.bands.data();
+        spans_ = s.spans.data();
+    }
+    // A band of the spans that the set bits of columns make: each run of
+    // set bits is cleared in turn by adding its lowest bit to it, with the
+    // bits below it filled.
+    void add(int top, int bottom, uint64_t columns) {
+        if (band_count_ == s_.bands.size() || span_count_ + most_runs > s_.spans.size()) grow();
+        const size_t first = span_count_;
+        while (columns != 0) {
+            const uint64_t filled = columns | (columns - 1);
+            spans_[span_count_++] =
+                Span{box_left_ + std::countr_zero(columns), box_left_ + std::countr_zero(~filled)};
+            columns &= filled + 1;
+        }
+        bands_[band_count_++] = Band{top, bottom, uint32_t(first), uint32_t(span_count_ - first)};
+    }
+    BandsView made() const { return BandsView{bands_, band_count_, spans_, span_count_}; }
+
+private:
+    static constexpr size_t most_runs = sweep_width / 2;  // in one word
+    [[gnu::noinline]] void grow() {
+        s_.bands.resize(2 * s_.bands.size());
+        s_.spans.resize(2 * s_.spans.size());
+        bands_ = s_.bands.data();
+        spans_ = s_.spans.data();
+    }
+    Sweep& s_;
+    const int box_left_;
+    Band* bands_;
+    Span* spans_;
+    size_t band_count_ = 0, span_count_ = 0;
+};
+
+// The sweep where no two rectangles overlap: a row's word loses the columns
+// of the rectangles ending there and gains those of the ones starting. A
+// rectangle starting on columns that one starting on the same row has, or
+// that the word still has, overlaps another: false then. (At the first row
+// where two overlap, no rectangle ending there overlapped the one begun
+// before, so its columns are still in the word.)
+bool sweep_apart(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box, size_t rows,
+                 BandsView& out) {
+    Sweep& s = sweep_arrays;
+    if (s.changes.size() < rows + 1) s.changes.resize(rows + 1);
+    RowChange* changes = s.changes.data();
+    std::memset(changes, 0, (rows + 1) * sizeof *changes);
+    uint64_t clash = 0;
+    for (const Band& band : a.bands) {
+        const uint64_t columns = columns_of(a, band, box.left);
+        changes[band.top - box.top].opens |= columns;  // the bands of a meet nothing of a
+        changes[band.bottom - box.top].closes |= columns;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const RegionRect& r = rects[i];
+        const uint64_t columns = columns_of(r.left, r.right, box.left);
+        RowChange& top = changes[r.top - box.top];
+        clash |= top.opens & columns;
+        top.opens |= columns;
+        changes[r.bottom - box.top].closes |= columns;
+    }
+    if (clash != 0) return false;
+    BandWriter made(s, box.left);
+    uint64_t row = 0;
+    int band_top = 0;
+    for (size_t y = 0; y <= rows; ++y) {
+        const RowChange change = changes[y];
+        const uint64_t kept = row & ~change.closes;
+        if (kept & change.opens) return false;
+        const uint64_t next = kept | change.opens;
+        if (next == row) continue;
+        if (row != 0) made.add(box.top + band_top, box.top + int(y), row);
+        row = next;
+        band_top = int(y);
+    }
+    out = made.made();
+    return true;
+}
+
+// The sweep for rectangles that may overlap: each column's cover counted.
+void sweep_counted(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box, size_t rows,
+                   BandsView& out) {
+    Sweep& s = sweep_arrays;
+    s.row_first.assign(rows + 1, -1);
+    const size_t edges = 2 * (n + a.bands.size());
+    if (s.edges.capacity() < edges) s.edges.reserve(2 * edges);
+    s.edges.resize(edges);
+    size_t e = 0;
+    auto add = [&](int top, int bottom, uint64_t columns) {
+        const size_t t = size_t(top - box.top), b = size_t(bottom - box.top);
+        s.edges[e] = RowEdge{columns, s.row_first[t], true};
+        s.row_first[t] = int32_t(e++);
+        s.edges[e] = RowEdge{columns, s.row_first[b], false};
+        s.row_first[b] = int32_t(e++);
+    };
+    for (const Band& band : a.bands) add(band.top, band.bottom, columns_of(a, band, box.left));
+    for (size_t i = 0; i < n; ++i)
+        add(rects[i].top, rects[i].bottom, columns_of(rects[i].left, rects[i].right, box.left));
+
+    // Down the rows: where an edge changes the row word, the band above ends.
+    BandWriter made(s, box.left);
+    std::memset(s.cover, 0, sizeof s.cover);
+    uint64_t row = 0;
+    int band_top = 0;
+    for (size_t y = 0; y <= rows; ++y) {
+        int32_t at = s.row_first[y];
+        if (at < 0) continue;
+        uint64_t next = row;
+        for (; at >= 0; at = s.edges[size_t(at)].next) {
+            const RowEdge& edge = s.edges[size_t(at)];
+            for (uint64_t bits = edge.columns; bits != 0; bits &= bits - 1) {
+                const int c = std::countr_zero(bits);
+                if (edge.opens) {
+                    if (s.cover[c]++ == 0) next |= uint64_t(1) << c;
+                } else if (--s.cover[c] == 0) {
+                    next &= ~(uint64_t(1) << c);
+                }
+            }
+        }
+        if (next == row) continue;
+        if (row != 0) made.add(box.top + band_top, box.top + int(y), row);
+        row = next;
+        band_top = int(y);
+    }
+    out = made.made();
+}
+
+}  // namespace
+
+bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box,
+                       BandsView& out) {
+    const int64_t width = int64_t(box.right) - box.left, rows = int64_t(box.bottom) - box.top;
+    if (width > sweep_width || rows > sweep_rows || width <= 0 || rows <= 0) return false;
+    if (!sweep_apart(a, rects, n, box, size_t(rows), out)) sweep_counted(a, rects, n, box, size_t(rows), out);
     return true;
 }

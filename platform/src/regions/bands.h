@@ -6,6 +6,7 @@
 // allocating once its arrays are as large as the largest shape it held.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct Bands {
     const Span* spans_of(const Band& b) const { return spans.data() + b.first; }
 };
 
+// A rectangle, [left, right) x [top, bottom).
+struct RegionRect {
+    int left, top, right, bottom;
+};
+
 enum class BandOp {
     And,
     Or,
@@ -49,6 +55,21 @@ void union_rect_bands(const Bands& a, int left, int top, int right, int bottom, 
 // a = a OR the rectangle, the same, changing only the bands the rectangle
 // meets and moving the rest once.
 void union_rect_in_place(Bands& a, int left, int top, int right, int bottom);
+// Bands and spans as they sit in arrays of someone else's.
+struct BandsView {
+    const Band* bands;
+    size_t band_count;
+    const Span* spans;
+    size_t span_count;
+};
+
+// out = a OR the n rectangles (none empty), made in one sweep down the rows
+// of box, which holds a and the rectangles: each row's coverage is one bit
+// word, and equal rows one after another make one band, so the result is
+// canonical as it is made. It sits in the sweep's own arrays until the next
+// sweep. False when box is wider than a word or too tall for the sweep to pay.
+bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const RegionRect& box,
+                       BandsView& out);
 // out = the bands of one rectangle (none when it is empty).
 void rect_bands(Bands& out, int left, int top, int right, int bottom);
 // Whether two regions in canonical form cover the same area.
