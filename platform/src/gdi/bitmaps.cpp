@@ -15,6 +15,12 @@ std::vector<const void*>& registry() {
     return live;
 }
 
+// The last few handles found, looked at before the search: a tick's
+// transfers look up the same few contexts over and over. Emptied whenever an
+// object goes, so a handle in it is always live.
+const void* recent[4] = {};
+unsigned recent_next = 0;
+
 // Larger bitmaps are refused rather than attempted: 2^26 pixels is 256 MiB.
 constexpr int64_t max_pixels = int64_t(1) << 26;
 
@@ -30,13 +36,17 @@ void platform::gdi::unregister(GdiHeader* object) {
     std::vector<const void*>& live = registry();
     auto at = std::lower_bound(live.begin(), live.end(), static_cast<const void*>(object));
     if (at != live.end() && *at == object) live.erase(at);
+    std::fill(std::begin(recent), std::end(recent), nullptr);
 }
 
 GdiHeader* platform::gdi::lookup(const void* handle) {
     if (handle == nullptr) return nullptr;
     if (region_handle_shape(handle)) return region_header(handle);
+    for (const void* r : recent)
+        if (r == handle) return static_cast<GdiHeader*>(const_cast<void*>(handle));
     const std::vector<const void*>& live = registry();
     if (!std::binary_search(live.begin(), live.end(), handle)) return nullptr;
+    recent[recent_next++ % 4] = handle;
     return static_cast<GdiHeader*>(const_cast<void*>(handle));
 }
 

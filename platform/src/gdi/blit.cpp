@@ -162,17 +162,18 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
         // After the destination's: a context drawing into itself is unpacked by then.
         if (!platform::gdi::source_target(sdc, &s.t)) return FALSE;
         s.key = pixel_from_colorref(sdc->background);
-        // Source pixels the clipped destination needs, in source context coordinates.
-        int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
-        RECT need{std::min(a, b) + s.t.origin_x, std::min(c, e) + s.t.origin_y,
-                  std::max(a, b) + 1 + s.t.origin_x, std::max(c, e) + 1 + s.t.origin_y};
-        need.left = std::max(need.left, s.t.clip.left);
-        need.top = std::max(need.top, s.t.clip.top);
-        need.right = std::min(need.right, s.t.clip.right);
-        need.bottom = std::min(need.bottom, s.t.clip.bottom);
-        if (need.left >= need.right || need.top >= need.bottom) return TRUE;
         bool same = (s.t.colour && s.t.colour == d.colour) || (s.t.bits && s.t.bits == d.bits);
         if (s.t.display || same) {
+            // Source pixels the clipped destination needs, in source context
+            // coordinates. (Other transfers clip to the source as they go.)
+            int a = source_x(left), b = source_x(right - 1), c = source_y(top), e = source_y(bottom - 1);
+            RECT need{std::min(a, b) + s.t.origin_x, std::min(c, e) + s.t.origin_y,
+                      std::max(a, b) + 1 + s.t.origin_x, std::max(c, e) + 1 + s.t.origin_y};
+            need.left = std::max(need.left, s.t.clip.left);
+            need.top = std::max(need.top, s.t.clip.top);
+            need.right = std::min(need.right, s.t.clip.right);
+            need.bottom = std::min(need.bottom, s.t.clip.bottom);
+            if (need.left >= need.right || need.top >= need.bottom) return TRUE;
             // Read once into scratch: the screen has no memory of its own here, and
             // an overlapping copy within one surface must read before it writes.
             int w = need.right - need.left, h = need.bottom - need.top;

@@ -174,6 +174,52 @@ void row<uint32_t, BitAsColour, And, false>(void* dest, const void* source, int 
 }
 #endif
 
+#ifdef __AVX2__
+// A plain copy eight pixels a step, the row ending on the eight that end it
+// (a copy may write a pixel twice): a 60-pixel row is eight steps, no tail.
+template <>
+void row<uint32_t, CleanColour, Copy, false>(void* dest, const void* source, int n, const RowColours&) {
+    uint32_t* __restrict d = static_cast<uint32_t*>(dest);
+    const uint32_t* __restrict s = static_cast<const uint32_t*>(source);
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) d[i] = s[i];
+        return;
+    }
+    auto eight = [&](int i) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+    };
+    int i = 0;
+#pragma GCC unroll 4
+    for (; i + 8 <= n; i += 8) eight(i);
+    if (i < n) eight(n - 8);
+}
+
+// Colour to 1 bit from a clean source, 32 pixels a step: each compared with
+// the key, the 32 answers packed to bytes of 0 or 1.
+template <>
+void row<uint8_t, CleanAsBit, Copy, false>(void* dest, const void* source, int n, const RowColours& c) {
+    uint8_t* __restrict d = static_cast<uint8_t*>(dest);
+    const uint32_t* __restrict s = static_cast<const uint32_t*>(source);
+    const __m256i key = _mm256_set1_epi32(int(c.key));
+    const __m256i one = _mm256_set1_epi8(1);
+    auto equal = [&](int i) {
+        return _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), key);
+    };
+    // Packing works within each 128-bit half, leaving each four pixels' bytes
+    // in this order of 32-bit lanes; the permute puts them back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i words = _mm256_packs_epi32(equal(i), equal(i + 8));
+        const __m256i words2 = _mm256_packs_epi32(equal(i + 16), equal(i + 24));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(words, words2), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(bytes, one));
+    }
+    for (; i < n; ++i) d[i] = CleanAsBit::read(s[i], c, nullptr);
+}
+#endif
+
 template <class Out, class Read, class Op, bool Mirrored>
 void rows(void* dest, std::ptrdiff_t dest_stride, const void* source, std::ptrdiff_t source_stride, int n,
           int count, const RowColours& colours) {

@@ -162,9 +162,10 @@ void present(platform::backend::SurfaceId id, const platform::backend::PixelView
     int bottom = std::min({dirty.bottom, s->height, view.height});
     const int top = std::max(0, dirty.top), left = std::max(0, dirty.left);
     if (right <= left || bottom <= top) return;
-    copy_rows(s->pixels.data() + static_cast<size_t>(top) * s->width + left, s->width,
-              view.pixels + static_cast<size_t>(top) * view.stride + left, view.stride, right - left,
-              bottom - top);
+    // Kept without the high byte, as the screen shows them, so reads copy them as they are.
+    copy_rows_clean(s->pixels.data() + static_cast<size_t>(top) * s->width + left, s->width,
+                    view.pixels + static_cast<size_t>(top) * view.stride + left, view.stride, right - left,
+                    bottom - top);
 }
 
 bool read_screen(int x, int y, int w, int h, std::uint32_t* out, int stride) {
@@ -287,7 +288,7 @@ void compose(int x0, int y0, int w, int h, std::uint32_t* out, int stride) {
             copy_rows_masked(row, stride, s->pixels.data() + first, shape_mask(*s) + first, s->width, sr - sl,
                              sb - st);
         else
-            copy_rows_clean(row, stride, s->pixels.data() + first, s->width, sr - sl, sb - st);
+            copy_rows(row, stride, s->pixels.data() + first, s->width, sr - sl, sb - st);
     }
 }
 

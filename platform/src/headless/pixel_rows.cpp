@@ -49,7 +49,7 @@ ZUMPLEY_CLONES void copy_rows_masked(std::uint32_t* to, std::ptrdiff_t to_stride
         const std::uint8_t* m = mask + r * from_stride;
 #pragma GCC ivdep
 #pragma GCC unroll 4
-        for (int i = 0; i < n; ++i) d[i] = m[i] ? s[i] & rgb : d[i];
+        for (int i = 0; i < n; ++i) d[i] = m[i] ? s[i] : d[i];
     }
 }
 

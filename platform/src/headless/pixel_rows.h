@@ -14,7 +14,7 @@ void copy_rows(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t*
 // The same, the high byte dropped, as the screen shows a pixel.
 void copy_rows_clean(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
                      std::ptrdiff_t from_stride, int n, int rows);
-// The same, only where mask (1 byte a pixel, from_stride on a row) is not 0.
+// A plain copy, only where mask (1 byte a pixel, from_stride on a row) is not 0.
 void copy_rows_masked(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
                       const std::uint8_t* mask, std::ptrdiff_t from_stride, int n, int rows);
 
