@@ -64,35 +64,61 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
     return nullptr;
 }
 
-// Takes the decoded pixels: a colour bitmap keeps them as they are, without
-// a zeroed block of its own to copy them into.
+bool decode_to_indices = true;
+
+// The nearer of black (0) and white (1).
+uint8_t nearer_white(uint32_t p) {
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+}
+
+// Takes the decoded pixels: a bitmap keeps them as they are, without a
+// zeroed block of its own to copy them into; a picture of indices stays
+// indices (a 1-bit one its bit rows) until something draws with it.
 HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = mono ? platform::gdi::new_bitmap(img.width, img.height, true)
-                        : platform::gdi::new_bitmap(0, 0, false);
+    HBITMAP__* b = platform::gdi::new_bitmap(0, 0, mono);
     if (b == nullptr) return nullptr;
-    if (mono) {
-        // Each pixel to the nearer of black and white, whatever the table's order.
-        // (A 1-bit picture has two colours: each is weighed once.)
+    b->width = img.width;
+    b->height = img.height;
+    if (mono && !img.bits.empty()) {
+        // Each of the two entries to the nearer of black and white, whatever
+        // the table's order: the rows as they are, inverted, or all one.
+        const uint8_t zero = nearer_white(img.palette[0]), one = nearer_white(img.palette[1]);
+        if (zero != 0 || one != 1) {
+            const size_t row_bytes = (size_t(img.width) + 7) / 8;
+            const uint8_t tail = img.width % 8 ? uint8_t(0xFF00 >> (img.width % 8)) : 0xFF;
+            for (size_t at = 0; at < img.bits.size(); at += row_bytes) {
+                uint8_t* row = img.bits.data() + at;
+                for (size_t i = 0; i < row_bytes; ++i)
+                    row[i] = zero == one ? uint8_t(zero ? 0xFF : 0) : uint8_t(~row[i]);
+                row[row_bytes - 1] &= tail;
+            }
+        }
+        b->bit_rows = std::move(img.bits);
+    } else if (mono) {
+        b->bits.resize(img.pixels.size());
         uint32_t last = img.pixels.empty() ? 0 : ~img.pixels[0];
         uint8_t bit = 0;
         for (size_t i = 0; i < img.pixels.size(); ++i) {
             const uint32_t p = img.pixels[i];
-            if (p != last) {
+            if (p != last) {  // a 1-bit picture has two colours: each is weighed once
                 last = p;
-                bit = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+                bit = nearer_white(p);
             }
             b->bits[i] = bit;
         }
+    } else if (!img.index.empty()) {
+        b->index = std::move(img.index);
+        b->palette = std::move(img.palette);
     } else {
-        b->width = img.width;
-        b->height = img.height;
         b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
         if (img.bits_per_pixel <= 8) platform::gdi::pack_bitmap(b);
     }
     return b;
 }
+
+DibForm bitmap_form() { return decode_to_indices ? DibForm::Indices : DibForm::Colours; }
 
 HICON shared_icon(FileResourceKind kind, LPCSTR name) {
     const FileResource* f = find_file_resource(kind, name);
@@ -173,9 +199,11 @@ const std::string& resource_script_error() { return script().error; }
 
 HBITMAP decode_packed_dib(const unsigned char* data, size_t size) {
     DibImage img;
-    if (data == nullptr || !decode_dib(data, size, 0, false, &img)) return nullptr;
+    if (data == nullptr || !decode_dib(data, size, 0, false, &img, bitmap_form())) return nullptr;
     return bitmap_from(img);
 }
+
+void resources_decode_indices(bool on) { decode_to_indices = on; }
 
 HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
     uint32_t magic, offset;
@@ -185,7 +213,8 @@ HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
     constexpr size_t file_header = 14;
     if (offset != 0 && (offset < file_header || offset > size)) return nullptr;
     DibImage img;
-    if (!decode_dib(data + file_header, size - file_header, offset ? offset - file_header : 0, false, &img))
+    if (!decode_dib(data + file_header, size - file_header, offset ? offset - file_header : 0, false, &img,
+                    bitmap_form()))
         return nullptr;
     return bitmap_from(img);
 }
