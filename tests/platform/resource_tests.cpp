@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -657,6 +660,44 @@ TEST(EmbeddedResources, SheetsStayInTheirFilesFormUntilSomethingDrawsWithThem) {
     DeleteObject(copy);
     DeleteObject(again);
     DeleteObject(sheet);
+}
+
+// Whether the page holding at is in this process's resident set.
+bool resident(const void* at) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    uint64_t entry = 0;
+    const bool read =
+        fd >= 0 && pread(fd, &entry, sizeof entry,
+                         off_t(reinterpret_cast<uintptr_t>(at) / uintptr_t(page) * sizeof entry)) ==
+                       ssize_t(sizeof entry);
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(read) << "cannot read /proc/self/pagemap";
+    return (entry >> 63) != 0;
+}
+
+TEST(EmbeddedResources, AFilesPagesAreHandedBackOnceReadAndReadTheSameAfterwards) {
+    const EmbeddedFile* file = find_embedded_file("sprite-sheet.bmp");
+    ASSERT_NE(file, nullptr);
+    const Bytes before(file->data, file->data + file->size);
+    const unsigned char* middle = file->data + file->size / 2;
+    ASSERT_TRUE(resident(middle));
+    HBITMAP sheet = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(resident(middle));
+    // Read again: the program's own bytes, from its file.
+    EXPECT_EQ(Bytes(file->data, file->data + file->size), before);
+    EXPECT_TRUE(resident(middle));
+    HBITMAP again = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    SelectObject(a, sheet);
+    SelectObject(b, again);
+    for (int y = 0; y < 500; y += 7)
+        for (int x = 0; x < 540; x += 3) ASSERT_EQ(GetPixel(a, x, y), GetPixel(b, x, y)) << x << "," << y;
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteObject(sheet);
+    DeleteObject(again);
 }
 
 TEST(EmbeddedResources, CursorsAndIcon) {

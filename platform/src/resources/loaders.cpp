@@ -4,9 +4,13 @@
 #include "resources/dib_decode.h"
 #include "resources/rc_script.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 extern const EmbeddedFile zumpley_embedded_files[];
@@ -45,6 +49,31 @@ const std::string* include_text(const std::string& name) {
     return &(c.texts[name] = std::string(reinterpret_cast<const char*>(f->data), f->size));
 }
 
+// The program's own files are read once each, at start-up for the most
+// part, and their pages would then stay in its resident set though nothing
+// reads them again. They are never written, so the whole pages they span may
+// be handed back after each read: the kernel keeps them in its page cache,
+// and a later read maps them again from the program's file. Test files
+// (resources_use_files) are left alone.
+void release_embedded_pages() {
+    Catalog& c = catalog();
+    if (c.files != zumpley_embedded_files || c.count == 0) return;
+    // The whole pages between the first file's start and the last file's end.
+    static const std::array<uintptr_t, 2> span = [] {
+        const long page = sysconf(_SC_PAGESIZE);
+        if (page <= 0) return std::array<uintptr_t, 2>{0, 0};
+        uintptr_t first = UINTPTR_MAX, last = 0;
+        for (size_t i = 0; i < zumpley_embedded_file_count; ++i) {
+            const auto at = reinterpret_cast<uintptr_t>(zumpley_embedded_files[i].data);
+            first = std::min(first, at);
+            last = std::max(last, at + zumpley_embedded_files[i].size);
+        }
+        const uintptr_t low = uintptr_t(page) - 1;
+        return std::array<uintptr_t, 2>{(first + low) & ~low, last & ~low};
+    }();
+    if (span[1] > span[0]) madvise(reinterpret_cast<void*>(span[0]), span[1] - span[0], MADV_DONTNEED);
+}
+
 const ResourceScript& script() {
     Catalog& c = catalog();
     if (!c.read) {
@@ -53,6 +82,7 @@ const ResourceScript& script() {
         if (rc)
             c.script = read_resource_script(std::string(reinterpret_cast<const char*>(rc->data), rc->size),
                                             include_text);
+        release_embedded_pages();
     }
     return c.script;
 }
@@ -130,6 +160,7 @@ HICON shared_icon(FileResourceKind kind, LPCSTR name) {
     const EmbeddedFile* file = find_embedded_file(f->file.c_str());
     if (file == nullptr) return nullptr;
     HICON icon = decode_icon_file(file->data, file->size, kind == FileResourceKind::Cursor);
+    release_embedded_pages();
     if (icon == nullptr) return nullptr;
     c.loaded.emplace_back(icon);
     c.by_key[key] = icon;
@@ -223,7 +254,10 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR name) {
     if (name == nullptr) return nullptr;
     const FileResource* f = find_file_resource(FileResourceKind::Bitmap, name);
     const EmbeddedFile* file = f ? find_embedded_file(f->file.c_str()) : nullptr;
-    return file ? decode_bmp_file(file->data, file->size) : nullptr;
+    if (file == nullptr) return nullptr;
+    HBITMAP bitmap = decode_bmp_file(file->data, file->size);
+    release_embedded_pages();
+    return bitmap;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
