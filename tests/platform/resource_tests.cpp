@@ -201,6 +201,21 @@ TEST(BmpDecoder, RunLengthRunsPastTheRowAndDeltasPastTheEndAreContained) {
     EXPECT_EQ(d.pixels, (std::vector<uint32_t>{A, B, F, F, F, B}));
 }
 
+TEST(BmpDecoder, RunsThatNeverEndTheirRowStayInsideThePicture) {
+    // More than 2^31 pixels of runs on the bottom row (17 MB of codes), then
+    // the top row: what lies past the row's end is dropped, however far.
+    Bytes codes;
+    codes.reserve(2 * 8'500'000 + 8);
+    for (int i = 0; i < 8'500'000; ++i) {
+        codes.push_back(255);
+        codes.push_back(1);
+    }
+    for (unsigned char c : {0, 0, 3, 2, 0, 1}) codes.push_back(c);
+    Decoded d;
+    ASSERT_TRUE(decode(bmp_file(3, 2, 8, BI_RLE8, palette, codes), &d));
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{B, B, B, A, A, A}));
+}
+
 // The run-length pixels one at a time, as the format defines them: the
 // decoder's whole-run writes must give the same picture.
 std::vector<uint32_t> rle_by_pixels(const Bytes& codes, int width, int height, bool nibbles,

@@ -60,15 +60,17 @@ bool read_header(const unsigned char* d, size_t size, Header* h) {
 template <typename Pixel, typename Value>
 bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, int width, int height,
                 Pixel* out, Value value_of) {
+    // x stops at the row's end: every place past it drops what is written
+    // there alike, and runs without an end of line cannot make it overflow.
     int x = 0, y = 0;
+    Pixel* line = out + size_t(height - 1) * width;  // row y
+    // at never passes size: each step checks what it takes.
     while (y < height) {
-        if (at > size || size - at < 2) return false;
-        unsigned count = d[at], value = d[at + 1];
+        if (size - at < 2) return false;
+        const unsigned count = d[at], value = d[at + 1];
         at += 2;
-        // Only the pixels inside the picture are written; the rest of a run
-        // is dropped.
-        const int in_row = y < height && x < width ? width - x : 0;
-        Pixel* row = in_row > 0 ? out + size_t(height - 1 - y) * width + x : nullptr;
+        const int in_row = width - x;
+        Pixel* row = line + x;
         if (count > 0) {
             const int n = std::min(in_row, int(count));
             const Pixel even = value_of(nibbles ? value >> 4 : value),
@@ -77,20 +79,21 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, in
                 std::fill_n(row, n, even);
             else
                 for (int i = 0; i < n; ++i) row[i] = i % 2 == 0 ? even : odd;
-            x += int(count);
+            x += n;
             continue;
         }
         switch (value) {
         case 0:  // end of line
             x = 0;
-            ++y;
+            if (++y < height) line -= width;
             break;
         case 1:  // end of bitmap
             return true;
         case 2: {  // delta
             if (size - at < 2) return false;
-            x += d[at];
+            x = std::min(width, x + d[at]);
             y += d[at + 1];
+            if (y < height) line = out + size_t(height - 1 - y) * width;
             at += 2;
             break;
         }
@@ -104,7 +107,7 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, in
                 for (int i = 0; i < n; ++i) row[i] = value_of(i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 15);
             else
                 for (int i = 0; i < n; ++i) row[i] = value_of(in[i]);
-            x += int(value);
+            x += n;
             at += size - at < padded ? bytes : padded;
             break;
         }
