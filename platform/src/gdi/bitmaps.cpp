@@ -189,8 +189,9 @@ void platform::gdi::unpack_bits(HBITMAP__* b) {
 }
 
 void platform::gdi::unpack_bitmap(HBITMAP__* b) {
-    platform::gdi::unpack_bits(b);
-    if (b == nullptr || !b->packed()) return;
+    if (b == nullptr) return;
+    if (b->bits_packed()) platform::gdi::unpack_bits(b);
+    if (!b->packed()) return;
     b->colour.resize(b->index.size());
     for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
     std::vector<uint8_t>().swap(b->index);
