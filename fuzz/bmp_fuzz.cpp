@@ -16,7 +16,10 @@ void check_bitmap(HBITMAP bitmap) {
     FUZZ_CHECK(b != nullptr);
     FUZZ_CHECK(b->width > 0 && b->height > 0);
     const size_t pixels = size_t(b->width) * size_t(b->height);
-    if (b->mono) {
+    if (b->mono && b->bits_packed()) {
+        // Held as rows of bits: whole rows, nothing else.
+        FUZZ_CHECK(b->bit_rows.size() == (size_t(b->width) + 7) / 8 * size_t(b->height) && b->bits.empty());
+    } else if (b->mono) {
         FUZZ_CHECK(b->bits.size() == pixels);
     } else if (b->packed()) {
         // Held as indices: every one names a colour of its palette.

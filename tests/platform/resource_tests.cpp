@@ -3,12 +3,17 @@
 // resources of resources/zumpley.rc.
 #include <windows.h>
 
+#include "gdi/objects.h"
 #include "gdi/surface.h"
 #include "resources/resource_data.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +201,21 @@ TEST(BmpDecoder, RunLengthRunsPastTheRowAndDeltasPastTheEndAreContained) {
     EXPECT_EQ(d.pixels, (std::vector<uint32_t>{A, B, F, F, F, B}));
 }
 
+TEST(BmpDecoder, RunsThatNeverEndTheirRowStayInsideThePicture) {
+    // More than 2^31 pixels of runs on the bottom row (17 MB of codes), then
+    // the top row: what lies past the row's end is dropped, however far.
+    Bytes codes;
+    codes.reserve(2 * 8'500'000 + 8);
+    for (int i = 0; i < 8'500'000; ++i) {
+        codes.push_back(255);
+        codes.push_back(1);
+    }
+    for (unsigned char c : {0, 0, 3, 2, 0, 1}) codes.push_back(c);
+    Decoded d;
+    ASSERT_TRUE(decode(bmp_file(3, 2, 8, BI_RLE8, palette, codes), &d));
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{B, B, B, A, A, A}));
+}
+
 // The run-length pixels one at a time, as the format defines them: the
 // decoder's whole-run writes must give the same picture.
 std::vector<uint32_t> rle_by_pixels(const Bytes& codes, int width, int height, bool nibbles,
@@ -281,6 +301,208 @@ TEST(BmpDecoder, RandomRunLengthPicturesEqualThePixelByPixelReading) {
                                 nibbles ? std::vector<uint32_t>(table.begin(), table.begin() + 7) : table))
             << "trial " << trial;
     }
+}
+
+// The same file with a 12-byte core header (three-byte colour entries, a full
+// table always).
+Bytes core_bmp_file(int width, int height, int bpp, const std::vector<uint32_t>& palette,
+                    const Bytes& pixels) {
+    Bytes b;
+    uint32_t offset = 14 + 12 + uint32_t(palette.size()) * 3;
+    put16(b, 0x4D42);
+    put32(b, offset + uint32_t(pixels.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 12);
+    put16(b, unsigned(width));
+    put16(b, unsigned(height));
+    put16(b, 1);
+    put16(b, unsigned(bpp));
+    for (uint32_t c : palette) {
+        b.push_back(uint8_t(c));
+        b.push_back(uint8_t(c >> 8));
+        b.push_back(uint8_t(c >> 16));
+    }
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+HBITMAP load(const Bytes& file, bool packed_dib) {
+    return packed_dib ? decode_packed_dib(file.data() + 14, file.size() - 14)
+                      : decode_bmp_file(file.data(), file.size());
+}
+
+void append(std::vector<uint32_t>& out, const unsigned char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) out.push_back(bytes[i]);
+}
+
+// Rows of a bitmap through GetDIBits, as the program reads them.
+void append_dib_bits(std::vector<uint32_t>& out, HDC dc, HBITMAP b, int bpp, int width, int height,
+                     UINT start, UINT lines) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info = {};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = WORD(bpp);
+    info.header.biCompression = BI_RGB;
+    const size_t stride = (size_t(width) * size_t(bpp) + 31) / 32 * 4;
+    std::vector<unsigned char> bits(stride * size_t(height < 0 ? -height : height), 0xA5);
+    out.push_back(uint32_t(
+        GetDIBits(dc, b, start, lines, bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS)));
+    append(out, bits.data(), bits.size());
+    append(out, reinterpret_cast<const unsigned char*>(info.colours), sizeof info.colours);
+}
+
+// Everything a caller can read of a decoded file: its format, its rows
+// through GetDIBits at every depth, direction and a narrower and a wider
+// width, each pixel through GetPixel, and what transfers from it and into it
+// give. Reads that may unpack it each start from a fresh copy.
+std::vector<uint32_t> readings(const Bytes& file, bool packed_dib) {
+    std::vector<uint32_t> out;
+    HBITMAP b = load(file, packed_dib);
+    if (b == nullptr) return out;
+    BITMAP info{};
+    GetObjectA(b, sizeof info, &info);
+    const int w = info.bmWidth, h = info.bmHeight;
+    out.insert(out.end(),
+               {uint32_t(w), uint32_t(h), uint32_t(info.bmBitsPixel), uint32_t(info.bmWidthBytes)});
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int bpp : {1, 24, 32})
+        for (int sign : {1, -1})
+            for (int width : {w, w > 1 ? w - 1 : w, w + 9}) {
+                append_dib_bits(out, dc, b, bpp, width, sign * h, 0, UINT(h));
+                if (h > 1) append_dib_bits(out, dc, b, bpp, width, sign * h, 1, UINT(h));
+            }
+    DeleteObject(b);
+
+    b = load(file, packed_dib);
+    SelectObject(dc, b);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(GetPixel(dc, x, y));
+    DeleteDC(dc);
+    DeleteObject(b);
+
+    // Into a colour bitmap (straight and mirrored) and into a 1-bit one
+    // through the source's background, then drawn into itself.
+    b = load(file, packed_dib);
+    dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    HDC other = CreateCompatibleDC(nullptr);
+    HBITMAP colour = CreateBitmap(w, h, 1, 32, nullptr);
+    HBITMAP mono = CreateBitmap(w, h, 1, 1, nullptr);
+    SelectObject(other, colour);
+    out.push_back(uint32_t(BitBlt(other, 0, 0, w, h, dc, 0, 0, SRCCOPY)));
+    SelectObject(other, mono);
+    append_dib_bits(out, other, colour, 32, w, h, 0, UINT(h));
+    SelectObject(other, colour);
+    out.push_back(uint32_t(StretchBlt(other, 0, 0, w, h, dc, w - 1, 0, -w, h, SRCCOPY)));
+    SetBkColor(dc, GetPixel(dc, 0, 0));
+    SelectObject(other, mono);
+    out.push_back(uint32_t(BitBlt(other, 0, 0, w, h, dc, 0, 0, SRCCOPY)));
+    SelectObject(other, colour);
+    append_dib_bits(out, other, colour, 32, w, h, 0, UINT(h));
+    append_dib_bits(out, other, mono, 1, w, h, 0, UINT(h));
+    out.push_back(uint32_t(BitBlt(dc, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS)));
+    append_dib_bits(out, other, b, 32, w, h, 0, UINT(h));
+    DeleteDC(other);
+    DeleteDC(dc);
+    DeleteObject(colour);
+    DeleteObject(mono);
+    DeleteObject(b);
+    return out;
+}
+
+struct PaletteCase {
+    std::string name;
+    Bytes file;
+};
+
+// Every depth, both directions, odd widths, tables full, short and absent
+// for true colour, both headers, and run-length pictures; pixel bytes at
+// random (indices past short tables included), from a fixed seed.
+std::vector<PaletteCase> palette_cases() {
+    uint32_t seed = 11;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    // Greys on either side of the halfway mark a 1-bit bitmap splits at.
+    const uint32_t greys[] = {0x000000, 0xFFFFFF, 0x7F7F7F, 0x808080, 0x7F8080};
+    auto colours = [&](size_t n, int bpp) {
+        std::vector<uint32_t> t(n);
+        for (uint32_t& c : t) c = bpp == 1 && next(4) != 0 ? greys[next(5)] : next(0x1000000);
+        return t;
+    };
+    std::vector<PaletteCase> cases;
+    for (int bpp : {1, 4, 8, 24, 32})
+        for (int width : {1, 3, 8, 9, 17, 33})
+            for (int height : {1, 2, 5, -1, -2, -5}) {
+                // A full table and a short one; a true-colour picture's optional table.
+                const size_t full = bpp <= 8 ? size_t(1) << bpp : 0;
+                const size_t shorter = bpp == 1 ? 1 : bpp == 4 ? 3 : bpp == 8 ? 5 : width == 3 ? 4 : 0;
+                for (int pass = 0; pass < (shorter != full ? 2 : 1); ++pass) {
+                    const size_t entries = pass == 0 ? full : shorter;
+                    const size_t stride = (size_t(width) * size_t(bpp) + 31) / 32 * 4;
+                    Bytes pixels(stride * size_t(height < 0 ? -height : height));
+                    for (unsigned char& p : pixels) p = uint8_t(next(256));
+                    const std::vector<uint32_t> table = colours(entries, bpp);
+                    const std::string name = std::to_string(bpp) + " bits " + std::to_string(width) + " x " +
+                                             std::to_string(height) + ", " + std::to_string(entries) +
+                                             " colours";
+                    cases.push_back({name, bmp_file(width, height, bpp, BI_RGB, table, pixels)});
+                    if (bpp <= 8 && entries == (size_t(1) << bpp) && height > 0)
+                        cases.push_back(
+                            {name + ", core header", core_bmp_file(width, height, bpp, table, pixels)});
+                }
+            }
+    // Run-length pictures: runs, absolute runs, ends of line and deltas.
+    for (int trial = 0; trial < 60; ++trial) {
+        const bool nibbles = trial % 2 == 1;
+        const int width = 1 + int(next(30)), height = 1 + int(next(8));
+        Bytes codes;
+        for (int op = 0, ops = int(next(30)); op < ops; ++op) {
+            const uint32_t kind = next(10);
+            if (kind < 5) {
+                codes.push_back(uint8_t(1 + next(kind == 0 ? 255 : 12)));
+                codes.push_back(uint8_t(next(256)));
+            } else if (kind < 8) {
+                const unsigned n = 3 + next(20);
+                codes.push_back(0);
+                codes.push_back(uint8_t(n));
+                for (size_t i = 0, bytes = nibbles ? (n + 1) / 2 : n; i < (bytes + 1) / 2 * 2; ++i)
+                    codes.push_back(uint8_t(next(256)));
+            } else if (kind == 8) {
+                codes.insert(codes.end(), {0, 0});
+            } else {
+                codes.insert(codes.end(), {0, 2, uint8_t(next(6)), uint8_t(next(3))});
+            }
+        }
+        codes.insert(codes.end(), {0, 1});
+        const size_t entries = nibbles ? (trial % 4 == 1 ? 16 : 7) : (trial % 4 == 0 ? 256 : 9);
+        cases.push_back({"RLE trial " + std::to_string(trial),
+                         bmp_file(width, height, nibbles ? 4 : 8, nibbles ? BI_RLE4 : BI_RLE8,
+                                  colours(entries, 8), codes)});
+    }
+    return cases;
+}
+
+TEST(BmpDecoder, PalettePicturesDecodedToIndicesReadAsTheirDecodedColours) {
+    int loaded = 0;
+    for (const PaletteCase& c : palette_cases())
+        for (bool packed_dib : {false, true}) {
+            resources_decode_indices(false);
+            const std::vector<uint32_t> through_colours = readings(c.file, packed_dib);
+            resources_decode_indices(true);
+            const std::vector<uint32_t> to_indices = readings(c.file, packed_dib);
+            EXPECT_EQ(to_indices, through_colours) << c.name << (packed_dib ? ", packed DIB" : "");
+            loaded += !to_indices.empty();
+            if (HasFailure()) return;  // one case is enough to debug
+        }
+    EXPECT_GT(loaded, 600);  // the cases are pictures, not refusals
 }
 
 Bytes icon_file(bool cursor, int size, int hot_x, int hot_y) {
@@ -399,6 +621,98 @@ TEST(EmbeddedResources, MaskSheetAgreesWithTheSpriteSheetsKeyColour) {
     DeleteDC(dc);
     DeleteObject(mask);
     DeleteObject(sheet);
+}
+
+TEST(EmbeddedResources, SheetsStayInTheirFilesFormUntilSomethingDrawsWithThem) {
+    // The colour sheet as a byte a pixel, the mask as a bit a pixel.
+    HBITMAP sheet = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    HBITMAP mask = LoadBitmapA(app, MAKEINTRESOURCEA(107));
+    HBITMAP__* s = platform::gdi::bitmap(sheet);
+    HBITMAP__* m = platform::gdi::bitmap(mask);
+    ASSERT_TRUE(s && m);
+    EXPECT_EQ(s->index.size(), 540u * 500u);
+    EXPECT_TRUE(s->colour.empty());
+    EXPECT_EQ(m->bit_rows.size(), 68u * 500u);
+    EXPECT_TRUE(m->bits.empty());
+    // Read as the program reads it, and selected: still packed.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const size_t stride = 68;
+    std::vector<unsigned char> rows(stride * 500);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info = {};
+    info.header = {sizeof(BITMAPINFOHEADER), 540, 500, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    ASSERT_EQ(GetDIBits(dc, mask, 0, 500, rows.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+              500);
+    SelectObject(dc, mask);
+    EXPECT_TRUE(m->bits_packed());
+    // Drawn from: a byte a pixel, each as GetDIBits gave it.
+    HDC cell = CreateCompatibleDC(nullptr);
+    HBITMAP copy = CreateBitmap(540, 500, 1, 1, nullptr);
+    SelectObject(cell, copy);
+    ASSERT_TRUE(BitBlt(cell, 0, 0, 540, 500, dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(m->bits_packed());
+    EXPECT_EQ(m->bits.size(), 540u * 500u);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 540; ++x) {
+            const bool white = (rows[size_t(499 - y) * stride + size_t(x / 8)] >> (7 - x % 8)) & 1;
+            ASSERT_EQ(GetPixel(cell, x, y), white ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
+        }
+    // Drawn into: the same, then the change.
+    HBITMAP again = LoadBitmapA(app, MAKEINTRESOURCEA(107));
+    SelectObject(dc, again);
+    DeleteObject(mask);
+    HBITMAP__* a = platform::gdi::bitmap(again);
+    ASSERT_TRUE(a && a->bits_packed());
+    const COLORREF corner = GetPixel(cell, 539, 499);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS));
+    EXPECT_FALSE(a->bits_packed());
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 539, 499), corner);
+    DeleteDC(cell);
+    DeleteDC(dc);
+    DeleteObject(copy);
+    DeleteObject(again);
+    DeleteObject(sheet);
+}
+
+// Whether the page holding at is in this process's resident set.
+bool resident(const void* at) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    uint64_t entry = 0;
+    const bool read =
+        fd >= 0 && pread(fd, &entry, sizeof entry,
+                         off_t(reinterpret_cast<uintptr_t>(at) / uintptr_t(page) * sizeof entry)) ==
+                       ssize_t(sizeof entry);
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(read) << "cannot read /proc/self/pagemap";
+    return (entry >> 63) != 0;
+}
+
+TEST(EmbeddedResources, AFilesPagesAreHandedBackOnceReadAndReadTheSameAfterwards) {
+    const EmbeddedFile* file = find_embedded_file("sprite-sheet.bmp");
+    ASSERT_NE(file, nullptr);
+    const Bytes before(file->data, file->data + file->size);
+    const unsigned char* middle = file->data + file->size / 2;
+    ASSERT_TRUE(resident(middle));
+    HBITMAP sheet = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(resident(middle));
+    // Read again: the program's own bytes, from its file.
+    EXPECT_EQ(Bytes(file->data, file->data + file->size), before);
+    EXPECT_TRUE(resident(middle));
+    HBITMAP again = LoadBitmapA(app, MAKEINTRESOURCEA(103));
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    SelectObject(a, sheet);
+    SelectObject(b, again);
+    for (int y = 0; y < 500; y += 7)
+        for (int x = 0; x < 540; x += 3) ASSERT_EQ(GetPixel(a, x, y), GetPixel(b, x, y)) << x << "," << y;
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteObject(sheet);
+    DeleteObject(again);
 }
 
 TEST(EmbeddedResources, CursorsAndIcon) {

@@ -192,8 +192,22 @@ void platform::gdi::pack_bitmap(HBITMAP__* b) {
     std::vector<uint32_t>().swap(b->colour);
 }
 
+void platform::gdi::unpack_bits(HBITMAP__* b) {
+    if (b == nullptr || !b->bits_packed()) return;
+    const size_t width = size_t(b->width), row_bytes = (width + 7) / 8;
+    b->bits.resize(width * size_t(b->height));
+    for (size_t y = 0; y < size_t(b->height); ++y) {
+        const uint8_t* in = b->bit_rows.data() + y * row_bytes;
+        uint8_t* out = b->bits.data() + y * width;
+        for (size_t x = 0; x < width; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+    }
+    std::vector<uint8_t>().swap(b->bit_rows);
+}
+
 void platform::gdi::unpack_bitmap(HBITMAP__* b) {
-    if (b == nullptr || !b->packed()) return;
+    if (b == nullptr) return;
+    if (b->bits_packed()) platform::gdi::unpack_bits(b);
+    if (!b->packed()) return;
     b->colour.resize(b->index.size());
     for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
     std::vector<uint8_t>().swap(b->index);

@@ -20,7 +20,8 @@ struct DrawTarget {
 // A context to draw into: a packed bitmap is unpacked first.
 namespace platform::gdi {
 bool target(HDC__* dc, DrawTarget* out);
-// A context only read from: a packed bitmap gives its indices and palette.
+// A context only read from: a packed bitmap gives its indices and palette
+// (1-bit rows held eight to a byte are spread to a byte each first).
 bool source_target(HDC__* dc, DrawTarget* out);
 void screen_size(int* width, int* height);
 bool screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);

@@ -160,6 +160,8 @@ bool platform::gdi::source_target(HDC__* dc, DrawTarget* t) {
     case DcKind::Memory: {
         HBITMAP__* b = dc->bitmap;
         if (b == nullptr) return false;
+        // Transfers read 1-bit pixels a byte each.
+        if (b->bits_packed()) platform::gdi::unpack_bits(b);
         t->mono = b->mono;
         t->clean = !b->mono;  // every writer of a bitmap's colour pixels drops the high byte
         t->colour = b->mono || b->packed() ? nullptr : b->colour.data();

@@ -13,9 +13,9 @@ uint32_t colour_at(const HBITMAP__* b, size_t at) {
     return b->packed() ? b->palette[b->index[at]] : b->colour[at];
 }
 
-bool white(const HBITMAP__* b, size_t at) {
-    if (b->mono) return b->bits[at] != 0;
-    uint32_t p = colour_at(b, at);
+bool white(const HBITMAP__* b, int x, int y) {
+    if (b->mono) return platform::gdi::mono_pixel(b, x, y);
+    uint32_t p = colour_at(b, size_t(y) * b->width + x);
     return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384;
 }
 
@@ -64,6 +64,14 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
         unsigned char* o = out + size_t(line - start) * stride;
         std::memset(o, 0, stride);
         if (row >= b->height) continue;
+        if (bpp == 1 && b->bits_packed()) {
+            // Held as 1-bit rows already: whole bytes, the bits past the width cleared.
+            const int n = width < b->width ? width : b->width;
+            std::memcpy(o, b->bit_rows.data() + size_t(row) * ((size_t(b->width) + 7) / 8),
+                        (size_t(n) + 7) / 8);
+            if (n % 8 != 0) o[n / 8] &= uint8_t(0xFF00 >> (n % 8));
+            continue;
+        }
         if (bpp == 1 && b->mono) {
             // A 1-bit bitmap to 1 bit: eight pixels to a byte.
             const uint8_t* in = b->bits.data() + size_t(row) * b->width;
@@ -80,9 +88,10 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
         for (int x = 0; x < width && x < b->width; ++x) {
             size_t at = size_t(row) * b->width + x;
             if (bpp == 1) {
-                if (white(b, at)) o[x / 8] |= uint8_t(0x80 >> (x % 8));
+                if (white(b, x, row)) o[x / 8] |= uint8_t(0x80 >> (x % 8));
             } else {
-                uint32_t p = b->mono ? (b->bits[at] ? 0xFFFFFFu : 0u) : colour_at(b, at);
+                uint32_t p =
+                    b->mono ? (platform::gdi::mono_pixel(b, x, row) ? 0xFFFFFFu : 0u) : colour_at(b, at);
                 unsigned char* q = o + size_t(x) * (bpp / 8);
                 q[0] = uint8_t(p);
                 q[1] = uint8_t(p >> 8);

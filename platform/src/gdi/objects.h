@@ -17,6 +17,11 @@ struct HBITMAP__ {
     bool mono = false;             // 1 bit per pixel
     std::vector<uint32_t> colour;  // width * height 0x00RRGGBB pixels, top row first
     std::vector<uint8_t> bits;     // mono: width * height values 0 (black) or 1 (white)
+    // A 1-bit picture from a file may hold its pixels eight to a byte instead
+    // (rows of (width + 7) / 8 bytes, top row first, leftmost pixel in the
+    // top bit, 1 white), bits then empty, until something draws from or into it.
+    std::vector<uint8_t> bit_rows;
+    bool bits_packed() const { return !bit_rows.empty(); }
     // A picture of at most 256 colours (a sheet from a file) may hold them as
     // indices into palette, colour then empty, until something draws into it.
     std::vector<uint8_t> index;
@@ -67,5 +72,14 @@ HBITMAP__* new_bitmap(int width, int height, bool mono);
 // memory); anything that draws into it or hands out its pixels unpacks it
 // first, so only a picture that is only read stays packed.
 void pack_bitmap(HBITMAP__* bitmap);
+// Back to one value a pixel: a colour bitmap's indices and a 1-bit bitmap's
+// bit rows (unpack_bits alone for a bitmap only read from).
 void unpack_bitmap(HBITMAP__* bitmap);
+void unpack_bits(HBITMAP__* bitmap);
+// Pixel x of row y of a 1-bit bitmap, packed or not: 1 white.
+inline bool mono_pixel(const HBITMAP__* b, int x, int y) {
+    if (b->bits_packed())
+        return (b->bit_rows[size_t(y) * ((size_t(b->width) + 7) / 8) + size_t(x) / 8] >> (7 - x % 8)) & 1;
+    return b->bits[size_t(y) * size_t(b->width) + size_t(x)] != 0;
+}
 }  // namespace platform::gdi

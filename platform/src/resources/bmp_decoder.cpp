@@ -1,5 +1,6 @@
 // DIB decoding: uncompressed 1, 4, 8, 24 and 32 bits per pixel, RLE8 and
-// RLE4. Damaged data is refused, never read past its end.
+// RLE4, to 32-bit pixels or (at most 8 bits a pixel) to the file's own
+// indices. Damaged data is refused, never read past its end.
 #include "resources/dib_decode.h"
 
 #include <windows.h>
@@ -51,41 +52,48 @@ bool read_header(const unsigned char* d, size_t size, Header* h) {
     return true;
 }
 
-// RLE8 (nibbles = false) or RLE4 (nibbles = true), bottom row first. Pixels
-// past a row's end are dropped; the data must end with the end-of-bitmap
-// mark or after the last row.
-bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles,
-                const std::vector<uint32_t>& table, DibImage* img) {
-    auto colour = [&](unsigned index) { return index < table.size() ? table[index] : 0u; };
+// RLE8 (nibbles = false) or RLE4 (nibbles = true), bottom row first, into
+// out (width * height values, top row first): colours (value maps an index
+// to its colour) or the indices themselves. Pixels past a row's end are
+// dropped; the data must end with the end-of-bitmap mark or after the last
+// row.
+template <typename Pixel, typename Value>
+bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles, int width, int height,
+                Pixel* out, Value value_of) {
+    // x stops at the row's end: every place past it drops what is written
+    // there alike, and runs without an end of line cannot make it overflow.
     int x = 0, y = 0;
-    while (y < img->height) {
-        if (at > size || size - at < 2) return false;
-        unsigned count = d[at], value = d[at + 1];
+    Pixel* line = out + size_t(height - 1) * width;  // row y
+    // at never passes size: each step checks what it takes.
+    while (y < height) {
+        if (size - at < 2) return false;
+        const unsigned count = d[at], value = d[at + 1];
         at += 2;
-        // Only the pixels inside the picture are written; the rest of a run
-        // is dropped.
-        const int in_row = y < img->height && x < img->width ? img->width - x : 0;
-        uint32_t* row =
-            in_row > 0 ? img->pixels.data() + size_t(img->height - 1 - y) * img->width + x : nullptr;
+        const int in_row = width - x;
+        Pixel* row = line + x;
         if (count > 0) {
             const int n = std::min(in_row, int(count));
-            const uint32_t even = colour(nibbles ? value >> 4 : value),
-                           odd = colour(nibbles ? value & 15 : value);
-            for (int i = 0; i < n; ++i) row[i] = i % 2 == 0 ? even : odd;
-            x += int(count);
+            const Pixel even = value_of(nibbles ? value >> 4 : value),
+                        odd = value_of(nibbles ? value & 15 : value);
+            if (even == odd)
+                std::fill_n(row, n, even);
+            else
+                for (int i = 0; i < n; ++i) row[i] = i % 2 == 0 ? even : odd;
+            x += n;
             continue;
         }
         switch (value) {
         case 0:  // end of line
             x = 0;
-            ++y;
+            if (++y < height) line -= width;
             break;
         case 1:  // end of bitmap
             return true;
         case 2: {  // delta
             if (size - at < 2) return false;
-            x += d[at];
+            x = std::min(width, x + d[at]);
             y += d[at + 1];
+            if (y < height) line = out + size_t(height - 1 - y) * width;
             at += 2;
             break;
         }
@@ -94,12 +102,12 @@ bool decode_rle(const unsigned char* d, size_t size, size_t at, bool nibbles,
             size_t padded = (bytes + 1) / 2 * 2;
             if (size - at < bytes) return false;
             const int n = std::min(in_row, int(value));
-            for (int i = 0; i < n; ++i) {
-                unsigned b = d[at + size_t(nibbles ? i / 2 : i)];
-                unsigned index = nibbles ? (i % 2 == 0 ? b >> 4 : b & 15) : b;
-                row[i] = colour(index);
-            }
-            x += int(value);
+            const unsigned char* in = d + at;
+            if (nibbles)
+                for (int i = 0; i < n; ++i) row[i] = value_of(i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 15);
+            else
+                for (int i = 0; i < n; ++i) row[i] = value_of(in[i]);
+            x += n;
             at += size - at < padded ? bytes : padded;
             break;
         }
@@ -148,9 +156,43 @@ void decode_row(const unsigned char* row, int bpp, int width, const std::vector<
     }
 }
 
+// The rows of an uncompressed picture of 1, 4 or 8 bits as they are stored:
+// whole rows of bytes for 1 and 8 bits, a byte split in two for 4. Indices
+// past the file's table name black entries of a table of 2^bpp.
+void decode_indices(const unsigned char* bits, size_t stride, bool top_down,
+                    const std::vector<uint32_t>& table, DibImage* img) {
+    const int width = img->width, height = img->height, bpp = img->bits_per_pixel;
+    img->palette.assign(size_t(1) << bpp, 0);
+    std::copy(table.begin(), table.end(), img->palette.begin());
+    const size_t row_bytes = bpp == 1 ? (size_t(width) + 7) / 8 : size_t(width);
+    std::vector<uint8_t>& out = bpp == 1 ? img->bits : img->index;
+    out.resize(row_bytes * size_t(height));
+    for (int r = 0; r < height; ++r) {
+        const unsigned char* row = bits + size_t(r) * stride;
+        uint8_t* o = out.data() + size_t(top_down ? r : height - 1 - r) * row_bytes;
+        switch (bpp) {
+        case 1:
+            std::copy_n(row, row_bytes, o);
+            if (width % 8 != 0) o[row_bytes - 1] &= uint8_t(0xFF00 >> (width % 8));
+            break;
+        case 4: {
+            const int pairs = width / 2;
+            for (int x = 0; x < pairs; ++x) {
+                o[2 * x] = row[x] >> 4;
+                o[2 * x + 1] = row[x] & 15;
+            }
+            if (width % 2 != 0) o[width - 1] = row[pairs] >> 4;
+            break;
+        }
+        case 8: std::copy_n(row, row_bytes, o); break;
+        }
+    }
+}
+
 }  // namespace
 
-bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool icon, DibImage* out) {
+bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool icon, DibImage* out,
+                DibForm form) {
     Header h;
     if (!read_header(d, size, &h)) return false;
     bool top_down = h.height < 0;
@@ -197,6 +239,24 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     img.width = h.width;
     img.height = height;
     img.bits_per_pixel = bpp;
+    if (form == DibForm::Indices && (rle8 || rle4)) {
+        // What no run covers is index 0, as the colour form starts as entry 0.
+        img.palette.assign(size_t(1) << bpp, 0);
+        std::copy(table.begin(), table.end(), img.palette.begin());
+        img.index.resize(size_t(h.width) * height);
+        if (!decode_rle(d, size, at, rle4, h.width, height, img.index.data(),
+                        [](unsigned index) { return uint8_t(index); }))
+            return false;
+        img.pixels_end = size;
+        *out = std::move(img);
+        return true;
+    }
+    if (form == DibForm::Indices && bpp <= 8) {
+        decode_indices(d + at, stride, top_down, table, &img);
+        img.pixels_end = at + stride * height;
+        *out = std::move(img);
+        return true;
+    }
     // Run-length pictures start as colour 0 (what no run covers); rows of
     // uncompressed ones are all written below.
     const uint32_t background = (rle8 || rle4) && !table.empty() ? table[0] : 0u;
@@ -205,7 +265,9 @@ bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool ic
     else
         img.pixels.assign(size_t(h.width) * height, background);
     if (rle8 || rle4) {
-        if (!decode_rle(d, size, at, rle4, table, &img)) return false;
+        const size_t entries_known = table.size();
+        auto colour = [&](unsigned index) { return index < entries_known ? table[index] : 0u; };
+        if (!decode_rle(d, size, at, rle4, h.width, height, img.pixels.data(), colour)) return false;
         img.pixels_end = size;
         *out = std::move(img);
         return true;

@@ -4,9 +4,13 @@
 #include "resources/dib_decode.h"
 #include "resources/rc_script.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 extern const EmbeddedFile zumpley_embedded_files[];
@@ -45,6 +49,31 @@ const std::string* include_text(const std::string& name) {
     return &(c.texts[name] = std::string(reinterpret_cast<const char*>(f->data), f->size));
 }
 
+// The program's own files are read once each, at start-up for the most
+// part, and their pages would then stay in its resident set though nothing
+// reads them again. They are never written, so the whole pages they span may
+// be handed back after each read: the kernel keeps them in its page cache,
+// and a later read maps them again from the program's file. Test files
+// (resources_use_files) are left alone.
+void release_embedded_pages() {
+    Catalog& c = catalog();
+    if (c.files != zumpley_embedded_files || c.count == 0) return;
+    // The whole pages between the first file's start and the last file's end.
+    static const std::array<uintptr_t, 2> span = [] {
+        const long page = sysconf(_SC_PAGESIZE);
+        if (page <= 0) return std::array<uintptr_t, 2>{0, 0};
+        uintptr_t first = UINTPTR_MAX, last = 0;
+        for (size_t i = 0; i < zumpley_embedded_file_count; ++i) {
+            const auto at = reinterpret_cast<uintptr_t>(zumpley_embedded_files[i].data);
+            first = std::min(first, at);
+            last = std::max(last, at + zumpley_embedded_files[i].size);
+        }
+        const uintptr_t low = uintptr_t(page) - 1;
+        return std::array<uintptr_t, 2>{(first + low) & ~low, last & ~low};
+    }();
+    if (span[1] > span[0]) madvise(reinterpret_cast<void*>(span[0]), span[1] - span[0], MADV_DONTNEED);
+}
+
 const ResourceScript& script() {
     Catalog& c = catalog();
     if (!c.read) {
@@ -53,6 +82,7 @@ const ResourceScript& script() {
         if (rc)
             c.script = read_resource_script(std::string(reinterpret_cast<const char*>(rc->data), rc->size),
                                             include_text);
+        release_embedded_pages();
     }
     return c.script;
 }
@@ -64,35 +94,61 @@ const FileResource* find_file_resource(FileResourceKind kind, LPCSTR name) {
     return nullptr;
 }
 
-// Takes the decoded pixels: a colour bitmap keeps them as they are, without
-// a zeroed block of its own to copy them into.
+bool decode_to_indices = true;
+
+// The nearer of black (0) and white (1).
+uint8_t nearer_white(uint32_t p) {
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+}
+
+// Takes the decoded pixels: a bitmap keeps them as they are, without a
+// zeroed block of its own to copy them into; a picture of indices stays
+// indices (a 1-bit one its bit rows) until something draws with it.
 HBITMAP bitmap_from(DibImage& img) {
     bool mono = img.bits_per_pixel == 1;
-    HBITMAP__* b = mono ? platform::gdi::new_bitmap(img.width, img.height, true)
-                        : platform::gdi::new_bitmap(0, 0, false);
+    HBITMAP__* b = platform::gdi::new_bitmap(0, 0, mono);
     if (b == nullptr) return nullptr;
-    if (mono) {
-        // Each pixel to the nearer of black and white, whatever the table's order.
-        // (A 1-bit picture has two colours: each is weighed once.)
+    b->width = img.width;
+    b->height = img.height;
+    if (mono && !img.bits.empty()) {
+        // Each of the two entries to the nearer of black and white, whatever
+        // the table's order: the rows as they are, inverted, or all one.
+        const uint8_t zero = nearer_white(img.palette[0]), one = nearer_white(img.palette[1]);
+        if (zero != 0 || one != 1) {
+            const size_t row_bytes = (size_t(img.width) + 7) / 8;
+            const uint8_t tail = img.width % 8 ? uint8_t(0xFF00 >> (img.width % 8)) : 0xFF;
+            for (size_t at = 0; at < img.bits.size(); at += row_bytes) {
+                uint8_t* row = img.bits.data() + at;
+                for (size_t i = 0; i < row_bytes; ++i)
+                    row[i] = zero == one ? uint8_t(zero ? 0xFF : 0) : uint8_t(~row[i]);
+                row[row_bytes - 1] &= tail;
+            }
+        }
+        b->bit_rows = std::move(img.bits);
+    } else if (mono) {
+        b->bits.resize(img.pixels.size());
         uint32_t last = img.pixels.empty() ? 0 : ~img.pixels[0];
         uint8_t bit = 0;
         for (size_t i = 0; i < img.pixels.size(); ++i) {
             const uint32_t p = img.pixels[i];
-            if (p != last) {
+            if (p != last) {  // a 1-bit picture has two colours: each is weighed once
                 last = p;
-                bit = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 384 ? 1 : 0;
+                bit = nearer_white(p);
             }
             b->bits[i] = bit;
         }
+    } else if (!img.index.empty()) {
+        b->index = std::move(img.index);
+        b->palette = std::move(img.palette);
     } else {
-        b->width = img.width;
-        b->height = img.height;
         b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
         if (img.bits_per_pixel <= 8) platform::gdi::pack_bitmap(b);
     }
     return b;
 }
+
+DibForm bitmap_form() { return decode_to_indices ? DibForm::Indices : DibForm::Colours; }
 
 HICON shared_icon(FileResourceKind kind, LPCSTR name) {
     const FileResource* f = find_file_resource(kind, name);
@@ -104,6 +160,7 @@ HICON shared_icon(FileResourceKind kind, LPCSTR name) {
     const EmbeddedFile* file = find_embedded_file(f->file.c_str());
     if (file == nullptr) return nullptr;
     HICON icon = decode_icon_file(file->data, file->size, kind == FileResourceKind::Cursor);
+    release_embedded_pages();
     if (icon == nullptr) return nullptr;
     c.loaded.emplace_back(icon);
     c.by_key[key] = icon;
@@ -173,9 +230,11 @@ const std::string& resource_script_error() { return script().error; }
 
 HBITMAP decode_packed_dib(const unsigned char* data, size_t size) {
     DibImage img;
-    if (data == nullptr || !decode_dib(data, size, 0, false, &img)) return nullptr;
+    if (data == nullptr || !decode_dib(data, size, 0, false, &img, bitmap_form())) return nullptr;
     return bitmap_from(img);
 }
+
+void resources_decode_indices(bool on) { decode_to_indices = on; }
 
 HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
     uint32_t magic, offset;
@@ -185,7 +244,8 @@ HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
     constexpr size_t file_header = 14;
     if (offset != 0 && (offset < file_header || offset > size)) return nullptr;
     DibImage img;
-    if (!decode_dib(data + file_header, size - file_header, offset ? offset - file_header : 0, false, &img))
+    if (!decode_dib(data + file_header, size - file_header, offset ? offset - file_header : 0, false, &img,
+                    bitmap_form()))
         return nullptr;
     return bitmap_from(img);
 }
@@ -194,7 +254,10 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR name) {
     if (name == nullptr) return nullptr;
     const FileResource* f = find_file_resource(FileResourceKind::Bitmap, name);
     const EmbeddedFile* file = f ? find_embedded_file(f->file.c_str()) : nullptr;
-    return file ? decode_bmp_file(file->data, file->size) : nullptr;
+    if (file == nullptr) return nullptr;
+    HBITMAP bitmap = decode_bmp_file(file->data, file->size);
+    release_embedded_pages();
+    return bitmap;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {

@@ -102,4 +102,8 @@ const std::string& resource_script_error();
 HBITMAP decode_bmp_file(const unsigned char* data, size_t size);
 // dib is a packed DIB: BITMAPINFOHEADER, colour table, pixels.
 HBITMAP decode_packed_dib(const unsigned char* data, size_t size);
+// For the tests that compare the two: pictures of at most 8 bits a pixel go
+// straight to their indices (true, the default), or to 32-bit pixels first
+// and are then packed as any bitmap is.
+void resources_decode_indices(bool on);
 HICON decode_icon_file(const unsigned char* data, size_t size, bool cursor);
