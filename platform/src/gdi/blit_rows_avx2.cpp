@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <immintrin.h>
+#include <type_traits>
 
 namespace rows_avx2 {
 #include "gdi/blit_rows_body.h"

@@ -91,15 +91,11 @@ template <> struct Apply<uint8_t> {
 template <class Out, class Read, class Op, bool Mirrored>
 void row_loop(Out* __restrict d, const typename Read::In* __restrict s, int n, const RowColours c,
               const uint32_t* __restrict palette) {
-    // Unrolled: a 60-pixel row, or a whole cell as one row, runs a few vector
-    // steps a loop turn instead of one.
     if constexpr (Mirrored) {
         s -= n - 1;  // the row's source runs from s[n - 1] down to s[0]
-#pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
             d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[n - 1 - i], c, palette));
     } else {
-#pragma GCC unroll 4
         for (int i = 0; i < n; ++i) d[i] = Apply<Out>::template to<Op>(d[i], Read::read(s[i], c, palette));
     }
 }
@@ -175,25 +171,46 @@ void row<uint32_t, BitAsColour, And, false>(void* dest, const void* source, int 
 #endif
 
 #ifdef __AVX2__
-// A plain copy eight pixels a step, the row ending on the eight that end it
-// (a copy may write a pixel twice): a 60-pixel row is eight steps, no tail.
-template <>
-void row<uint32_t, CleanColour, Copy, false>(void* dest, const void* source, int n, const RowColours&) {
-    uint32_t* __restrict d = static_cast<uint32_t*>(dest);
-    const uint32_t* __restrict s = static_cast<const uint32_t*>(source);
+// Colour over colour eight pixels a step, the row ending on the eight that
+// end it: copying, ANDing or ORing a pixel twice changes nothing, so a
+// 60-pixel row is eight steps and no tail. MaskSource: the source may have
+// high bytes (a window's pixels), dropped as the general path does.
+template <bool MaskSource, class Op>
+void colour_steps(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+    using Read = std::conditional_t<MaskSource, ColourAsColour, CleanColour>;
     if (n < 8) {
-        for (int i = 0; i < n; ++i) d[i] = s[i];
+        for (int i = 0; i < n; ++i) d[i] = Op::colour(d[i], Read::read(s[i], RowColours{}, nullptr));
         return;
     }
+    const __m256i colour_bits = _mm256_set1_epi32(int(rgb));
     auto eight = [&](int i) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if constexpr (MaskSource) v = _mm256_and_si256(v, colour_bits);
+        if constexpr (!std::is_same_v<Op, Copy>) {
+            const __m256i under =
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), colour_bits);
+            v = std::is_same_v<Op, And> ? _mm256_and_si256(under, v) : _mm256_or_si256(under, v);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
     };
     int i = 0;
 #pragma GCC unroll 4
     for (; i + 8 <= n; i += 8) eight(i);
     if (i < n) eight(n - 8);
 }
+
+#define ZUMPLEY_COLOUR_STEPS(READ, OP, MASK)                                                           \
+    template <>                                                                                        \
+    void row<uint32_t, READ, OP, false>(void* dest, const void* source, int n, const RowColours&) {    \
+        colour_steps<MASK, OP>(static_cast<uint32_t*>(dest), static_cast<const uint32_t*>(source), n); \
+    }
+ZUMPLEY_COLOUR_STEPS(CleanColour, Copy, false)
+ZUMPLEY_COLOUR_STEPS(CleanColour, And, false)
+ZUMPLEY_COLOUR_STEPS(CleanColour, Paint, false)
+ZUMPLEY_COLOUR_STEPS(ColourAsColour, Copy, true)
+ZUMPLEY_COLOUR_STEPS(ColourAsColour, And, true)
+ZUMPLEY_COLOUR_STEPS(ColourAsColour, Paint, true)
+#undef ZUMPLEY_COLOUR_STEPS
 
 // Colour to 1 bit from a clean source, 32 pixels a step: each compared with
 // the key, the 32 answers packed to bytes of 0 or 1.
