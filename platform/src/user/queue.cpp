@@ -7,6 +7,8 @@
 // have two messages pending, and a window needing paint never queues twice.
 #include "user/state.h"
 
+#include "kernel/resident_code.h"
+
 #include <algorithm>
 
 namespace platform::user {
@@ -157,6 +159,10 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
         if (window && window != reinterpret_cast<HWND>(-1) && !find(window)) return -1;
         std::uint64_t deadline = UINT64_MAX;
         if (in_range(WM_TIMER, first, last)) next_timer_deadline(window, &deadline);
+        // Settled in after a few seconds of running: what only the start-up
+        // ran need not stay resident.
+        static const std::uint64_t started = now();
+        if (now() - started >= 3000) platform::kernel::release_start_up_code();
         platform::backend::Event e;
         if (platform::backend::current().wait_event(deadline, &e)) handle_backend_event(e);
     }
