@@ -75,9 +75,10 @@ inline HRGN__* take_region() {
 Bands result_scratch;
 
 // The most bands and spans any region has held. A record that must grow
-// grows at once to half as much again as that, so that the few records a
+// grows at once to an eighth more than that, so that the few records a
 // window shape passes through each grow once or twice, not once per new
-// largest picture.
+// largest picture, while a cache of every picture's shape (many records
+// made once and kept) holds little more than its shapes.
 size_t most_bands = 0, most_spans = 0;
 
 void note_size(const Bands& b) {
@@ -88,8 +89,8 @@ void note_size(const Bands& b) {
 void assign_bands(Bands& to, const BandsView& from) {
     most_bands = std::max(most_bands, from.band_count);
     most_spans = std::max(most_spans, from.span_count);
-    if (to.bands.capacity() < from.band_count) to.bands.reserve(most_bands + most_bands / 2);
-    if (to.spans.capacity() < from.span_count) to.spans.reserve(most_spans + most_spans / 2);
+    if (to.bands.capacity() < from.band_count) to.bands.reserve(most_bands + most_bands / 8);
+    if (to.spans.capacity() < from.span_count) to.spans.reserve(most_spans + most_spans / 8);
     to.bands.assign(from.bands, from.bands + from.band_count);
     to.spans.assign(from.spans, from.spans + from.span_count);
 }
