@@ -201,13 +201,25 @@ void x11_flush_requests() {
     flushed_before = NextRequest(display);
 }
 
+namespace {
+// When the connection was last found with nothing more to read: a wait that
+// timed out, or Xlib's read of what had come (it reads until nothing is
+// left). The window layer looks again as soon as it has handled what came;
+// a look that soon after needs no call of the kernel, and anything arriving
+// meanwhile is read at the next wait, a moment later.
+int64_t found_empty_ns = -1;
+constexpr int64_t recent_ns = 1000000;
+}  // namespace
+
 bool x11_wait(int64_t deadline_ns) {
     Display* display = connection.display;
     for (;;) {
         if (connection.lost) return false;
         // Events already read need no wait.
         if (XEventsQueued(display, QueuedAlready) > 0) return true;
-        const int64_t left = deadline_ns < 0 ? 1 : deadline_ns - x11_now_ns();
+        const int64_t now = x11_now_ns();
+        const int64_t left = deadline_ns < 0 ? 1 : deadline_ns - now;
+        if (left <= 0 && found_empty_ns >= 0 && now - found_empty_ns < recent_ns) return false;
         // Before a real wait what we asked for goes out, once. A look (the
         // deadline already passed, as the window layer asks several times a
         // tick) only polls the socket: no write, and a read only when data is
@@ -234,11 +246,16 @@ bool x11_wait(int64_t deadline_ns) {
         if (r > 0) {
             // Reading here lets Xlib notice a closed connection (through the I/O
             // error handler) instead of polling a dead socket forever.
-            if (XEventsQueued(display, QueuedAfterReading) > 0) return true;
+            const bool read = XEventsQueued(display, QueuedAfterReading) > 0;
+            found_empty_ns = x11_now_ns();
+            if (read) return true;
             if (connection.lost) return false;
             continue;
         }
-        if (r == 0) return false;
+        if (r == 0) {
+            found_empty_ns = x11_now_ns();
+            return false;
+        }
     }
 }
 
