@@ -77,8 +77,14 @@ struct Axis {
 void clip_axis(const Axis& a, int low, int high, int* from, int* to) {
     int64_t first = a.direction > 0 ? low - a.offset : a.offset - high + 1;
     int64_t last = a.direction > 0 ? high - a.offset : a.offset - low + 1;
-    *from = int(std::max<int64_t>(*from, first));
-    *to = int(std::min<int64_t>(*to, last));
+    // Worked out wide: far outside the source, the bounds pass the int range.
+    const int64_t f = std::max<int64_t>(*from, first), t = std::min<int64_t>(*to, last);
+    if (f >= t) {
+        *to = *from;  // no pixel of the source: an empty range
+        return;
+    }
+    *from = int(f);  // both now inside the range given, so inside int
+    *to = int(t);
 }
 
 // The rows of a 1:1 transfer; false when it has no fast path.
