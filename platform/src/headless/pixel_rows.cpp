@@ -7,14 +7,20 @@
 #define ZUMPLEY_CLONES
 #endif
 
+// The rows never overlap (a surface's pixels, the caller's, the wallpaper):
+// GCC's loops need no run-time check for it. (Clang builds are the checking
+// builds, left as they come.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZUMPLEY_NO_OVERLAP _Pragma("GCC ivdep")
+#else
+#define ZUMPLEY_NO_OVERLAP
+#endif
+
 namespace platform::headless {
 
 namespace {
 constexpr std::uint32_t rgb = 0x00FFFFFFu;
 }  // namespace
-
-// The rows never overlap (a surface's pixels, the caller's, the wallpaper):
-// ivdep spares the loops a run-time check for it.
 
 ZUMPLEY_CLONES void copy_rows(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
                               std::ptrdiff_t from_stride, int n, int rows) {
@@ -22,7 +28,7 @@ ZUMPLEY_CLONES void copy_rows(std::uint32_t* to, std::ptrdiff_t to_stride, const
     for (int r = 0; r < rows; ++r) {
         std::uint32_t* d = to + r * to_stride;
         const std::uint32_t* s = from + r * from_stride;
-#pragma GCC ivdep
+        ZUMPLEY_NO_OVERLAP
 #pragma GCC unroll 4
         for (int i = 0; i < n; ++i) d[i] = s[i];
     }
@@ -34,7 +40,7 @@ ZUMPLEY_CLONES void copy_rows_clean(std::uint32_t* to, std::ptrdiff_t to_stride,
     for (int r = 0; r < rows; ++r) {
         std::uint32_t* d = to + r * to_stride;
         const std::uint32_t* s = from + r * from_stride;
-#pragma GCC ivdep
+        ZUMPLEY_NO_OVERLAP
 #pragma GCC unroll 4
         for (int i = 0; i < n; ++i) d[i] = s[i] & rgb;
     }
@@ -47,7 +53,7 @@ ZUMPLEY_CLONES void copy_rows_masked(std::uint32_t* to, std::ptrdiff_t to_stride
         std::uint32_t* d = to + r * to_stride;
         const std::uint32_t* s = from + r * from_stride;
         const std::uint8_t* m = mask + r * from_stride;
-#pragma GCC ivdep
+        ZUMPLEY_NO_OVERLAP
 #pragma GCC unroll 4
         for (int i = 0; i < n; ++i) d[i] = m[i] ? s[i] : d[i];
     }
