@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     const zentry::ParsedCommandLine parsed = zentry::parse_command_line(argc, argv);
     if (parsed.command != zentry::Command::Run) return zentry::run_command(parsed);
 
-    // Large blocks (a decoded sheet and its copy) are mapped and unmapped on
-    // their own: by default the first one freed raises this threshold, and the
-    // next temporary copies land in the heap and leave a hole there that stays
+    // Large blocks (a decoded sheet) are mapped and unmapped on their own: by
+    // default the first one freed raises this threshold, and later large
+    // temporary blocks land in the heap and leave a hole there that stays
     // resident for the life of the program.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const char* why = "";
