@@ -6,6 +6,7 @@
 #include "gdi/objects.h"
 #include "gdi/surface.h"
 #include "resources/resource_data.h"
+#include "resident_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -675,20 +676,6 @@ TEST(EmbeddedResources, SheetsStayInTheirFilesFormUntilSomethingDrawsWithThem) {
     DeleteObject(copy);
     DeleteObject(again);
     DeleteObject(sheet);
-}
-
-// Whether the page holding at is in this process's resident set.
-bool resident(const void* at) {
-    const long page = sysconf(_SC_PAGESIZE);
-    const int fd = open("/proc/self/pagemap", O_RDONLY);
-    uint64_t entry = 0;
-    const bool read =
-        fd >= 0 && pread(fd, &entry, sizeof entry,
-                         off_t(reinterpret_cast<uintptr_t>(at) / uintptr_t(page) * sizeof entry)) ==
-                       ssize_t(sizeof entry);
-    if (fd >= 0) close(fd);
-    EXPECT_TRUE(read) << "cannot read /proc/self/pagemap";
-    return (entry >> 63) != 0;
 }
 
 TEST(EmbeddedResources, AFilesPagesAreHandedBackOnceReadAndReadTheSameAfterwards) {
