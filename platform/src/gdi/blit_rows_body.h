@@ -107,8 +107,26 @@ void row(void* dest, const void* source, int n, const RowColours& colours) {
 }
 
 #ifdef __AVX2__
+// A row of n pixels eight at a time (eight(i) does pixels i to i + 7), the
+// last step the eight that end the row; a row under eight pixels goes one by
+// one (one(i)). Only for operations that give the same pixel done twice
+// (copy, AND, OR): a row then needs no tail of single pixels.
+template <class Eight, class One> inline void by_eights(int n, Eight eight, One one) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) one(i);
+        return;
+    }
+    int i = 0;
+#pragma GCC unroll 4
+    for (; i + 8 <= n; i += 8) eight(i);
+    if (i < n) eight(n - 8);
+}
+#endif
+
+#ifdef __AVX2__
 // A packed copy looks its indices up eight at a time (a gather), forwards or,
-// mirrored, with each eight bytes reversed first; the last few one by one.
+// mirrored, with each eight bytes reversed first; the row ends on the eight
+// that end it.
 template <bool Mirrored>
 void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n,
                  const uint32_t* __restrict palette) {
@@ -129,10 +147,10 @@ void packed_copy(uint32_t* __restrict d, const uint8_t* __restrict s, int n,
         for (int i = 0; i < n; ++i) d[i] = palette[Mirrored ? s[n - 1 - i] : s[i]];
         return;
     }
+    // As by_eights, but two steps a turn: a gather's loop is long enough.
     int i = 0;
 #pragma GCC unroll 2
     for (; i + 8 <= n; i += 8) eight(i);
-    // The last few as the eight ending the row: a copy may write a pixel twice.
     if (i < n) eight(n - 8);
 }
 
@@ -158,30 +176,23 @@ void row<uint32_t, BitAsColour, And, false>(void* dest, const void* source, int 
     const uint8_t* __restrict s = static_cast<const uint8_t*>(source);
     const __m256i fore = _mm256_set1_epi32(int(c.fore & rgb)), back = _mm256_set1_epi32(int(c.back & rgb));
     const __m256i zero = _mm256_setzero_si256();
-    int i = 0;
-#pragma GCC unroll 4
-    for (; i + 8 <= n; i += 8) {
+    auto eight = [&](int i) {
         const __m256i bits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)));
         const __m256i colour = _mm256_blendv_epi8(fore, back, _mm256_cmpgt_epi32(bits, zero));
         const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(colour, under));
-    }
-    for (; i < n; ++i) d[i] = And::colour(d[i], BitAsColour::read(s[i], c, nullptr));
+    };
+    by_eights(n, eight, [&](int i) { d[i] = And::colour(d[i], BitAsColour::read(s[i], c, nullptr)); });
 }
 #endif
 
 #ifdef __AVX2__
-// Colour over colour eight pixels a step, the row ending on the eight that
-// end it: copying, ANDing or ORing a pixel twice changes nothing, so a
-// 60-pixel row is eight steps and no tail. MaskSource: the source may have
+// Colour over colour eight pixels a step (a 60-pixel row is eight steps and
+// no tail). MaskSource: the source may have
 // high bytes (a window's pixels), dropped as the general path does.
 template <bool MaskSource, class Op>
 void colour_steps(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
     using Read = std::conditional_t<MaskSource, ColourAsColour, CleanColour>;
-    if (n < 8) {
-        for (int i = 0; i < n; ++i) d[i] = Op::colour(d[i], Read::read(s[i], RowColours{}, nullptr));
-        return;
-    }
     const __m256i colour_bits = _mm256_set1_epi32(int(rgb));
     auto eight = [&](int i) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -193,10 +204,7 @@ void colour_steps(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
     };
-    int i = 0;
-#pragma GCC unroll 4
-    for (; i + 8 <= n; i += 8) eight(i);
-    if (i < n) eight(n - 8);
+    by_eights(n, eight, [&](int i) { d[i] = Op::colour(d[i], Read::read(s[i], RowColours{}, nullptr)); });
 }
 
 #define ZUMPLEY_COLOUR_STEPS(READ, OP, MASK)                                                           \

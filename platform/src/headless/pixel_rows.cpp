@@ -19,31 +19,33 @@
 namespace platform::headless {
 
 namespace {
-constexpr std::uint32_t rgb = 0x00FFFFFFu;
+
+// The two copies' one loop; built into each of their clones, and so for
+// each processor.
+template <bool Clean>
+[[gnu::always_inline]] inline void copy_each(std::uint32_t* to, std::ptrdiff_t to_stride,
+                                             const std::uint32_t* from, std::ptrdiff_t from_stride, int n,
+                                             int rows) {
+    if (n == to_stride && n == from_stride) n *= rows, rows = 1;  // rows end to end: one long row
+    for (int r = 0; r < rows; ++r) {
+        std::uint32_t* d = to + r * to_stride;
+        const std::uint32_t* s = from + r * from_stride;
+        ZUMPLEY_NO_OVERLAP
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i) d[i] = Clean ? s[i] & 0x00FFFFFFu : s[i];
+    }
+}
+
 }  // namespace
 
 ZUMPLEY_CLONES void copy_rows(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
                               std::ptrdiff_t from_stride, int n, int rows) {
-    if (n == to_stride && n == from_stride) n *= rows, rows = 1;  // rows end to end: one long row
-    for (int r = 0; r < rows; ++r) {
-        std::uint32_t* d = to + r * to_stride;
-        const std::uint32_t* s = from + r * from_stride;
-        ZUMPLEY_NO_OVERLAP
-#pragma GCC unroll 4
-        for (int i = 0; i < n; ++i) d[i] = s[i];
-    }
+    copy_each<false>(to, to_stride, from, from_stride, n, rows);
 }
 
 ZUMPLEY_CLONES void copy_rows_clean(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
                                     std::ptrdiff_t from_stride, int n, int rows) {
-    if (n == to_stride && n == from_stride) n *= rows, rows = 1;  // rows end to end: one long row
-    for (int r = 0; r < rows; ++r) {
-        std::uint32_t* d = to + r * to_stride;
-        const std::uint32_t* s = from + r * from_stride;
-        ZUMPLEY_NO_OVERLAP
-#pragma GCC unroll 4
-        for (int i = 0; i < n; ++i) d[i] = s[i] & rgb;
-    }
+    copy_each<true>(to, to_stride, from, from_stride, n, rows);
 }
 
 ZUMPLEY_CLONES void copy_rows_masked(std::uint32_t* to, std::ptrdiff_t to_stride, const std::uint32_t* from,
