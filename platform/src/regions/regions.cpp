@@ -89,8 +89,13 @@ void note_size(const Bands& b) {
 void assign_bands(Bands& to, const BandsView& from) {
     most_bands = std::max(most_bands, from.band_count);
     most_spans = std::max(most_spans, from.span_count);
-    if (to.bands.capacity() < from.band_count) to.bands.reserve(most_bands + most_bands / 8);
-    if (to.spans.capacity() < from.span_count) to.spans.reserve(most_spans + most_spans / 8);
+    // A record that never held bands takes just what it needs: a cache of
+    // every picture's shape is such records, made once and kept.
+    const bool first = to.bands.capacity() == 0;
+    if (to.bands.capacity() < from.band_count)
+        to.bands.reserve(first ? from.band_count : most_bands + most_bands / 8);
+    if (to.spans.capacity() < from.span_count)
+        to.spans.reserve(first ? from.span_count : most_spans + most_spans / 8);
     to.bands.assign(from.bands, from.bands + from.band_count);
     to.spans.assign(from.spans, from.spans + from.span_count);
 }
