@@ -6,6 +6,7 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 
+#include <bit>
 #include <cstring>
 
 SpriteGraphics graphics = {};
@@ -193,11 +194,11 @@ uint64_t mask_row_bits(int x, int count, int y) {
     const int last = (x + count - 1) / 8;
     const int shift = x % 8;
     uint64_t word = 0;
-    if (first + 9 <= g.mask_stride) {
-        // Nine bytes lie inside the row: read as one word and the next byte.
-        uint8_t bytes[8];
-        std::memcpy(bytes, line + first, 8);
-        for (uint8_t b : bytes) word = (word << 8) | b;
+    if (first + 8 + (shift != 0 ? 1 : 0) <= g.mask_stride) {
+        // The bytes needed lie inside the row: read as one word and, when
+        // the pixels start inside a byte, the next byte.
+        std::memcpy(&word, line + first, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         if (shift != 0) word = (word << shift) | (static_cast<uint64_t>(line[first + 8]) >> (8 - shift));
     } else {
         int taken = 0;
