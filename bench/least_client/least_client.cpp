@@ -2,8 +2,9 @@
 // and at every 150 ms tick a new shape (the next cell of the mask sheet, as
 // YX-banded rectangles), a move of 3 pixels and a new 24 KB picture, sent in
 // one flush. Nothing else is computed, so its CPU and the X server's while it
-// runs are what the requests themselves cost on this machine.
-//   least_client MASK_SHEET.bmp
+// runs are what the requests themselves cost on this machine. Naming some of
+// the three requests sends only those.
+//   least_client MASK_SHEET.bmp [shape] [move] [picture]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include <poll.h>
@@ -115,8 +117,18 @@ void drain(Display* display) {
 
 int main(int argc, char** argv) {
     Sheet sheet;
-    if (argc != 2 || !read_sheet(argv[1], sheet)) {
-        std::fprintf(stderr, "usage: least_client MASK_SHEET.bmp (an uncompressed 1-bit BMP)\n");
+    bool shape_each = argc == 2, move_each = argc == 2, picture_each = argc == 2, understood = argc >= 2;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        shape_each |= word == "shape";
+        move_each |= word == "move";
+        picture_each |= word == "picture";
+        understood &= word == "shape" || word == "move" || word == "picture";
+    }
+    if (!understood || !read_sheet(argv[1], sheet)) {
+        std::fprintf(stderr,
+                     "usage: least_client MASK_SHEET.bmp [shape] [move] [picture]\n"
+                     "  MASK_SHEET.bmp: an uncompressed 1-bit BMP\n");
         return 2;
     }
     const int cells = (sheet.width / cell_width) * (sheet.height / cell_height);
@@ -174,14 +186,20 @@ int main(int argc, char** argv) {
             if (ppoll(&p, 1, &wait, nullptr) > 0) drain(display);
         }
         frame = (frame + 1) % shapes.size();
-        const std::vector<XRectangle>& shape = shapes[frame];
-        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, const_cast<XRectangle*>(shape.data()),
-                                int(shape.size()), ShapeSet, YXBanded);
-        if (x + step < 0 || x + step > right) step = -step;
-        x += step;
-        XMoveWindow(display, window, x, y);
-        std::fill(pixels.begin(), pixels.end(), 0x00203040u + static_cast<uint32_t>(frame));
-        XPutImage(display, window, gc, image, 0, 0, 0, 0, cell_width, cell_height);
+        if (shape_each) {
+            std::vector<XRectangle>& shape = shapes[frame];
+            XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, shape.data(), int(shape.size()),
+                                    ShapeSet, YXBanded);
+        }
+        if (move_each) {
+            if (x + step < 0 || x + step > right) step = -step;
+            x += step;
+            XMoveWindow(display, window, x, y);
+        }
+        if (picture_each) {
+            std::fill(pixels.begin(), pixels.end(), 0x00203040u + static_cast<uint32_t>(frame));
+            XPutImage(display, window, gc, image, 0, 0, 0, 0, cell_width, cell_height);
+        }
         XFlush(display);
         drain(display);
     }
