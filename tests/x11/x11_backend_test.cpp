@@ -459,6 +459,53 @@ TEST_F(X11Backend, ANewShapePresentedWholeAsksForNothingMore) {
     EXPECT_EQ(shot.at(150, 170), kRed) << "the part the new shape uncovered shows the picture";
 }
 
+// The same exposure the server is no longer asked for: what the new shape
+// uncovered and no present has sent since is asked for, once.
+TEST_F(X11Backend, ANewShapeNotPresentedWholeAsksForThePicture) {
+    struct Case {
+        const char* what;
+        Rect presented;  // empty: no present after the new shape
+        bool asks;
+    };
+    const Case cases[] = {
+        {"no present after the shape", {0, 0, 0, 0}, true},
+        {"the top half presented", {0, 0, 60, 50}, true},
+        {"the whole presented", {0, 0, 60, 100}, false},
+    };
+    std::vector<uint32_t> frame(60 * 100, kRed);
+    for (const Case& c : cases) {
+        SurfaceId id = backend->create_surface(kSprite);
+        const Rect left_half[] = {{0, 0, 30, 100}};
+        backend->set_shape(id, left_half, 1);
+        backend->set_visible(id, true);
+        backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+        sync();
+        Event e;
+        while (backend->wait_event(backend->now_ms() + 200, &e)) {}  // the first showing's
+
+        const Rect whole[] = {{0, 0, 60, 100}};
+        backend->set_shape(id, whole, 1);
+        if (c.presented.right > c.presented.left)
+            backend->present(id, {frame.data(), 60, 100, 60}, c.presented);
+        sync();
+        const Event exposed = next_event(EventKind::Exposed, 500ms);
+        EXPECT_EQ(exposed.kind == EventKind::Exposed, c.asks) << c.what;
+        if (c.asks) {
+            EXPECT_EQ(exposed.surface, id) << c.what;
+            EXPECT_NE(next_event(EventKind::Exposed, 300ms).kind, EventKind::Exposed)
+                << c.what << ": asked once";
+            // The present it asks for sends the lost part even with the same pixels.
+            backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+            sync();
+            x11test::Screenshot shot;
+            ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+            EXPECT_EQ(shot.at(150, 190), kRed) << c.what;
+        }
+        backend->destroy_surface(id);
+        sync();
+    }
+}
+
 TEST_F(X11Backend, PresentedPixelsShowOnTheScreenThroughTheShape) {
     SurfaceId id = backend->create_surface(kSprite);
     std::vector<uint32_t> frame(60 * 100);

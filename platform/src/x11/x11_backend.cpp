@@ -205,6 +205,13 @@ bool wait_event(uint64_t deadline_ms, platform::backend::Event* out) {
             : static_cast<int64_t>(deadline_ms) * 1000000;
     for (;;) {
         if (c.lost) return report_loss(out);
+        if (const platform::backend::SurfaceId id = x11_take_shape_exposure()) {
+            *out = platform::backend::Event{};
+            out->time_ms = now_ms();
+            out->kind = platform::backend::EventKind::Exposed;
+            out->surface = id;
+            return true;
+        }
         // Take the events already read; the connection is read only in the
         // wait, and only when it has data.
         while (XEventsQueued(c.display, QueuedAlready) > 0 && !c.lost) {

@@ -406,6 +406,7 @@ platform::backend::SurfaceId x11_create_surface(const platform::backend::Surface
     // override-redirect one has nothing to report, and would otherwise send
     // an event back on every move.
     if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
+    s.event_mask = attrs.event_mask;
     if (s.override_redirect) {
         // Menus come and go over other windows; let the server keep what they cover.
         attrs.save_under = True;
@@ -520,6 +521,11 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
         s->shape.assign(rects, rects + count);
     }
     if (!c.has_shape) return;
+    // Exposures stay unasked for during the shape request alone. One that
+    // another client causes meanwhile is inside the whole window, which
+    // counts as exposed by the shape.
+    const bool quiet = s->visible;
+    if (quiet) XSelectInput(c.display, s->window, s->event_mask & ~ExposureMask);
     s->shape_serial = NextRequest(c.display);
     s->shape_uncovered = true;
     s->covered_after_shape = platform::backend::Rect{};
@@ -554,6 +560,23 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
         XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(),
                                 static_cast<int>(xr.size()), ShapeSet, banded ? YXBanded : Unsorted);
     }
+    if (quiet) {
+        XSelectInput(c.display, s->window, s->event_mask);
+        s->shape_exposure_pending = true;
+    }
+}
+
+platform::backend::SurfaceId x11_take_shape_exposure() {
+    for (X11Surface* s : stack) {
+        if (!s->shape_exposure_pending) continue;
+        s->shape_exposure_pending = false;
+        if (!s->visible) continue;
+        // What the present after the shape sent whole is not stale.
+        x11_note_exposed(s->window, s->shape_serial, 0, 0, x11_to_x(s->rect.right - s->rect.left),
+                         x11_to_x(s->rect.bottom - s->rect.top));
+        if (s->stale.right > s->stale.left && s->stale.bottom > s->stale.top) return s->id;
+    }
+    return 0;
 }
 
 void x11_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels,

@@ -45,6 +45,11 @@ struct X11Surface {
     unsigned long shape_serial = 0;
     bool shape_uncovered = false;
     platform::backend::Rect covered_after_shape{};
+    // The server is not asked for the exposure a new shape of a shown
+    // window causes (it would come back at every picture): the whole window
+    // counts as exposed by it instead, once the present after it is known.
+    long event_mask = 0;
+    bool shape_exposure_pending = false;
 };
 
 // Every surface, bottom to top as we last stacked them.
@@ -71,6 +76,10 @@ void x11_note_exposed(Window window, unsigned long serial, int x, int y, int wid
 // Every surface dropped, also after the connection is lost (then without a
 // request to the server): nothing of ours is left behind.
 void x11_release_surfaces();
+
+// The surface whose new shape lost pixels that no present has sent since,
+// as exposed (its stale part set); 0 when none. Each new shape counts once.
+platform::backend::SurfaceId x11_take_shape_exposure();
 
 // True when the screen point lies inside the surface's rectangle and shape.
 bool x11_surface_contains(const X11Surface& surface, int x, int y);
