@@ -508,6 +508,9 @@ bool region_rects(HRGN region, std::vector<RECT>& out) {
     if (r == nullptr) return false;
     settle(r);
     const Bands& b = r->bands;
+    // Room for half as much again: the next, slightly larger shape of a walk
+    // fits without growing.
+    if (out.capacity() < b.spans.size()) out.reserve(b.spans.size() + b.spans.size() / 2);
     out.resize(b.spans.size());
     RECT* to = out.data();
     for (const Band& band : b.bands) {

@@ -518,6 +518,9 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
         s->shape.clear();
     } else {
         s->has_shape = true;
+        // Room for half as much again, as the window layer keeps it.
+        const size_t n = static_cast<size_t>(count);
+        if (s->shape.capacity() < n) s->shape.reserve(n + n / 2);
         s->shape.assign(rects, rects + count);
     }
     if (!c.has_shape) return;
