@@ -731,6 +731,70 @@ TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
 
 // A 16-bit screen: the surfaces' 32-bit pixels are converted on the way
 // out and on the way back.
+// Presents go through shared memory where the server offers it, and through
+// the connection where it does not: the screen shows the same either way,
+// for whole presents, dirty parts, unchanged pixels and a window made
+// larger; screen reads agree.
+TEST(X11BackendSharedMemory, PresentsShowTheSameWithAndWithoutIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"a server offering MIT-SHM", {}, true},
+        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x11test::XvfbServer server;
+        ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 24, c.options));
+        const char* why = "";
+        const platform::backend::Backend* backend =
+            platform::x11::open_x11_backend(server.name.c_str(), &why);
+        ASSERT_NE(backend, nullptr) << why;
+        SurfaceId id = backend->create_surface(kSprite);
+        std::vector<uint32_t> frame(60 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = y < 50 ? kRed : kBlue;
+        backend->set_visible(id, true);
+        backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+        sync_backend();
+        EXPECT_EQ(platform::x11::x11_surface(id)->shared.image != nullptr, c.shared);
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        EXPECT_EQ(shot.at(100, 120), kRed);
+        EXPECT_EQ(shot.at(159, 219), kBlue);
+
+        // A dirty part only; then the same pixels again, which change nothing.
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) frame[static_cast<size_t>(y * 60 + x)] = kGreen;
+        backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 10, 10});
+        backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+        sync_backend();
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        EXPECT_EQ(shot.at(105, 125), kGreen);
+        EXPECT_EQ(shot.at(115, 135), kRed);
+        EXPECT_EQ(shot.at(130, 200), kBlue);
+        std::vector<uint32_t> out(60 * 100, 0x123456);
+        ASSERT_TRUE(backend->read_screen(100, 120, 60, 100, out.data(), 60));
+        EXPECT_EQ(out[0], kGreen);
+        EXPECT_EQ(out[60 * 20 + 20], kRed);
+        EXPECT_EQ(out[60 * 99 + 59], kBlue);
+
+        // Larger: the new size is presented whole.
+        backend->set_rect(id, {100, 120, 180, 240});
+        std::vector<uint32_t> large(80 * 120, kBlue);
+        backend->present(id, {large.data(), 80, 120, 80}, {0, 0, 80, 120});
+        sync_backend();
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        EXPECT_EQ(shot.at(105, 125), kBlue);
+        EXPECT_EQ(shot.at(179, 239), kBlue);
+        platform::x11::close_x11_backend();
+        x11test::stop_xvfb(server);
+    }
+}
+
 TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
     x11test::XvfbServer server;
     ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 16));

@@ -55,7 +55,7 @@ void drain(int fd, std::string& into) {
 
 }  // namespace
 
-bool start_xvfb(XvfbServer& server, int width, int height, int depth) {
+bool start_xvfb(XvfbServer& server, int width, int height, int depth, const std::vector<std::string>& extra) {
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // The server picks a free display number itself and writes it once it
@@ -74,8 +74,11 @@ bool start_xvfb(XvfbServer& server, int width, int height, int depth) {
         dup2(null_fd, 1);
         dup2(null_fd, 2);
         const std::string fd_text = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", fd_text, "-screen", "0",
+                                         screen, "-nolisten",  "tcp",   "-noreset"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        auto args = c_args(argv);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);

@@ -18,9 +18,11 @@ struct XvfbServer {
     std::string name;  // ":N"
 };
 
-// Starts Xvfb (screen 0 at the given size and depth) on a display number it
-// finds free and waits until it accepts connections. False when it could not start.
-bool start_xvfb(XvfbServer& server, int width = 1024, int height = 768, int depth = 24);
+// Starts Xvfb (screen 0 at the given size and depth, and any extra options)
+// on a display number it finds free and waits until it accepts connections.
+// False when it could not start.
+bool start_xvfb(XvfbServer& server, int width = 1024, int height = 768, int depth = 24,
+                const std::vector<std::string>& extra = {});
 // Kills the server and waits for it. Safe to call twice.
 void stop_xvfb(XvfbServer& server);
 

@@ -10,6 +10,7 @@
 #include "x11/x11_palette.h"
 #include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
+#include "x11/x11_shared_image.h"
 #include "x11/x11_surfaces.h"
 
 #include <X11/XKBlib.h>
@@ -288,6 +289,7 @@ void close_x11_backend() {
     // freed without a word to the server.
     x11_release_surfaces();
     x11_capture_release();
+    shared_image_forget_server();
     x11_cursor_release();
     x11_palette_reset();
     x11_scaled_watch_text(false);

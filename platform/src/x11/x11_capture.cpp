@@ -5,11 +5,9 @@
 
 #include "x11/x11_display.h"
 #include "x11/x11_screen_map.h"
+#include "x11/x11_shared_image.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,94 +16,15 @@
 namespace platform::x11 {
 namespace {
 
-struct ShmReader {
-    bool tried = false;
-    bool usable = false;
-    XImage* image = nullptr;
-    XShmSegmentInfo segment{};
-    int width = 0, height = 0;
-};
-
-ShmReader reader;
-bool attach_failed = false;
-
-int on_attach_error(Display*, XErrorEvent*) {
-    attach_failed = true;
-    return 0;
-}
-
-void drop_shm() {
-    X11Connection& c = x11();
-    if (reader.image) {
-        if (!c.lost) XShmDetach(c.display, &reader.segment);
-        reader.image->data = nullptr;
-        XDestroyImage(reader.image);
-        reader.image = nullptr;
-    }
-    if (reader.segment.shmaddr) shmdt(reader.segment.shmaddr);
-    reader.segment = XShmSegmentInfo{};
-    reader.width = reader.height = 0;
-}
+// The shared image of the reads, as large as the largest read so far.
+SharedImage reader;
 
 // Makes the shared image at least width x height; false when shared memory
 // cannot serve (another host, no extension, a refused attach).
 bool ensure_shm(int width, int height) {
-    X11Connection& c = x11();
-    if (!c.direct_pixels) return false;
-    if (reader.tried && !reader.usable) return false;
-    if (!reader.tried) {
-        reader.tried = true;
-        reader.usable = XShmQueryExtension(c.display);
-        if (!reader.usable) return false;
-    }
+    if (!x11().direct_pixels) return false;
     if (reader.image && width <= reader.width && height <= reader.height) return true;
-    drop_shm();
-    width = std::max(width, reader.width);
-    height = std::max(height, reader.height);
-    reader.image =
-        XShmCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, nullptr,
-                        &reader.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!reader.image) {
-        reader.usable = false;
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(reader.image->bytes_per_line) * static_cast<size_t>(height);
-    reader.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (reader.segment.shmid < 0) {
-        drop_shm();
-        reader.usable = false;
-        return false;
-    }
-    reader.segment.shmaddr = static_cast<char*>(shmat(reader.segment.shmid, nullptr, 0));
-    shmctl(reader.segment.shmid, IPC_RMID, nullptr);  // freed by the system once both sides detach
-    if (reader.segment.shmaddr == reinterpret_cast<char*>(-1)) {
-        reader.segment.shmaddr = nullptr;
-        drop_shm();
-        reader.usable = false;
-        return false;
-    }
-    reader.image->data = reader.segment.shmaddr;
-    reader.segment.readOnly = False;
-    // A server in another IPC namespace refuses the attach with an error
-    // event; catch it here rather than in the general handler.
-    attach_failed = false;
-    XSync(c.display, False);
-    auto previous = XSetErrorHandler(on_attach_error);
-    XShmAttach(c.display, &reader.segment);
-    XSync(c.display, False);
-    XSetErrorHandler(previous);
-    if (attach_failed) {
-        reader.image->data = nullptr;
-        XDestroyImage(reader.image);
-        reader.image = nullptr;
-        shmdt(reader.segment.shmaddr);
-        reader.segment = XShmSegmentInfo{};
-        reader.usable = false;
-        return false;
-    }
-    reader.width = width;
-    reader.height = height;
-    return true;
+    return shared_image_make(reader, std::max(width, reader.width), std::max(height, reader.height));
 }
 
 // A TrueColor pixel of any depth as 0x00RRGGBB, through the visual's masks.
@@ -216,6 +135,6 @@ void x11_read_program_screen(int x, int y, int width, int height, uint32_t* out,
     }
 }
 
-void x11_capture_release() { drop_shm(); }
+void x11_capture_release() { shared_image_drop(reader); }
 
 }  // namespace platform::x11

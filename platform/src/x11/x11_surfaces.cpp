@@ -286,7 +286,18 @@ unsigned long visual_pixel(uint32_t rgb) {
 bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top,
                   int& bottom) {
     if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
-        s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
+        // Shared only where the pixels go to the server as they are.
+        if (x11().direct_pixels && x11_screen_map().scale == 1 &&
+            shared_image_make(s.shared, pixels.width, pixels.height)) {
+            s.shown = std::vector<uint32_t>();
+            s.shown_pixels = reinterpret_cast<uint32_t*>(s.shared.image->data);
+            s.shown_stride = static_cast<size_t>(s.shared.image->bytes_per_line) / sizeof(uint32_t);
+        } else {
+            shared_image_drop(s.shared);
+            s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
+            s.shown_pixels = s.shown.data();
+            s.shown_stride = static_cast<size_t>(pixels.width);
+        }
         s.shown_width = pixels.width;
         s.shown_height = pixels.height;
         s.shown_valid = false;
@@ -298,7 +309,7 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row =
             pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
-        uint32_t* kept = s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + left;
+        uint32_t* kept = s.shown_pixels + static_cast<size_t>(y) * s.shown_stride + left;
         const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
         if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
         std::memcpy(kept, row, count * sizeof(uint32_t));
@@ -328,7 +339,7 @@ void keep_as_shown(X11Surface& s, const platform::backend::PixelView& pixels,
                    const platform::backend::Rect& part) {
     if (s.shown_width != pixels.width || s.shown_height != pixels.height) return;
     for (int y = part.top; y < part.bottom; ++y)
-        std::memcpy(s.shown.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + part.left,
+        std::memcpy(s.shown_pixels + static_cast<size_t>(y) * s.shown_stride + part.left,
                     pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + part.left,
                     static_cast<size_t>(part.right - part.left) * sizeof(uint32_t));
 }
@@ -438,6 +449,7 @@ void x11_destroy_surface(platform::backend::SurfaceId id) {
         if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
         XDestroyImage(s->image);
     }
+    shared_image_drop(s->shared);
     x11_scaled_forget(s->id);
     stack.erase(std::find(stack.begin(), stack.end(), s));
     owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
@@ -591,6 +603,14 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
     if (right <= left || bottom <= top) return;
     if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
+    const unsigned width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
+    if (s->shared.image) {
+        // The part's rows are in the shared image now. Should the server
+        // still be reading it for the last present (150 ms ago at a tick), it
+        // may take some of these rows then; this present sends them again.
+        XShmPutImage(c.display, s->window, c.gc, s->shared.image, left, top, left, top, width, height, False);
+        return;
+    }
     // At a scale the window shows the enlarged picture, made for the part sent.
     platform::backend::Rect part{left, top, right, bottom};
     const int k = x11_screen_map().scale;

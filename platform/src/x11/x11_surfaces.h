@@ -7,6 +7,7 @@
 #pragma once
 
 #include "backend.h"
+#include "x11/x11_shared_image.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,7 +36,12 @@ struct X11Surface {
     Window frame = 0;
     // The pixels the server shows in the window, as last presented; a present
     // of the same pixels sends nothing. Made again only when the size changes.
+    // Where the server can read our memory they are a shared image, and a
+    // present sends only which part to take from it; else a copy of our own.
     std::vector<uint32_t> shown;
+    SharedImage shared;
+    uint32_t* shown_pixels = nullptr;  // row 0 of shown or of shared
+    size_t shown_stride = 0;           // in pixels
     int shown_width = 0, shown_height = 0;
     bool shown_valid = false;         // false until presented whole, and after a map
     platform::backend::Rect stale{};  // exposed since: sent again whatever the pixels
