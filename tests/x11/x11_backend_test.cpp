@@ -435,33 +435,11 @@ TEST_F(X11Backend, UncoveredSurfaceAsksForItsPixelsAgain) {
     EXPECT_EQ(exposed.surface, id);
 }
 
-// A walking character changes its shape and presents the whole picture at
-// every tick: what the new shape uncovers was sent already, so the server's
-// exposure of it asks the window layer for nothing.
-TEST_F(X11Backend, ANewShapePresentedWholeAsksForNothingMore) {
-    std::vector<uint32_t> frame(60 * 100, kRed);
-    SurfaceId id = backend->create_surface(kSprite);
-    const Rect left_half[] = {{0, 0, 30, 100}};
-    backend->set_shape(id, left_half, 1);
-    backend->set_visible(id, true);
-    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
-    sync();
-    Event e;
-    while (backend->wait_event(backend->now_ms() + 200, &e)) {}  // the first showing's
-
-    const Rect whole[] = {{0, 0, 60, 100}};
-    backend->set_shape(id, whole, 1);
-    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
-    sync();
-    EXPECT_NE(next_event(EventKind::Exposed, 500ms).kind, EventKind::Exposed);
-    x11test::Screenshot shot;
-    ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-    EXPECT_EQ(shot.at(150, 170), kRed) << "the part the new shape uncovered shows the picture";
-}
-
-// The same exposure the server is no longer asked for: what the new shape
-// uncovered and no present has sent since is asked for, once.
-TEST_F(X11Backend, ANewShapeNotPresentedWholeAsksForThePicture) {
+// A new shape shows parts the server never kept. A walking character
+// presents the whole picture after each new shape: nothing more is asked of
+// the window layer then. What the new shape uncovered and no present has
+// sent since is asked for, once.
+TEST_F(X11Backend, ANewShapeAsksForWhatNoPresentSentSince) {
     struct Case {
         const char* what;
         Rect presented;  // empty: no present after the new shape
@@ -497,10 +475,12 @@ TEST_F(X11Backend, ANewShapeNotPresentedWholeAsksForThePicture) {
             // The present it asks for sends the lost part even with the same pixels.
             backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
             sync();
-            x11test::Screenshot shot;
-            ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
-            EXPECT_EQ(shot.at(150, 190), kRed) << c.what;
         }
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        EXPECT_EQ(shot.at(150, 170), kRed)
+            << c.what << ": the part the new shape uncovered shows the picture";
+        EXPECT_EQ(shot.at(150, 190), kRed) << c.what;
         backend->destroy_surface(id);
         sync();
     }
