@@ -1,12 +1,14 @@
 // The least an X client can do for a character like ours: a 60 x 100 window,
 // and at every 150 ms tick a new shape (the next cell of the mask sheet, as
-// YX-banded rectangles), a move of 3 pixels and a new 24 KB picture, sent in
-// one flush. Nothing else is computed, so its CPU and the X server's while it
-// runs are what the requests themselves cost on this machine. Naming some of
-// the three requests sends only those.
+// YX-banded rectangles), a move of 3 pixels and a new 24 KB picture (through
+// shared memory where the server offers it), sent in one flush, asking for no
+// events back. Nothing else is computed, so its CPU and the X server's while
+// it runs are what the requests themselves cost on this machine. Naming some
+// of the three requests sends only those.
 //   least_client MASK_SHEET.bmp [shape] [move] [picture]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -106,6 +110,13 @@ long ns_until(const timespec& t) {
     return (t.tv_sec - now.tv_sec) * 1'000'000'000L + (t.tv_nsec - now.tv_nsec);
 }
 
+bool attach_failed = false;
+
+int on_attach_error(Display*, XErrorEvent*) {
+    attach_failed = true;
+    return 0;
+}
+
 void drain(Display* display) {
     while (XPending(display) > 0) {
         XEvent event;
@@ -151,7 +162,7 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
     attrs.background_pixmap = None;
-    attrs.event_mask = ExposureMask | ButtonPressMask;
+    attrs.event_mask = ButtonPressMask;
     int x = 100;
     const int y = 100;
     const Window window =
@@ -168,6 +179,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     const GC gc = XCreateGC(display, window, 0, nullptr);
+    // The picture in shared memory when the server can attach it; else sent
+    // through the connection. The attach is checked by a round trip.
+    XShmSegmentInfo segment{};
+    XImage* shared = nullptr;
+    if (XShmQueryExtension(display)) {
+        shared = XShmCreateImage(display, DefaultVisual(display, screen),
+                                 static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr,
+                                 &segment, cell_width, cell_height);
+        segment.shmid =
+            shared ? shmget(IPC_PRIVATE, size_t{cell_width} * cell_height * 4, IPC_CREAT | 0600) : -1;
+        segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0)) : nullptr;
+        if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (shared && segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1) &&
+            shared->bytes_per_line == cell_width * 4) {
+            shared->data = segment.shmaddr;
+            segment.readOnly = False;
+            attach_failed = false;
+            const auto previous = XSetErrorHandler(on_attach_error);
+            XShmAttach(display, &segment);
+            XSync(display, False);
+            XSetErrorHandler(previous);
+            if (attach_failed) shared = nullptr;
+        } else {
+            shared = nullptr;
+        }
+    }
     XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, shapes[0].data(), int(shapes[0].size()),
                             ShapeSet, YXBanded);
     XMapWindow(display, window);
@@ -198,9 +235,13 @@ int main(int argc, char** argv) {
         }
         if (picture_each) {
             std::fill(pixels.begin(), pixels.end(), 0x00203040u + static_cast<uint32_t>(frame));
-            XPutImage(display, window, gc, image, 0, 0, 0, 0, cell_width, cell_height);
+            if (shared != nullptr) {
+                std::memcpy(shared->data, pixels.data(), pixels.size() * sizeof(uint32_t));
+                XShmPutImage(display, window, gc, shared, 0, 0, 0, 0, cell_width, cell_height, False);
+            } else {
+                XPutImage(display, window, gc, image, 0, 0, 0, 0, cell_width, cell_height);
+            }
         }
-        XFlush(display);
-        drain(display);
+        XFlush(display);  // reads what has come, too: the wait above sees the rest
     }
 }
