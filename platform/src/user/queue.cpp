@@ -162,7 +162,11 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
         // Settled in after a few seconds of running: what only the start-up
         // ran need not stay resident.
         static const std::uint64_t started = now();
-        if (now() - started >= 3000) platform::kernel::release_start_up_code();
+        static bool released = false;
+        if (!released && now() - started >= 3000) {
+            platform::kernel::release_start_up_code();
+            released = true;
+        }
         platform::backend::Event e;
         if (platform::backend::current().wait_event(deadline, &e)) handle_backend_event(e);
     }

@@ -149,13 +149,9 @@ bool translate(XEvent& ev, platform::backend::Event& e) {
         return true;
     }
     case Expose:
-        x11_note_exposed(ev.xexpose.window, ev.xexpose.serial, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
-                         ev.xexpose.height);
+        x11_note_exposed(ev.xexpose.window, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         if (ev.xexpose.count != 0) return false;  // the last of a series stands for all
         if (X11Surface* s = x11_surface_of_window(ev.xexpose.window)) {
-            // A series wholly inside what was sent after a new shape lost
-            // nothing: the window layer need not present again.
-            if (s->stale.right <= s->stale.left || s->stale.bottom <= s->stale.top) return false;
             e.kind = platform::backend::EventKind::Exposed;
             e.surface = s->id;
             return true;

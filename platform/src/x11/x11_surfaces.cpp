@@ -541,7 +541,6 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     // counts as exposed by the shape.
     const bool quiet = s->visible;
     if (quiet) XSelectInput(c.display, s->window, s->event_mask & ~ExposureMask);
-    s->shape_serial = NextRequest(c.display);
     s->shape_uncovered = true;
     s->covered_after_shape = platform::backend::Rect{};
     // Only the bounding shape is set: the server takes no input outside it,
@@ -581,15 +580,35 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     }
 }
 
+namespace {
+
+// The part joins what is stale: sent again at the next present.
+void add_stale(X11Surface& s, const platform::backend::Rect& part) {
+    platform::backend::Rect& r = s.stale;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        r = part;
+        return;
+    }
+    r.left = std::min(r.left, part.left);
+    r.top = std::min(r.top, part.top);
+    r.right = std::max(r.right, part.right);
+    r.bottom = std::max(r.bottom, part.bottom);
+}
+
+}  // namespace
+
 platform::backend::SurfaceId x11_take_shape_exposure() {
     for (X11Surface* s : stack) {
         if (!s->shape_exposure_pending) continue;
         s->shape_exposure_pending = false;
         if (!s->visible) continue;
         // What the present after the shape sent whole is not stale.
-        x11_note_exposed(s->window, s->shape_serial, 0, 0, x11_to_x(s->rect.right - s->rect.left),
-                         x11_to_x(s->rect.bottom - s->rect.top));
-        if (s->stale.right > s->stale.left && s->stale.bottom > s->stale.top) return s->id;
+        const platform::backend::Rect whole{0, 0, s->rect.right - s->rect.left, s->rect.bottom - s->rect.top};
+        const platform::backend::Rect& sent = s->covered_after_shape;
+        if (sent.left <= 0 && sent.top <= 0 && sent.right >= whole.right && sent.bottom >= whole.bottom)
+            continue;
+        add_stale(*s, whole);
+        return s->id;
     }
     return 0;
 }
@@ -648,7 +667,7 @@ void x11_note_reparent(Window window, Window parent) {
         if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);
 }
 
-void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height) {
+void x11_note_exposed(Window window, int x, int y, int width, int height) {
     X11Surface* s = x11_surface_of_window(window);
     if (!s || width <= 0 || height <= 0) return;
     // The server counts window pixels; the kept copy counts the program's.
@@ -656,22 +675,7 @@ void x11_note_exposed(Window window, unsigned long serial, int x, int y, int wid
     const int right = x11_from_x(x + width + k - 1), bottom = x11_from_x(y + height + k - 1);
     x = x11_from_x(x);
     y = x11_from_x(y);
-    width = right - x;
-    height = bottom - y;
-    // Shown by our new shape, inside what the present after it sent whole.
-    const platform::backend::Rect& sent = s->covered_after_shape;
-    if (serial == s->shape_serial && x >= sent.left && y >= sent.top && x + width <= sent.right &&
-        y + height <= sent.bottom)
-        return;
-    platform::backend::Rect& r = s->stale;
-    if (r.right <= r.left || r.bottom <= r.top) {
-        r = platform::backend::Rect{x, y, x + width, y + height};
-    } else {
-        r.left = std::min(r.left, x);
-        r.top = std::min(r.top, y);
-        r.right = std::max(r.right, x + width);
-        r.bottom = std::max(r.bottom, y + height);
-    }
+    add_stale(*s, platform::backend::Rect{x, y, right, bottom});
 }
 
 void x11_release_surfaces() {

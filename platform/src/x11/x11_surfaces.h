@@ -46,14 +46,11 @@ struct X11Surface {
     bool shown_valid = false;         // false until presented whole, and after a map
     platform::backend::Rect stale{};  // exposed since: sent again whatever the pixels
     // A new shape shows parts the server never kept: the next present sends
-    // its part whole, and the exposure the shape itself causes inside that
-    // part asks for nothing more.
-    unsigned long shape_serial = 0;
+    // its part whole (covered_after_shape). The server is not asked for the
+    // exposure the shape causes (it would come back at every picture): the
+    // whole window counts as exposed by it instead, less that part.
     bool shape_uncovered = false;
     platform::backend::Rect covered_after_shape{};
-    // The server is not asked for the exposure a new shape of a shown
-    // window causes (it would come back at every picture): the whole window
-    // counts as exposed by it instead, once the present after it is known.
     long event_mask = 0;
     bool shape_exposure_pending = false;
 };
@@ -78,7 +75,7 @@ void x11_focus_surface(platform::backend::SurfaceId id);
 // What the backend's event loop learns of our windows: a window manager
 // (re)parenting one into its frame, and a window that lost its pixels.
 void x11_note_reparent(Window window, Window parent);
-void x11_note_exposed(Window window, unsigned long serial, int x, int y, int width, int height);
+void x11_note_exposed(Window window, int x, int y, int width, int height);
 // Every surface dropped, also after the connection is lost (then without a
 // request to the server): nothing of ours is left behind.
 void x11_release_surfaces();
