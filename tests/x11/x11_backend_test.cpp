@@ -458,8 +458,12 @@ TEST_F(X11Backend, ANewShapeAsksForWhatNoPresentSentSince) {
         backend->set_visible(id, true);
         backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
         sync();
+        // The first showing's exposure, answered as the window layer would:
+        // nothing is stale before the new shape.
         Event e;
-        while (backend->wait_event(backend->now_ms() + 200, &e)) {}  // the first showing's
+        while (backend->wait_event(backend->now_ms() + 200, &e))
+            if (e.kind == EventKind::Exposed)
+                backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
 
         const Rect whole[] = {{0, 0, 60, 100}};
         backend->set_shape(id, whole, 1);

@@ -280,6 +280,19 @@ unsigned long visual_pixel(uint32_t rgb) {
            place(v->blue_mask, rgb & 0xff);
 }
 
+// The part joins what is stale: sent again at the next present.
+void add_stale(X11Surface& s, const platform::backend::Rect& part) {
+    platform::backend::Rect& r = s.stale;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        r = part;
+        return;
+    }
+    r.left = std::min(r.left, part.left);
+    r.top = std::min(r.top, part.top);
+    r.right = std::max(r.right, part.right);
+    r.bottom = std::max(r.bottom, part.bottom);
+}
+
 // Narrows the rows top..bottom of a present to those whose part
 // left..right differs from what the server shows, and keeps the new pixels
 // as shown. False when nothing differs: nothing need be sent.
@@ -310,7 +323,7 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
         const uint32_t* row =
             pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + left;
         uint32_t* kept = s.shown_pixels + static_cast<size_t>(y) * s.shown_stride + left;
-        const bool lost = s.shape_uncovered || (meets_stale && y >= s.stale.top && y < s.stale.bottom);
+        const bool lost = meets_stale && y >= s.stale.top && y < s.stale.bottom;
         if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
         std::memcpy(kept, row, count * sizeof(uint32_t));
         first = std::min(first, y);
@@ -318,10 +331,6 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     }
     if (left <= s.stale.left && right >= s.stale.right && top <= s.stale.top && bottom >= s.stale.bottom)
         s.stale = platform::backend::Rect{};
-    if (s.shape_uncovered) {
-        s.shape_uncovered = false;
-        s.covered_after_shape = platform::backend::Rect{left, top, right, bottom};
-    }
     if (!s.shown_valid) {
         // Only this part is known now; the rest stays unknown until presented.
         s.shown_valid = left == 0 && right == pixels.width && top == 0 && bottom == pixels.height;
@@ -541,8 +550,9 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     // counts as exposed by the shape.
     const bool quiet = s->visible;
     if (quiet) XSelectInput(c.display, s->window, s->event_mask & ~ExposureMask);
-    s->shape_uncovered = true;
-    s->covered_after_shape = platform::backend::Rect{};
+    // The new shape may show parts the server never kept: the whole window
+    // is stale until a present sends it.
+    add_stale(*s, platform::backend::Rect{0, 0, s->rect.right - s->rect.left, s->rect.bottom - s->rect.top});
     // Only the bounding shape is set: the server takes no input outside it,
     // so a click where the character is not goes to the window beneath, and
     // the input shape (never set) needs no request of its own.
@@ -580,34 +590,12 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     }
 }
 
-namespace {
-
-// The part joins what is stale: sent again at the next present.
-void add_stale(X11Surface& s, const platform::backend::Rect& part) {
-    platform::backend::Rect& r = s.stale;
-    if (r.right <= r.left || r.bottom <= r.top) {
-        r = part;
-        return;
-    }
-    r.left = std::min(r.left, part.left);
-    r.top = std::min(r.top, part.top);
-    r.right = std::max(r.right, part.right);
-    r.bottom = std::max(r.bottom, part.bottom);
-}
-
-}  // namespace
-
 platform::backend::SurfaceId x11_take_shape_exposure() {
     for (X11Surface* s : stack) {
         if (!s->shape_exposure_pending) continue;
         s->shape_exposure_pending = false;
-        if (!s->visible) continue;
-        // What the present after the shape sent whole is not stale.
-        const platform::backend::Rect whole{0, 0, s->rect.right - s->rect.left, s->rect.bottom - s->rect.top};
-        const platform::backend::Rect& sent = s->covered_after_shape;
-        if (sent.left <= 0 && sent.top <= 0 && sent.right >= whole.right && sent.bottom >= whole.bottom)
-            continue;
-        add_stale(*s, whole);
+        // Nothing to ask for once a present after the shape sent it whole.
+        if (!s->visible || s->stale.right <= s->stale.left || s->stale.bottom <= s->stale.top) continue;
         return s->id;
     }
     return 0;

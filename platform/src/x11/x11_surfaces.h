@@ -45,12 +45,10 @@ struct X11Surface {
     int shown_width = 0, shown_height = 0;
     bool shown_valid = false;         // false until presented whole, and after a map
     platform::backend::Rect stale{};  // exposed since: sent again whatever the pixels
-    // A new shape shows parts the server never kept: the next present sends
-    // its part whole (covered_after_shape). The server is not asked for the
-    // exposure the shape causes (it would come back at every picture): the
-    // whole window counts as exposed by it instead, less that part.
-    bool shape_uncovered = false;
-    platform::backend::Rect covered_after_shape{};
+    // A new shape shows parts the server never kept. The server is not asked
+    // for the exposure the shape causes (it would come back at every
+    // picture): the whole window is stale instead, and counts as exposed
+    // unless a present sends it whole before the next wait.
     long event_mask = 0;
     bool shape_exposure_pending = false;
 };
