@@ -713,8 +713,6 @@ TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
     x11test::stop_xvfb(server);
 }
 
-// A 16-bit screen: the surfaces' 32-bit pixels are converted on the way
-// out and on the way back.
 // Presents go through shared memory where the server offers it, and through
 // the connection where it does not: the screen shows the same either way,
 // for whole presents, dirty parts, unchanged pixels and a window made
@@ -779,6 +777,8 @@ TEST(X11BackendSharedMemory, PresentsShowTheSameWithAndWithoutIt) {
     }
 }
 
+// A 16-bit screen: the surfaces' 32-bit pixels are converted on the way
+// out and on the way back.
 TEST(X11BackendSixteenBits, PresentAndReadBackConvertThePixels) {
     x11test::XvfbServer server;
     ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 16));
