@@ -164,6 +164,11 @@ std::optional<Frame> settled_frame(int gap_ms) {
     return second;
 }
 
+bool reads_the_same_later(const Frame& frame, int gap_ms) {
+    driver_run(gap_ms);
+    return same_frame(frame, read_frame());
+}
+
 std::vector<Shown> pictures_shown(const Picture& sheet, const Picture& mask, bool region_mode,
                                   const Frame& frame) {
     std::vector<Shown> out;

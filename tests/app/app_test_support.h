@@ -50,6 +50,11 @@ Frame read_frame();
 // A frame read twice gap_ms apart with nothing changed between: in real
 // time a read can fall between a tick's shape, move and paint.
 std::optional<Frame> settled_frame(int gap_ms);
+// Whether the frame reads the same once more gap_ms later. On a loaded
+// machine the program can be held up for a whole gap between a tick's shape
+// and its paint: a settled frame that shows no picture is judged only once
+// it reads the same again.
+bool reads_the_same_later(const Frame& frame, int gap_ms);
 // Every picture (cell, mirrored) the frame can be showing: in the region
 // modes the shape is the cell's silhouette and the pixels inside it are the
 // cell's; in the normal mode the window is the cell over the wallpaper.

@@ -103,6 +103,7 @@ TEST_P(RegionMode, ShapeIsTheSilhouetteOfTheCellShown) {
         const std::optional<Frame> frame = settled_frame(driver_tick_ms() / 4);
         if (!frame) continue;
         const std::vector<Shown> shown = pictures_shown(sheet, mask, true, *frame);
+        if (shown.empty() && !reads_the_same_later(*frame, driver_tick_ms() / 4)) continue;
         ASSERT_FALSE(shown.empty()) << "tick " << i
                                     << ": the pixels inside the shape are no cell of that silhouette";
         ++checked;

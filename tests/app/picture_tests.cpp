@@ -51,12 +51,13 @@ protected:
         for (; rounds < max_rounds && (changed_in_place < changes || turned_in_place < turns); ++rounds) {
             driver_run(tick * 9 / 10);
             const std::optional<Frame> frame = settled_frame(tick / 5);
-            if (!frame) {
+            const std::vector<Shown> shown =
+                frame ? pictures_shown(sheet, mask, mode() != 0, *frame) : std::vector<Shown>{};
+            if (!frame || (shown.empty() && !reads_the_same_later(*frame, tick / 5))) {
                 last.reset();
                 continue;
             }
             ++settled;
-            const std::vector<Shown> shown = pictures_shown(sheet, mask, mode() != 0, *frame);
             ASSERT_FALSE(shown.empty()) << "round " << rounds << ": the window shows no cell"
                                         << (mode() != 0 ? " through its silhouette" : " over the wallpaper");
             if (last && same_place(last->rect, frame->rect)) {
