@@ -179,3 +179,13 @@ struct ZhBoxAnswer {
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook);
 // Every box shown since zh_open, in order.
 const std::vector<ZhMessageBox>& zh_message_boxes();
+
+// ---- The clipboard --------------------------------------------------------------------
+
+// The desktop's clipboard as another program would use it, in UTF-8 with
+// "\n" line ends: what the program pastes next, or null for a clipboard
+// that holds nothing. Empty at zh_open.
+void zh_set_clipboard(const char* utf8);
+// What the clipboard holds (the program's copy, or what zh_set_clipboard
+// put there); false when it holds no text.
+bool zh_clipboard(std::string* utf8);

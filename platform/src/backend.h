@@ -19,7 +19,9 @@
 // - Surface ids are chosen by the backend, never 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform::backend {
 
@@ -177,6 +179,21 @@ struct Backend {
     // (its modal loop keeps running meanwhile). False (x11): the user
     // answers. May be null.
     bool (*message_box_shown)(const MessageBoxNotice& notice, int* answer, unsigned* after_ms);
+
+    // The desktop's clipboard, shared with other programs: text only, as
+    // UTF-8 with "\n" line ends. Both null: not offered; the window layer
+    // then keeps a clipboard of the process's own.
+    //
+    // Takes the clipboard. text null: it holds nothing; otherwise the backend
+    // keeps a copy of the `size` bytes and hands them to every program that
+    // asks, until another program takes the clipboard or the backend closes.
+    // False when the desktop would not let us have it.
+    bool (*clipboard_set)(const char* text, std::size_t size);
+    // The clipboard's text into *out. Another program's answer is waited for
+    // a bounded time (never longer than a few seconds, events keep queuing
+    // meanwhile); false, *out empty, when the clipboard holds no text, its
+    // owner did not answer in time, or the answer was unreadable.
+    bool (*clipboard_get)(std::string* out);
 };
 
 // The backend in use; installed once before the first window is made (the

@@ -232,11 +232,24 @@ bool message_box_shown(const platform::backend::MessageBoxNotice& n, int* answer
     return true;
 }
 
+bool clipboard_set(const char* text, std::size_t size) {
+    Desktop& d = desktop();
+    d.clipboard_has_text = text != nullptr;
+    d.clipboard.assign(text ? text : "", text ? size : 0);
+    return true;
+}
+
+bool clipboard_get(std::string* out) {
+    const Desktop& d = desktop();
+    *out = d.clipboard_has_text ? d.clipboard : std::string();
+    return d.clipboard_has_text;
+}
+
 const platform::backend::Backend backend = {
-    "headless",        screen_size,  create_surface, destroy_surface, set_title, set_visible,
-    set_rect,          set_topmost,  raise,          set_shape,       present,   read_screen,
-    set_cursor,        grab_pointer, ungrab_pointer, focus_surface,   now_ms,    wait_event,
-    message_box_shown,
+    "headless",        screen_size,   create_surface, destroy_surface, set_title, set_visible,
+    set_rect,          set_topmost,   raise,          set_shape,       present,   read_screen,
+    set_cursor,        grab_pointer,  ungrab_pointer, focus_surface,   now_ms,    wait_event,
+    message_box_shown, clipboard_set, clipboard_get,
 };
 
 }  // namespace

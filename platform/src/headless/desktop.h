@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Desktop {
     bool keys[256] = {};
     std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
     std::vector<ZhMessageBox> boxes;
+    // The desktop's clipboard (UTF-8), shared by the program and the driver.
+    bool clipboard_has_text = false;
+    std::string clipboard;
 
     // Driven mode.
     bool driven = false;  // a program thread exists and has not ended

@@ -150,6 +150,8 @@ void zh_open(int width, int height, COLORREF wallpaper) {
     std::memset(d.keys, 0, sizeof d.keys);
     d.box_hook = nullptr;
     d.boxes.clear();
+    d.clipboard_has_text = false;
+    d.clipboard.clear();
     d.driven = false;
     d.ended = false;
     d.exit_code = 0;
@@ -261,7 +263,12 @@ void zh_key_down(int vk) {
     e.vkey = static_cast<std::uint16_t>(vk & 0xFF);
     d.keys[vk & 0xFF] = true;
     e.ch = typed_char(vk, d.keys[VK_SHIFT]);
-    if (d.keys[VK_CONTROL] || d.keys[VK_MENU]) e.ch = 0;
+    // Control with a letter types its control character (Ctrl+C: 3), as on
+    // Windows; with Alt, or with any other key, nothing.
+    if (d.keys[VK_CONTROL] || d.keys[VK_MENU])
+        e.ch = (d.keys[VK_CONTROL] && !d.keys[VK_MENU] && vk >= 'A' && vk <= 'Z')
+                   ? std::uint32_t(vk - 'A' + 1)
+                   : 0;
     inject(e);
 }
 
@@ -359,3 +366,15 @@ void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hoo
 }
 
 const std::vector<ZhMessageBox>& zh_message_boxes() { return desktop().boxes; }
+
+void zh_set_clipboard(const char* utf8) {
+    Desktop& d = desktop();
+    d.clipboard_has_text = utf8 != nullptr;
+    d.clipboard = utf8 ? utf8 : "";
+}
+
+bool zh_clipboard(std::string* utf8) {
+    const Desktop& d = desktop();
+    if (utf8) *utf8 = d.clipboard;
+    return d.clipboard_has_text;
+}

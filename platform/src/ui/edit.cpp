@@ -1,6 +1,7 @@
 // The Edit class, single line: typing, Backspace, Delete, arrows, Home and
-// End, Shift and mouse selection, Ctrl+A and the double click's word, a
-// steady caret while focused, and horizontal scrolling that follows the caret.
+// End, Shift and mouse selection, Ctrl+A and the double click's word, copy,
+// cut and paste through the clipboard, a steady caret while focused, and
+// horizontal scrolling that follows the caret.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -171,8 +172,68 @@ LRESULT on_get_text(const EditState& s, WPARAM size, LPARAM lparam) {
     return LRESULT(n);
 }
 
+bool read_only(HWND window) { return (style_of(window) & ES_READONLY) != 0; }
+
+// Copy: the selection onto the clipboard, which keeps what it held when
+// nothing is selected.
+void copy_selection(HWND window, const EditState& s) {
+    if (!edit_has_selection(s.edit)) return;
+    const int start = edit_selection_start(s.edit), end = edit_selection_end(s.edit);
+    const std::string_view text = std::string_view(s.edit.text).substr(size_t(start), size_t(end - start));
+    if (!OpenClipboard(window)) return;
+    EmptyClipboard();
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+        char* bytes = static_cast<char*>(GlobalLock(block));
+        std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = 0;
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    }
+    CloseClipboard();
+}
+
+// Deletes the selection (WM_CLEAR, and the second half of a cut).
+void clear_selection(HWND window, EditState& s) {
+    if (read_only(window) || !edit_has_selection(s.edit)) return;
+    if (edit_replace_selection(s.edit, {})) changed_text(window, s);
+}
+
+// Paste: the clipboard's first line replaces the selection, cut at the
+// limit; an empty clipboard changes nothing.
+void paste(HWND window, EditState& s) {
+    if (read_only(window) || !OpenClipboard(window)) return;
+    std::string text;
+    bool has_text = false;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(block))) {
+            text.assign(edit_paste_line(std::string_view(bytes, strnlen(bytes, GlobalSize(block)))));
+            has_text = true;
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    if (!has_text) return;
+    EditText after = s.edit;
+    if (edit_replace_selection(after, text) && fits(window, s, after)) {
+        s.edit = after;
+        changed_text(window, s);
+    }
+}
+
+// What a control character does: Ctrl+C, Ctrl+X and Ctrl+V are the
+// clipboard's (as on Windows, from the character the key types).
+bool clipboard_char(HWND window, WPARAM ch) {
+    switch (ch) {
+    case 0x03: SendMessageA(window, WM_COPY, 0, 0); return true;
+    case 0x18: SendMessageA(window, WM_CUT, 0, 0); return true;
+    case 0x16: SendMessageA(window, WM_PASTE, 0, 0); return true;
+    default: return false;
+    }
+}
+
 LRESULT on_char(HWND window, EditState* s, WPARAM ch) {
-    if (!s || (style_of(window) & ES_READONLY)) return 0;
+    if (s && clipboard_char(window, ch)) return 0;
+    if (!s || read_only(window)) return 0;
     EditText after = s->edit;
     bool did = ch == VK_BACK ? edit_backspace(after) : edit_type(after, char(ch));
     if (did && fits(window, *s, after)) {
@@ -184,6 +245,9 @@ LRESULT on_char(HWND window, EditState* s, WPARAM ch) {
 
 // Arrows, Home and End move the caret (Shift extends the selection), Delete
 // deletes, and Ctrl+A selects the whole text as current edit controls do.
+// The older clipboard keys: Ctrl+Insert copies, Shift+Insert pastes,
+// Shift+Delete cuts the selection (or, with none, deletes the character
+// before the caret, as Windows' edit does).
 LRESULT on_key_down(HWND window, EditState* s, WPARAM key) {
     if (!s) return 0;
     bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -197,8 +261,21 @@ LRESULT on_key_down(HWND window, EditState* s, WPARAM key) {
         if (!control) return 0;
         edit_select(s->edit, 0, int(s->edit.text.size()));
         break;
+    case VK_INSERT:
+        if (control && !shift)
+            SendMessageA(window, WM_COPY, 0, 0);
+        else if (shift && !control)
+            SendMessageA(window, WM_PASTE, 0, 0);
+        return 0;
     case VK_DELETE:
-        if (!(style_of(window) & ES_READONLY) && edit_delete(s->edit)) changed_text(window, *s);
+        if (shift && !control) {
+            if (edit_has_selection(s->edit))
+                SendMessageA(window, WM_CUT, 0, 0);
+            else if (!read_only(window) && edit_backspace(s->edit))
+                changed_text(window, *s);
+            return 0;
+        }
+        if (!read_only(window) && edit_delete(s->edit)) changed_text(window, *s);
         return 0;
     default: return 0;
     }
@@ -324,6 +401,20 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case EM_GETSEL: return on_get_selection(s, wparam, lparam);
     case EM_LIMITTEXT: return on_limit_text(s, wparam);
     case EM_REPLACESEL: return on_replace_selection(window, s, lparam);
+    case WM_COPY:
+        if (s) copy_selection(window, *s);
+        return 0;
+    case WM_CUT:
+        // A read-only edit still copies.
+        if (s) copy_selection(window, *s);
+        if ((s = state_of(window))) clear_selection(window, *s);
+        return 0;
+    case WM_CLEAR:
+        if (s) clear_selection(window, *s);
+        return 0;
+    case WM_PASTE:
+        if (s) paste(window, *s);
+        return 0;
     default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);

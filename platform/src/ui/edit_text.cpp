@@ -29,6 +29,13 @@ bool edit_replace_selection(EditText& e, std::string_view text) {
     return true;
 }
 
+std::string_view edit_paste_line(std::string_view text) {
+    text = text.substr(0, std::min(text.size(), text.find('\0')));
+    const size_t line_end = text.find('\n');
+    if (line_end == std::string_view::npos) return text;
+    return text.substr(0, line_end > 0 && text[line_end - 1] == '\r' ? line_end - 1 : line_end);
+}
+
 bool edit_type(EditText& e, char c) {
     if ((unsigned char)c < 32 || c == 127) return false;
     if (!edit_has_selection(e) && int(e.text.size()) >= e.limit) return false;

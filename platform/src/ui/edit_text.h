@@ -13,10 +13,10 @@ namespace platform::ui {
 
 struct EditText {
     std::string text;
-    int caret = 0;   // index of the caret, 0..size
-    int anchor = 0;  // the other end of the selection; equal to caret when none
-    int scroll = 0;  // pixels of text hidden to the left
-    int limit = 32767;
+    int caret = 0;      // index of the caret, 0..size
+    int anchor = 0;     // the other end of the selection; equal to caret when none
+    int scroll = 0;     // pixels of text hidden to the left
+    int limit = 30000;  // a new edit's limit until EM_LIMITTEXT
 };
 
 enum EditMove {
@@ -37,6 +37,9 @@ void edit_set_text(EditText& edit, std::string_view text);
 bool edit_type(EditText& edit, char c);
 // Replaces the selection by `text` (cut at the limit); true when anything changed.
 bool edit_replace_selection(EditText& edit, std::string_view text);
+// The text a paste puts in a single-line edit: up to the first line end
+// (a "\n", with the "\r" just before it).
+std::string_view edit_paste_line(std::string_view clipboard_text);
 // Backspace and Delete: the selection, or the character before/after the caret.
 bool edit_backspace(EditText& edit);
 bool edit_delete(EditText& edit);

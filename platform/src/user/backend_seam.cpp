@@ -49,6 +49,8 @@ const Backend inert = {
     inert_now,
     inert_wait,
     nullptr,
+    nullptr,  // no desktop clipboard: the window layer keeps its own
+    nullptr,
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include "x11/x11_backend.h"
 
 #include "x11/x11_capture.h"
+#include "x11/x11_clipboard.h"
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_keys.h"
@@ -215,6 +216,7 @@ bool wait_event(uint64_t deadline_ms, platform::backend::Event* out) {
             XEvent ev;
             XNextEvent(c.display, &ev);
             if (c.lost) break;
+            if (x11_clipboard_event(ev)) continue;
             if (translate(ev, *out)) return true;
         }
         if (c.lost) return report_loss(out);
@@ -253,10 +255,27 @@ void ungrab_pointer() {
 }
 
 const platform::backend::Backend backend_table = {
-    "x11",          screen_size,     x11_create_surface, x11_destroy_surface, x11_set_title, x11_set_visible,
-    x11_set_rect,   x11_set_topmost, x11_raise,          x11_set_shape,       x11_present,   read_screen,
-    x11_set_cursor, grab_pointer,    ungrab_pointer,     x11_focus_surface,   now_ms,        wait_event,
+    "x11",
+    screen_size,
+    x11_create_surface,
+    x11_destroy_surface,
+    x11_set_title,
+    x11_set_visible,
+    x11_set_rect,
+    x11_set_topmost,
+    x11_raise,
+    x11_set_shape,
+    x11_present,
+    read_screen,
+    x11_set_cursor,
+    grab_pointer,
+    ungrab_pointer,
+    x11_focus_surface,
+    now_ms,
+    wait_event,
     nullptr,  // message boxes are answered by the user
+    x11_clipboard_set,
+    x11_clipboard_get,
 };
 
 }  // namespace
@@ -283,6 +302,7 @@ void close_x11_backend() {
     if (!x11().display) return;
     // After a loss too: the surfaces' images and the shared capture image are
     // freed without a word to the server.
+    x11_clipboard_release();
     x11_release_surfaces();
     x11_capture_release();
     shared_image_forget_server();
