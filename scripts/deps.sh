@@ -10,6 +10,8 @@ ZUMPLEY_PACKAGES=(
   openbox picom xcompmgr weston xwayland x11-xserver-utils strace
   clang-14 libclang-rt-14-dev
 )
+# The clipboard tests' other X program.
+ZUMPLEY_PACKAGES+=(xclip)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 

@@ -134,12 +134,9 @@ TEST_F(EditClipboard, PasteTakesTheFirstLineAndStopsAtTheLimit) {
         const char* after;
     };
     const Case cases[] = {
-        {"two lines", "12", 0, "34\n56", "1234"},
-        {"Windows line ends", "12", 0, "34\r\n56", "1234"},
-        {"a line break first", "12", 0, "\n56", "12"},
-        {"a tab and blanks", "", 0, " 1\t2a ", " 1\t2a "},
-        {"past the limit", "123", 5, "45678", "12345"},
-        {"at a full limit", "12345", 5, "6", "12345"},
+        {"two lines", "12", 0, "34\n56", "1234"},       {"Windows line ends", "12", 0, "34\r\n56", "1234"},
+        {"a line break first", "12", 0, "\n56", "12"},  {"a tab and blanks", "", 0, " 1\t2a ", " 1\t2a "},
+        {"past the limit", "123", 5, "45678", "12345"}, {"at a full limit", "12345", 5, "6", "12345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,10 +234,17 @@ TEST(ClipboardText, ConvertsBetweenWindows1252AndUtf8) {
     }
     const Case from_utf8[] = {
         {"?", "\U0001F600"},
-        {"?x", "\x80x"},           // a stray continuation byte
-        {"?" "?(", "\xe2\x9c("},      // a cut sequence: each of its bytes
-        {"?" "?", "\xc0\xaf"},        // overlong
-        {"?" "?" "?", "\xed\xa0\x80"},   // a surrogate
+        {"?x", "\x80x"},  // a stray continuation byte
+        {"?"
+         "?(",
+         "\xe2\x9c("},  // a cut sequence: each of its bytes
+        {"?"
+         "?",
+         "\xc0\xaf"},  // overlong
+        {"?"
+         "?"
+         "?",
+         "\xed\xa0\x80"},              // a surrogate
         {"a\r\nb\r\nc", "a\nb\r\nc"},  // lone line feeds become Windows line ends
     };
     for (const Case& c : from_utf8) {
@@ -248,7 +252,8 @@ TEST(ClipboardText, ConvertsBetweenWindows1252AndUtf8) {
         EXPECT_EQ(platform::user::clipboard_text_from_utf8(c.utf8), c.windows);
     }
     EXPECT_EQ(platform::user::clipboard_text_from_utf8("\xe2\x9c\x93"), "?");
-    EXPECT_EQ(platform::user::clipboard_text_to_utf8(std::string("a\0b", 3)), "a") << "a C string ends at its zero";
+    EXPECT_EQ(platform::user::clipboard_text_to_utf8(std::string("a\0b", 3)), "a")
+        << "a C string ends at its zero";
     EXPECT_EQ(platform::user::clipboard_text_from_utf8(std::string("a\0b", 3)), "a");
     EXPECT_EQ(platform::user::latin1_to_utf8("caf\xe9\x80"), "caf\u00e9\u0080");
     EXPECT_EQ(platform::user::utf8_to_latin1("caf\u00e9 \u20ac"), "caf\xe9 ?");

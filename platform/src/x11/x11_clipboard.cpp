@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ClipboardState {
     bool has_text = false;
     std::string text;  // UTF-8
     Time owned_since = CurrentTime;
+    bool refusal_said = false;  // the too-large message, once per copy
 };
 
 ClipboardState state;
@@ -105,9 +107,11 @@ void answer_request(const XSelectionRequestEvent& r) {
         } else {
             // Larger than one request can carry: refused rather than sent in
             // pieces, which our edits' texts never need.
-            std::fprintf(stderr,
-                         "Zumpley: the copied text (%zu bytes) is too large to hand to another program.\n",
-                         bytes.size());
+            if (!state.refusal_said)
+                std::fprintf(
+                    stderr, "Zumpley: the copied text (%zu bytes) is too large to hand to another program.\n",
+                    bytes.size());
+            state.refusal_said = true;
         }
     }
     XSendEvent(c.display, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&notice));
@@ -215,8 +219,14 @@ bool read_incrementally(std::string& out, Atom& type) {
     }
 }
 
+enum class Answer {
+    Text,
+    Refused,  // not in this form: another may do
+    Failed    // no answer in time, or the connection is gone
+};
+
 // Asks the owner for the selection as `target`; the answer's bytes and type.
-bool convert(Atom target, std::string& bytes, Atom& type) {
+Answer convert(Atom target, std::string& bytes, Atom& type) {
     X11Connection& c = x11();
     XDeleteProperty(c.display, state.window, state.atoms.property);
     XConvertSelection(c.display, state.atoms.clipboard, target, state.atoms.property, state.window,
@@ -225,16 +235,18 @@ bool convert(Atom target, std::string& bytes, Atom& type) {
     if (!wait_for(Wanted{SelectionNotify, state.atoms.clipboard}, x11_now_ns() + answer_wait_ns, &ev)) {
         std::fputs("Zumpley: the program that holds the clipboard did not answer; nothing was pasted.\n",
                    stderr);
-        return false;
+        return Answer::Failed;
     }
-    if (ev.xselection.property == None) return false;  // refused in this form
+    if (ev.xselection.property == None) return Answer::Refused;
     // The owner's writes came before its notice: their PropertyNotify
     // events are queued already and must not pass for pieces of a transfer.
     Wanted written{PropertyNotify, state.atoms.property};
     while (XCheckIfEvent(c.display, &ev, is_wanted, reinterpret_cast<XPointer>(&written))) {}
-    if (!read_property(bytes, type)) return false;
-    if (type == state.atoms.incr) return read_incrementally(bytes, type);
-    return true;
+    if (!read_property(bytes, type)) return Answer::Refused;
+    if (type == state.atoms.incr) {
+        return read_incrementally(bytes, type) ? Answer::Text : Answer::Failed;
+    }
+    return Answer::Text;
 }
 
 }  // namespace
@@ -250,6 +262,7 @@ bool x11_clipboard_set(const char* text, std::size_t size) {
     }
     state.owned = true;
     state.owned_since = time;
+    state.refusal_said = false;
     state.has_text = text != nullptr;
     state.text.assign(text ? text : "", text ? size : 0);
     return true;
@@ -266,13 +279,14 @@ bool x11_clipboard_get(std::string* out) {
     if (XGetSelectionOwner(c.display, state.atoms.clipboard) == None) return false;
     std::string bytes;
     Atom type = None;
-    if (convert(c.atoms.utf8_string, bytes, type)) {
+    const Answer answer = convert(c.atoms.utf8_string, bytes, type);
+    if (answer == Answer::Text) {
         *out = type == XA_STRING ? platform::user::latin1_to_utf8(bytes) : bytes;
         return true;
     }
-    if (c.lost) return false;
+    if (answer == Answer::Failed || c.lost) return false;
     // Older programs offer Latin-1 only.
-    if (convert(XA_STRING, bytes, type)) {
+    if (convert(XA_STRING, bytes, type) == Answer::Text) {
         *out = type == c.atoms.utf8_string ? bytes : platform::user::latin1_to_utf8(bytes);
         return true;
     }
