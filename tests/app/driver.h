@@ -68,6 +68,12 @@ std::optional<HCURSOR> driver_cursor();
 // (the open menu, a dialog's control).
 void driver_key(int virtual_key);
 
+// Ctrl with a letter key ('C', 'X', 'V'), to whatever has the focus.
+void driver_control_key(char letter);
+// The clipboard the program shares with other programs, as one of them:
+// its text now ("(none)" when it holds none), and text put there.
+std::string driver_clipboard();
+void driver_set_clipboard(const char* text);
 // The message boxes now open, oldest first, and answering the first with OK.
 std::vector<SeenBox> driver_open_boxes();
 bool driver_answer_box();

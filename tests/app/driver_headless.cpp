@@ -175,6 +175,19 @@ HWND driver_capture() { return zh_capture(); }
 std::optional<HCURSOR> driver_cursor() { return zh_cursor(); }
 void driver_key(int virtual_key) { zh_key(virtual_key); }
 
+void driver_control_key(char letter) {
+    zh_key_down(VK_CONTROL);
+    zh_key(letter);
+    zh_key_up(VK_CONTROL);
+}
+
+std::string driver_clipboard() {
+    std::string text;
+    return zh_clipboard(&text) ? text : "(none)";
+}
+
+void driver_set_clipboard(const char* text) { zh_set_clipboard(text); }
+
 std::vector<SeenBox> driver_open_boxes() {
     std::vector<SeenBox> out;
     for (const ZhMessageBox& b : zh_message_boxes())

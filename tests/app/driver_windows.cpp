@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -378,6 +379,43 @@ void driver_key(int virtual_key) {
     PostMessageA(target, WM_KEYUP, static_cast<WPARAM>(virtual_key),
                  static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
     sleep_ms(60);
+}
+
+// What TranslateMessage makes of Ctrl with the letter, which is what the
+// edit control acts on; the key state of another process cannot be set.
+void driver_control_key(char letter) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!run.running || !GetGUIThreadInfo(run.process.dwThreadId, &info) || !info.hwndFocus) return;
+    PostMessageA(info.hwndFocus, WM_CHAR, static_cast<WPARAM>(letter - 'A' + 1), 1);
+    sleep_ms(100);
+}
+
+std::string driver_clipboard() {
+    std::string text = "(none)";
+    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) sleep_ms(20);
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(block))) {
+            text = bytes;
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void driver_set_clipboard(const char* text) {
+    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) sleep_ms(20);
+    EmptyClipboard();
+    if (text) {
+        const size_t size = std::strlen(text) + 1;
+        if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size)) {
+            std::memcpy(GlobalLock(block), text, size);
+            GlobalUnlock(block);
+            if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+        }
+    }
+    CloseClipboard();
 }
 
 std::vector<SeenBox> driver_open_boxes() {

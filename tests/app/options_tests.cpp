@@ -123,4 +123,39 @@ TEST_F(Options, TwoErrorsTogetherGiveTheFirstMessageInOrder) {
     EXPECT_EQ(driver_settings_text(), "[Setup]\r\nTimer=400\r\nMode=1\r\n");
 }
 
+// Copy and paste between the fields, and from another program, with the
+// keys a user presses; the clipboard text is seen as another program sees it.
+TEST_F(Options, MarginsCopiedAndPastedWithTheKeysAreSaved) {
+    HWND dialog = open_options(four_margins);
+    ASSERT_NE(dialog, nullptr);
+    driver_key(VK_TAB);  // from OK to Cancel
+    driver_key(VK_TAB);  // to the top margin, its text selected
+    driver_control_key('C');
+    driver_run(100);
+    EXPECT_EQ(driver_clipboard(), "11");
+    driver_key(VK_TAB);  // the left margin
+    driver_control_key('V');
+    driver_run(100);
+    EXPECT_EQ(driver_field(dialog, Left), "11");
+    // Another program's two lines: the first is pasted.
+    driver_set_clipboard(" 7 \r\nsecond line");
+    driver_key(VK_TAB);  // the bottom margin
+    driver_control_key('V');
+    driver_run(100);
+    EXPECT_EQ(driver_field(dialog, Bottom), " 7 ");
+    driver_key(VK_TAB);  // the right margin
+    driver_control_key('X');
+    driver_run(100);
+    EXPECT_EQ(driver_field(dialog, Right), "");
+    EXPECT_EQ(driver_clipboard(), "44");
+    driver_control_key('V');
+    driver_run(100);
+    EXPECT_EQ(driver_field(dialog, Right), "44");
+    EXPECT_FALSE(ok_and_answer(dialog).has_value());
+    const std::string text = driver_settings_text();
+    for (const char* line :
+         {"Top Margin=11\r\n", "Left Margin=11\r\n", "Bottom Margin=7\r\n", "Right Margin=44\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+}
+
 }  // namespace

@@ -116,8 +116,7 @@ protected:
     void run_loop_briefly() {
         platform::backend::Event e;
         const uint64_t until = backend->now_ms() + 100;
-        while (backend->wait_event(until, &e)) {
-        }
+        while (backend->wait_event(until, &e)) {}
     }
 
     x11test::XvfbServer server;
