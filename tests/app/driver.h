@@ -68,6 +68,8 @@ std::optional<HCURSOR> driver_cursor();
 // (the open menu, a dialog's control).
 void driver_key(int virtual_key);
 
+// Clicks into a dialog's field and selects its whole text, as a tab into it would.
+void driver_select_field(HWND dialog, int id);
 // Ctrl with a letter key ('C', 'X', 'V'), to whatever has the focus.
 void driver_control_key(char letter);
 // The clipboard the program shares with other programs, as one of them:

@@ -175,6 +175,12 @@ HWND driver_capture() { return zh_capture(); }
 std::optional<HCURSOR> driver_cursor() { return zh_cursor(); }
 void driver_key(int virtual_key) { zh_key(virtual_key); }
 
+void driver_select_field(HWND dialog, int id) {
+    click_control(dialog, id);
+    SendMessageA(GetDlgItem(dialog, id), EM_SETSEL, 0, -1);
+    zh_run_until_idle();
+}
+
 void driver_control_key(char letter) {
     zh_key_down(VK_CONTROL);
     zh_key(letter);

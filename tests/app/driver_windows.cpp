@@ -381,6 +381,14 @@ void driver_key(int virtual_key) {
     sleep_ms(60);
 }
 
+void driver_select_field(HWND dialog, int id) {
+    HWND field = GetDlgItem(dialog, id);
+    PostMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(field, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    PostMessageA(field, EM_SETSEL, 0, -1);
+    sleep_ms(100);
+}
+
 // What TranslateMessage makes of Ctrl with the letter, which is what the
 // edit control acts on; the key state of another process cannot be set.
 void driver_control_key(char letter) {

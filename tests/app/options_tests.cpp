@@ -128,22 +128,21 @@ TEST_F(Options, TwoErrorsTogetherGiveTheFirstMessageInOrder) {
 TEST_F(Options, MarginsCopiedAndPastedWithTheKeysAreSaved) {
     HWND dialog = open_options(four_margins);
     ASSERT_NE(dialog, nullptr);
-    driver_key(VK_TAB);  // from OK to Cancel
-    driver_key(VK_TAB);  // to the top margin, its text selected
+    driver_select_field(dialog, Top);
     driver_control_key('C');
     driver_run(100);
     EXPECT_EQ(driver_clipboard(), "11");
-    driver_key(VK_TAB);  // the left margin
+    driver_select_field(dialog, Left);
     driver_control_key('V');
     driver_run(100);
     EXPECT_EQ(driver_field(dialog, Left), "11");
     // Another program's two lines: the first is pasted.
     driver_set_clipboard(" 7 \r\nsecond line");
-    driver_key(VK_TAB);  // the bottom margin
+    driver_select_field(dialog, Bottom);
     driver_control_key('V');
     driver_run(100);
     EXPECT_EQ(driver_field(dialog, Bottom), " 7 ");
-    driver_key(VK_TAB);  // the right margin
+    driver_select_field(dialog, Right);
     driver_control_key('X');
     driver_run(100);
     EXPECT_EQ(driver_field(dialog, Right), "");
