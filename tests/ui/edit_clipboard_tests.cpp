@@ -262,7 +262,9 @@ TEST(ClipboardText, ConvertsBetweenWindows1252AndUtf8) {
 // The clipboard calls as a program on Windows uses them.
 TEST_F(EditClipboard, ClipboardCallsFollowTheOpenCloseRules) {
     HWND other = item(302);
-    EXPECT_EQ(SetClipboardData(CF_TEXT, GlobalAlloc(GMEM_MOVEABLE, 1)), nullptr) << "not open";
+    HGLOBAL refused = GlobalAlloc(GMEM_MOVEABLE, 1);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr) << "not open: the block stays the caller's";
+    GlobalFree(refused);
     EXPECT_FALSE(EmptyClipboard());
     EXPECT_FALSE(CloseClipboard());
     ASSERT_TRUE(OpenClipboard(dialog));
