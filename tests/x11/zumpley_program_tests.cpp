@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,33 @@ protected:
 
     Shape shape_of(unsigned long window, int kind) {
         return {x11test::shape_rectangles(probe, window, kind)};
+    }
+
+    // Right-clicks the middle of the largest piece of the character's outline
+    // until the popup menu shows; its window, or 0.
+    unsigned long open_menu() {
+        const Shape bounding = shape_of(sprite, ShapeBounding);
+        if (bounding.rects.empty()) return 0;
+        XRectangle best = bounding.rects.front();
+        for (const XRectangle& r : bounding.rects)
+            if (long{r.width} * r.height > long{best.width} * best.height) best = r;
+        const std::string x = std::to_string(best.x + best.width / 2),
+                          y = std::to_string(best.y + best.height / 2);
+        unsigned long menu = 0;
+        for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+            x11test::run_client(server.name, {"xdotool", "mousemove", "--window", std::to_string(sprite), x,
+                                              y, "click", "3"});
+            for (int i = 0; i < 50 && !menu; ++i) {
+                for (unsigned long id : x11test::top_level_windows(server.name)) {
+                    if (id == sprite) continue;
+                    auto info = x11test::window_info(server.name, id);
+                    if (info["Map State"] == "IsViewable" && info["Override Redirect State"] == "yes")
+                        menu = id;
+                }
+                if (!menu) std::this_thread::sleep_for(20ms);
+            }
+        }
+        return menu;
     }
 
     x11test::XvfbServer server;
@@ -102,27 +130,7 @@ TEST_F(ZumpleyOnX11, ItsPixelsAreOnTheScreenInsideItsWindow) {
 }
 
 TEST_F(ZumpleyOnX11, RightPressOnTheCharacterOpensTheMenu) {
-    const Shape bounding = shape_of(sprite, ShapeBounding);
-    ASSERT_FALSE(bounding.rects.empty());
-    // The middle of the largest piece of the outline, relative to the window.
-    XRectangle best = bounding.rects.front();
-    for (const XRectangle& r : bounding.rects)
-        if (long{r.width} * r.height > long{best.width} * best.height) best = r;
-    const std::string x = std::to_string(best.x + best.width / 2),
-                      y = std::to_string(best.y + best.height / 2);
-    unsigned long menu = 0;
-    for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
-        x11test::run_client(server.name,
-                            {"xdotool", "mousemove", "--window", std::to_string(sprite), x, y, "click", "3"});
-        for (int i = 0; i < 50 && !menu; ++i) {
-            for (unsigned long id : x11test::top_level_windows(server.name)) {
-                if (id == sprite) continue;
-                auto info = x11test::window_info(server.name, id);
-                if (info["Map State"] == "IsViewable" && info["Override Redirect State"] == "yes") menu = id;
-            }
-            if (!menu) std::this_thread::sleep_for(20ms);
-        }
-    }
+    const unsigned long menu = open_menu();
     ASSERT_NE(menu, 0ul) << "no menu window opened";
     EXPECT_EQ(x11test::top_level_windows(server.name).front(), menu) << "the menu is not on top";
     // Esc closes it again.
@@ -228,6 +236,78 @@ TEST_F(ZumpleyOnX11ModeNormal, TheWindowShowsTheCharacterOverTheScreenBeneathIt)
     EXPECT_GT(other, 300) << "the character is not drawn";
     // The character's outline is dark; the black of an empty root must not show through.
     EXPECT_LT(black, 1000);
+}
+
+// Copy and paste in the Options dialog between Zumpley and another X
+// program, xclip, with real keys.
+class ZumpleyOnX11Options : public ZumpleyOnX11 {
+protected:
+    void before_start() override {
+        folder = std::filesystem::path(ZUMPLEY_TEST_DIR) / ("options-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(folder / "zumpley.ini")
+            << "[Setup]\r\nMode=1\r\nTimer=400\r\nTop Margin=11\r\nLeft Margin=22\r\n";
+    }
+    std::string program_path() override { return (folder / "zumpley").string(); }
+    void TearDown() override {
+        ZumpleyOnX11::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void key(const std::string& keys) {
+        x11test::run_client(server.name, {"xdotool", "key", "--clearmodifiers", keys});
+        std::this_thread::sleep_for(150ms);
+    }
+    // What another program reads from the clipboard, once it reads `expected`
+    // (asked again for a while: the program handles the keys in its own time).
+    std::string clipboard_once(const std::string& expected) {
+        std::string out;
+        for (int i = 0; i < 30 && out != expected; ++i) {
+            if (i) std::this_thread::sleep_for(100ms);
+            out = x11test::run_client(server.name, {"xclip", "-o", "-selection", "clipboard"}, 5s).out;
+        }
+        return out;
+    }
+    std::string settings() {
+        std::ifstream in(folder / "zumpley.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ZumpleyOnX11Options, AMarginCopiedGoesToXclipAndXclipsTextIsPasted) {
+    ASSERT_NE(open_menu(), 0ul) << "no menu window opened";
+    key("o");  // Option
+    const unsigned long dialog = x11test::wait_for_viewable_window(server.name, "Zumpley - Option");
+    ASSERT_NE(dialog, 0ul) << "the Options dialog did not open";
+    std::this_thread::sleep_for(200ms);
+    key("Tab");
+    key("Tab");  // the top margin, its text selected
+    key("ctrl+c");
+    EXPECT_EQ(clipboard_once("11"), "11");
+    // Another program copies; Zumpley pastes it into the left margin.
+    // (xclip's serving half stays in the background; only the shell is waited for.)
+    x11test::ChildProcess shell;
+    ASSERT_TRUE(x11test::start_child(
+        shell, server.name, {"/bin/sh", "-c", "printf 25 | xclip -i -selection clipboard >/dev/null 2>&1"}));
+    EXPECT_EQ(x11test::wait_child(shell, 5s), 0);
+    x11test::kill_child(shell);
+    ASSERT_EQ(clipboard_once("25"), "25") << "xclip did not take the clipboard";
+    key("Tab");  // the left margin
+    key("shift+Insert");
+    key("Return");  // OK
+    bool saved = false;
+    for (int i = 0; i < 100 && !saved; ++i) {
+        saved = settings().find("Left Margin=25\r\n") != std::string::npos;
+        if (!saved) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(saved) << settings();
+    EXPECT_NE(settings().find("Top Margin=11\r\n"), std::string::npos) << settings();
+    EXPECT_EQ(x11test::child_errors(program).find("X error"), std::string::npos)
+        << x11test::child_errors(program);
 }
 
 }  // namespace
