@@ -296,6 +296,12 @@ TEST_F(EditClipboard, ClipboardCallsFollowTheOpenCloseRules) {
     EXPECT_EQ(clipboard(), "(none)") << "emptied and closed: nothing on the desktop's clipboard";
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_EQ(GlobalFree(GlobalAlloc(GPTR, 0)), nullptr);
+
+    // A clipboard left open is closed by a new desktop.
+    ASSERT_TRUE(OpenClipboard(dialog));
+    zh_open(800, 600, RGB(0, 128, 128));
+    EXPECT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(CloseClipboard());
 }
 
 // Without a desktop clipboard (no backend installed) the text stays in the

@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "user/clipboard_text.h"
+#include "user/hooks.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ std::string text_of(HGLOBAL block) {
 }
 
 }  // namespace
+
+void platform::user::clipboard_reset() {
+    Clipboard& c = clipboard();
+    GlobalFree(c.put);
+    GlobalFree(c.fetched);
+    c = Clipboard{};
+}
 
 BOOL WINAPI OpenClipboard(HWND owner) {
     Clipboard& c = clipboard();

@@ -58,7 +58,9 @@ FrameMetrics frame_metrics(DWORD style, DWORD ex_style);
 
 // Drops every window, class, timer, message, capture and focus without
 // calling any window procedure: a fresh layer for the next test desktop.
+// The clipboard is closed and forgets its text too.
 void reset();
+void clipboard_reset();
 
 // Destroys every window still open as DestroyWindow does, so that each
 // procedure frees what it holds (a picture control its bitmap and context);

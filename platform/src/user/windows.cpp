@@ -194,7 +194,10 @@ void drop_all() {
     s.cascade = 0;
 }
 
-void reset() { drop_all(); }
+void reset() {
+    drop_all();
+    clipboard_reset();
+}
 
 void destroy_all() {
     State& s = state();
