@@ -211,6 +211,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::printf("paste of 40000 characters into a new field: length %d\n", GetWindowTextLengthA(fresh));
     DestroyWindow(fresh);
 
+    // A field without automatic scrolling, narrower than the text.
+    HWND narrow = CreateWindowExA(0, "Edit", "1", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 70, 40, 20, frame,
+                                  nullptr, wc.hInstance, nullptr);
+    SendMessageA(narrow, EM_SETSEL, 1, 1);
+    set_clipboard("a text far wider than the field");
+    SendMessageA(narrow, WM_PASTE, 0, 0);
+    // How much fits depends on the font: only whether a part went in is asked.
+    char kept[64] = "";
+    GetWindowTextA(narrow, kept, sizeof kept);
+    const std::string pasted = std::string("1a text far wider than the field");
+    const size_t length = std::strlen(kept);
+    std::printf("paste past a narrow field's edge: %s\n",
+                length == 1                                                      ? "nothing pasted"
+                : length < pasted.size() && pasted.compare(0, length, kept) == 0 ? "the part that fits pasted"
+                                                                                 : "something else");
+    DestroyWindow(narrow);
+
     for (UINT message : {WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR}) {
         SendMessageA(read_only, EM_SETSEL, 1, 4);
         set_clipboard("xyz");

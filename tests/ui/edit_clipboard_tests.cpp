@@ -153,12 +153,23 @@ TEST_F(EditClipboard, PasteTakesTheFirstLineAndStopsAtTheLimit) {
     zh_set_clipboard(std::string(40000, '7').c_str());
     SendMessageA(item(300), WM_PASTE, 0, 0);
     EXPECT_EQ(GetWindowTextLengthA(item(300)), 30000);
-    // Without automatic scrolling a text wider than the field is refused.
+    // Without automatic scrolling only the part that fits goes in.
     SetDlgItemTextA(dialog, 302, "1");
     SendMessageA(item(302), EM_SETSEL, 1, 1);
-    zh_set_clipboard("a text far wider than the field");
+    const std::string wide = "a text far wider than the field";
+    zh_set_clipboard(wide.c_str());
     SendMessageA(item(302), WM_PASTE, 0, 0);
-    EXPECT_EQ(text(302), "1");
+    const std::string kept = text(302);
+    EXPECT_GT(kept.size(), 1u);
+    EXPECT_LT(kept.size(), wide.size());
+    EXPECT_EQ(kept, ("1" + wide).substr(0, kept.size()));
+    const DWORD end = DWORD(kept.size());
+    EXPECT_EQ(selection(302), std::make_pair(end, end));
+    // The next character of the text would not have fitted: typed, it is refused.
+    SetFocus(item(302));
+    SendMessageA(item(302), EM_SETSEL, WPARAM(end), LPARAM(end));
+    SendMessageA(item(302), WM_CHAR, WPARAM(("1" + wide)[kept.size()]), 0);
+    EXPECT_EQ(text(302), kept);
 }
 
 TEST_F(EditClipboard, ChangesAreAnnouncedAndACopyChangesNothing) {

@@ -213,8 +213,19 @@ void paste(HWND window, EditState& s) {
     }
     CloseClipboard();
     if (!has_text) return;
+    // Without automatic scrolling, as much of the text as the field has room for.
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        EditText trial = s.edit;
+        edit_replace_selection(trial, std::string_view(text).substr(0, middle));
+        if (fits(window, s, trial))
+            low = middle;
+        else
+            high = middle - 1;
+    }
     EditText after = s.edit;
-    if (edit_replace_selection(after, text) && fits(window, s, after)) {
+    if (edit_replace_selection(after, std::string_view(text).substr(0, low)) && fits(window, s, after)) {
         s.edit = after;
         changed_text(window, s);
     }
