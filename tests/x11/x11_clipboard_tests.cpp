@@ -89,28 +89,25 @@ protected:
     // background, as a terminal's copy would.
     void xclip_holding(const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
+        const Window before = owner();
         const std::string command = "xclip -i -selection clipboard '" + file + "' >/dev/null 2>&1";
         // Only the shell is waited for: xclip's serving half keeps running.
         x11test::ChildProcess shell;
         ASSERT_TRUE(x11test::start_child(shell, server.name, {"/bin/sh", "-c", command}));
         ASSERT_EQ(x11test::wait_child(shell, 5s), 0);
         x11test::kill_child(shell);
+        // Until this xclip, not an earlier one, holds it.
         const auto deadline = Clock::now() + 5s;
-        while (owner() == None || owner() == our_window()) {
+        while (owner() == None || owner() == before) {
             ASSERT_LT(Clock::now(), deadline) << "xclip did not take the clipboard";
             std::this_thread::sleep_for(10ms);
         }
     }
 
     Window owner() { return XGetSelectionOwner(probe, clipboard); }
-    Window our_window() {
-        // The backend's selection window is whatever owns it right after a copy.
-        return ours;
-    }
     void copy(const char* text) {
         ASSERT_TRUE(backend->clipboard_set(text, text ? std::strlen(text) : 0));
-        ours = owner();
-        ASSERT_NE(ours, static_cast<Window>(None));
+        ASSERT_NE(owner(), static_cast<Window>(None));
     }
     // Lets the backend see what happened meanwhile (a SelectionClear).
     void run_loop_briefly() {
@@ -123,7 +120,6 @@ protected:
     const platform::backend::Backend* backend = nullptr;
     Display* probe = nullptr;
     Atom clipboard = None;
-    Window ours = None;
     std::string file;
 };
 

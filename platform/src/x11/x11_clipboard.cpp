@@ -271,12 +271,16 @@ bool x11_clipboard_set(const char* text, std::size_t size) {
 bool x11_clipboard_get(std::string* out) {
     out->clear();
     if (!ensure_window()) return false;
-    if (state.owned) {
+    X11Connection& c = x11();
+    const Window owner = XGetSelectionOwner(c.display, state.atoms.clipboard);
+    // Our own copy, unless another program took the clipboard and its
+    // SelectionClear is still on its way.
+    if (state.owned && owner == state.window) {
         *out = state.text;
         return state.has_text;
     }
-    X11Connection& c = x11();
-    if (XGetSelectionOwner(c.display, state.atoms.clipboard) == None) return false;
+    state.owned = false;
+    if (owner == None) return false;
     std::string bytes;
     Atom type = None;
     const Answer answer = convert(c.atoms.utf8_string, bytes, type);
