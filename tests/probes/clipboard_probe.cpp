@@ -228,6 +228,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                                                                  : "something else");
     DestroyWindow(narrow);
 
+    // A digits-only field: a paste is not checked.
+    HWND digits =
+        CreateWindowExA(0, "Edit", "1", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, 5, 70,
+                        100, 20, frame, nullptr, wc.hInstance, nullptr);
+    SendMessageA(digits, EM_SETSEL, 1, 1);
+    set_clipboard("2a-3");
+    SendMessageA(digits, WM_PASTE, 0, 0);
+    report(digits, "paste of letters into a digits-only field");
+    DestroyWindow(digits);
+
     for (UINT message : {WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR}) {
         SendMessageA(read_only, EM_SETSEL, 1, 4);
         set_clipboard("xyz");
