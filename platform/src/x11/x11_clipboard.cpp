@@ -35,8 +35,10 @@ struct ClipboardState {
 
 ClipboardState state;
 
-// An answer waits this long; an incremental transfer as long for each piece.
+// An answer waits this long; an incremental transfer as long for each
+// piece, and no longer than transfer_wait_ns in all.
 constexpr int64_t answer_wait_ns = 1000 * 1000000LL;
+constexpr int64_t transfer_wait_ns = 5000 * 1000000LL;
 // The most of another program's text we take; an edit keeps far less.
 constexpr size_t read_cap = 1 << 20;
 
@@ -204,9 +206,11 @@ bool read_property(std::string& bytes, Atom& type) {
 // property, each after we deleted the last, and ends with an empty one.
 bool read_incrementally(std::string& out, Atom& type) {
     out.clear();
+    const int64_t whole_deadline_ns = x11_now_ns() + transfer_wait_ns;
     for (;;) {
         XEvent ev;
-        if (!wait_for(Wanted{PropertyNotify, state.atoms.property}, x11_now_ns() + answer_wait_ns, &ev)) {
+        const int64_t deadline_ns = std::min(x11_now_ns() + answer_wait_ns, whole_deadline_ns);
+        if (!wait_for(Wanted{PropertyNotify, state.atoms.property}, deadline_ns, &ev)) {
             std::fputs(
                 "Zumpley: the program that holds the clipboard stopped sending it; nothing was pasted.\n",
                 stderr);

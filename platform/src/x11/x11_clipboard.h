@@ -13,9 +13,10 @@ namespace platform::x11 {
 // it holding no text). False when the server gave it to someone else.
 bool x11_clipboard_set(const char* text, std::size_t size);
 // The selection's text, UTF-8: our copy while we own it, else asked of its
-// owner (UTF8_STRING, then STRING), waiting at most about a second for each
-// answer (incremental transfers included, up to 1 MiB). False when nobody
-// holds text or the owner did not answer in time.
+// owner (UTF8_STRING, then STRING when refused), waiting at most a second
+// for each answer; an incremental transfer (kept up to 1 MiB) a second for
+// each piece and five in all. False when nobody holds text or the owner did
+// not answer in time.
 bool x11_clipboard_get(std::string* out);
 // Every X event passes here before the backend translates it: true when it
 // belonged to the clipboard (requests for our selection are answered at
