@@ -18,8 +18,12 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -713,27 +717,49 @@ TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
     x11test::stop_xvfb(server);
 }
 
-// Presents go through shared memory where the server offers it, and through
-// the connection where it does not: the screen shows the same either way,
-// for whole presents, dirty parts, unchanged pixels and a window made
+// Whether this process may start a server in an IPC namespace of its own.
+bool can_run_apart() {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWIPC) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Presents go through shared memory where the server offers it and can
+// attach ours, and through the connection where it cannot: no MIT-SHM, an
+// attach the server refuses (it sees other shared memory), another host
+// (reached over TCP, and apart from us). The screen shows the same either
+// way, for whole presents, dirty parts, unchanged pixels and a window made
 // larger; screen reads agree.
 TEST(X11BackendSharedMemory, PresentsShowTheSameWithAndWithoutIt) {
     struct Case {
         const char* what;
         std::vector<std::string> options;
+        bool apart;  // the server in an IPC namespace of its own
+        bool tcp;    // reached as another host is, over TCP
         bool shared;
     };
     const Case cases[] = {
-        {"a server offering MIT-SHM", {}, true},
-        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false},
+        {"a server offering MIT-SHM", {}, false, false, true},
+        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false, false, false},
+        {"a server that refuses the attach", {}, true, false, false},
+        {"another host", {"-listen", "tcp"}, true, true, false},
     };
+    const bool apart_possible = can_run_apart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.apart && !apart_possible) {
+            std::printf(
+                "skipped \"%s\": only root may start a server apart from this process's shared memory\n",
+                c.what);
+            continue;
+        }
         x11test::XvfbServer server;
+        server.apart = c.apart;
         ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 24, c.options));
+        const std::string name = c.tcp ? "127.0.0.1" + server.name : server.name;
         const char* why = "";
-        const platform::backend::Backend* backend =
-            platform::x11::open_x11_backend(server.name.c_str(), &why);
+        const platform::backend::Backend* backend = platform::x11::open_x11_backend(name.c_str(), &why);
         ASSERT_NE(backend, nullptr) << why;
         SurfaceId id = backend->create_surface(kSprite);
         std::vector<uint32_t> frame(60 * 100);
