@@ -414,6 +414,67 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
     EXPECT_EQ(misread, 0);
 }
 
+// Another program's window over ours, gone again: the part it uncovered is
+// repainted in whole program pixels, the enlarged pixels its right or bottom
+// edge cut through included, however thin the part.
+TEST_P(ScaleOnX11, AnUncoveredPartIsRepaintedInWholeEnlargedPixels) {
+    const int s = GetParam();
+    setenv("ZUMPLEY_SCALE", std::to_string(s).c_str(), 1);
+    start_server(960, 720);
+    open_backend();
+    const uint32_t cover = 0x00ff00;
+    struct Case {
+        const char* what;
+        int x, y, width, height;  // the other window, in X pixels of the screen
+    };
+    // Our window stands at program pixels 100,120 to 160,220.
+    const Case cases[] = {
+        {"a right edge inside a pixel", 110 * s, 130 * s, 5 * s + 1, 10 * s},
+        {"a bottom edge inside a pixel", 110 * s, 130 * s, 10 * s, 5 * s + 1},
+        {"both inside a pixel", 110 * s + 1, 130 * s + 1, 3 * s, 3 * s},
+        {"thinner than a pixel across", 150 * s, 150 * s, s - 1, 4 * s},
+        {"thinner than a pixel down", 105 * s, 200 * s, 4 * s, s - 1},
+    };
+    const SurfaceDesc plain{{100, 120, 160, 220}, false, false, false, 0, "plain"};
+    const std::vector<uint32_t> frame(60 * 100, kBlue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceId id = show(plain, frame);
+        auto answer_exposures = [&] {
+            Event e;
+            while (backend->wait_event(backend->now_ms() + 200, &e))
+                if (e.kind == EventKind::Exposed && e.surface == id)
+                    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+            sync();
+        };
+        answer_exposures();
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = cover;
+        const Window other =
+            XCreateWindow(probe, DefaultRootWindow(probe), c.x, c.y, static_cast<unsigned>(c.width),
+                          static_cast<unsigned>(c.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(probe, other);
+        XSync(probe, False);
+        answer_exposures();
+        XDestroyWindow(probe, other);
+        XSync(probe, False);
+        answer_exposures();
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        // Every X pixel of each program pixel the other window touched.
+        const int left = c.x / s * s, top = c.y / s * s;
+        const int right = (c.x + c.width + s - 1) / s * s, bottom = (c.y + c.height + s - 1) / s * s;
+        int wrong = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) wrong += shot.at(x, y) != kBlue ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "of the X pixels " << left << "," << top << " to " << right << "," << bottom;
+        backend->destroy_surface(id);
+        sync();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnX11, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "x" + std::to_string(info.param);
