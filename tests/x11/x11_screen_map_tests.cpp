@@ -292,6 +292,80 @@ TEST_P(DepthOnX11, TheColoursShowAsGiven) {
     }
 }
 
+// An 8-bit screen whose colour map another program has filled: each colour
+// shows as the entry truly nearest it, all three channels weighed; a colour
+// we allocated since the map was last read counts among the entries.
+TEST_F(ScreenMapOnX11, OnAFullColourMapEachColourShowsAsItsNearestEntry) {
+    start_server(640, 480, 8);
+    open_backend();
+    const Colormap map = DefaultColormap(probe, DefaultScreen(probe));
+    // Every cell still free, as cells of the other program's own to set.
+    std::vector<unsigned long> cells;
+    for (unsigned long cell = 0; XAllocColorCells(probe, map, False, nullptr, 0, &cell, 1);)
+        cells.push_back(cell);
+    ASSERT_GE(cells.size(), 8u) << "Xvfb's 8-bit colour map had no room to fill";
+    auto store = [&](unsigned long cell, uint32_t rgb) {
+        XColor c{};
+        c.pixel = cell;
+        c.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 257);
+        c.green = static_cast<unsigned short>(((rgb >> 8) & 0xff) * 257);
+        c.blue = static_cast<unsigned short>((rgb & 0xff) * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        XStoreColor(probe, map, &c);
+    };
+    // Near in two channels but far in the third, one for each channel; one
+    // a little off in all three; all farther from the colour asked for than
+    // any entry the server set itself. The cell to be freed, far from them.
+    const uint32_t far_red = 0x9e28c8, far_green = 0x8046c8, far_blue = 0x8028e6, all_off = 0x8a32d2;
+    const uint32_t freed_colour = 0x00ff01;
+    for (unsigned long cell : cells) store(cell, 0x000000);
+    store(cells[0], far_red);
+    store(cells[1], far_green);
+    store(cells[2], far_blue);
+    store(cells[3], all_off);
+    store(cells[4], freed_colour);
+    XSync(probe, False);
+
+    auto shown = [&](const std::vector<uint32_t>& colours) {
+        std::vector<uint32_t> frame(60 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                frame[static_cast<size_t>(y * 60 + x)] =
+                    colours[static_cast<size_t>(y / 10) % colours.size()];
+        SurfaceId id = show(kSprite, frame);
+        x11test::Screenshot shot;
+        std::vector<uint32_t> seen;
+        if (x11test::take_screenshot(server.name, shot))
+            for (size_t band = 0; band < colours.size(); ++band)
+                seen.push_back(shot.at(130, 120 + static_cast<int>(band) * 10 + 5));
+        backend->destroy_surface(id);
+        sync();
+        return seen;
+    };
+    struct Case {
+        uint32_t asked, shown;
+    };
+    const Case cases[] = {
+        {0x8028c8, all_off},  // each of the others is off by 30 in one channel
+        {0x9d29c9, far_red},  // the nearest, off by 1 in each
+        {0x8045c7, far_green}, {0x8128e5, far_blue},
+        {0xfefefe, 0xffffff},  // the server's own entries count too
+    };
+    std::vector<uint32_t> asked, expected;
+    for (const Case& c : cases) {
+        asked.push_back(c.asked);
+        expected.push_back(c.shown);
+    }
+    EXPECT_EQ(shown(asked), expected);
+
+    // A cell comes free: the next new colour takes it, and a colour near
+    // that one, with the map full again, shows as it.
+    XFreeColors(probe, map, &cells[4], 1, 0);
+    XSync(probe, False);
+    EXPECT_EQ(shown({0xc87828}), std::vector<uint32_t>{0xc87828});
+    EXPECT_EQ(shown({0xcc7c2c}), std::vector<uint32_t>{0xc87828});
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DepthOnX11, ::testing::Values(8, 15, 16, 24),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "bits";
