@@ -352,7 +352,6 @@ HWND zh_find(const char* class_name, const char* title) {
 HCURSOR zh_cursor() { return platform::user::state().cursor; }
 HWND zh_capture() { return platform::user::state().capture; }
 HWND zh_focus() { return platform::user::state().focus; }
-POINT zh_pointer() { return POINT{desktop().pointer_x, desktop().pointer_y}; }
 
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook) {
     desktop().box_hook = std::move(hook);

@@ -29,8 +29,6 @@ struct WindowPixels {
 // top-level window is resized or destroyed. Drawing here is shown at the
 // next present: after EndPaint/ReleaseDC, or at once with present_window.
 bool window_pixels(HWND window, WindowPixels* out);
-// The whole top-level surface, frame included (origin at its corner).
-bool window_surface_pixels(HWND window, WindowPixels* out);
 // Presents the window's top-level surface now.
 void present_window(HWND window);
 

@@ -335,17 +335,6 @@ BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase) {
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND window, const RECT* rect) {
-    Window* w = find(window);
-    if (!w) return FALSE;
-    if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
-                  rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
-        w->update_pending = false;
-        w->erase_pending = false;
-    }
-    return TRUE;
-}
-
 BOOL WINAPI UpdateWindow(HWND window) {
     if (!find(window)) return FALSE;
     paint_now(window);
@@ -467,20 +456,6 @@ bool window_pixels(HWND window, WindowPixels* out) {
     *out = WindowPixels{top->pixels.data(),          top->surface_width,       top->surface_height,
                         top->surface_width,          static_cast<int>(c.left), static_cast<int>(c.top),
                         visible_in_surface(w, false)};
-    mark_dirty(top, out->clip);
-    return true;
-}
-
-bool window_surface_pixels(HWND window, WindowPixels* out) {
-    Window* top = top_level_of(find(window));
-    if (!top || !out) return false;
-    *out = WindowPixels{top->pixels.data(),
-                        top->surface_width,
-                        top->surface_height,
-                        top->surface_width,
-                        0,
-                        0,
-                        RECT{0, 0, top->surface_width, top->surface_height}};
     mark_dirty(top, out->clip);
     return true;
 }
