@@ -56,7 +56,7 @@ struct Seen {
     bool margin_box = false;
     bool dialog_closed = false;  // OK closed the dialog: the save went through
     char save_message[600] = {};
-    char file[260] = {};  // the settings path the program chose
+    char file[MAX_PATH] = {};  // the settings path the program chose
 };
 
 // The Options dialog as the user works it: a new speed, then OK; the box it
@@ -631,7 +631,7 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     // Root may write the program's folder: a portable copy, the file beside it.
     const Seen portable = run_program("", 0, true);
     ASSERT_TRUE(portable.ran);
-    char program[260] = {};
+    char program[MAX_PATH] = {};
     exe_directory(nullptr, program);
     EXPECT_EQ(std::string(portable.file), std::string(program) + "zumpley.ini");
     std::string beside = std::string(program) + "zumpley.ini";
