@@ -35,6 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace platform::kernel;
+
 namespace {
 
 constexpr uid_t other_uid = 65533;   // owns "another user's" file
