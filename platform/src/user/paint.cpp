@@ -328,7 +328,7 @@ BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase) {
     }
     static std::vector<RECT> rects;  // kept between calls
     rects.clear();
-    if (!region_rects(region, rects)) return FALSE;
+    if (!platform::regions::region_rects(region, rects)) return FALSE;
     RECT box{0, 0, 0, 0};
     for (const RECT& r : rects) box = unite(box, r);
     if (!empty(box)) invalidate_window(w, &box, erase != FALSE, false);
@@ -405,7 +405,7 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     // Kept between calls: a shape that changes every tick allocates nothing here.
     static std::vector<RECT> rects;
     rects.clear();
-    if (region && !region_rects(region, rects)) return 0;
+    if (region && !platform::regions::region_rects(region, rects)) return 0;
     // A shape set again as it was (the same picture on the next tick) has
     // nothing new to tell the display.
     const bool same =
