@@ -103,13 +103,12 @@ TEST_F(AboutFilm, TheFilmRollsEveryOneAndAHalfTicks) {
         auto about = open_dialog(2, "About Zumpley");
         ASSERT_TRUE(about.has_value());
         const RECT client = driver_client_on_screen(about->window);
-        const int panel_x = 194 * (client.right - client.left) / 251;
-        const int panel_y = 57 * (client.bottom - client.top) / 159;
-        std::vector<COLORREF> before = film_column(client, panel_x, panel_y, 5);
+        const POINT panel = film_panel(client);
+        std::vector<COLORREF> before = film_column(client, panel.x, panel.y, 5);
         std::vector<int> rolled_at;
         for (int t = 0; t < c.roll * 5 && rolled_at.size() < 4; t += 5) {
             driver_run(5);
-            std::vector<COLORREF> now = film_column(client, panel_x, panel_y, 5);
+            std::vector<COLORREF> now = film_column(client, panel.x, panel.y, 5);
             if (now != before) rolled_at.push_back(t);
             before = std::move(now);
         }
