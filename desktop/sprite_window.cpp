@@ -53,7 +53,7 @@ void lose_carry() {
 }
 
 void destroy_sprite_window(HWND window) {
-    KillTimer(window, 1);
+    KillTimer(window, main_timer_id);
     graphics_release();
     PostQuitMessage(0);
 }

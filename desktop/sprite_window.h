@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+// The tick's timer on the sprite window.
+constexpr UINT_PTR main_timer_id = 1;
+
 void register_sprite_class();
 void create_sprite_window();
 bool prepare_display_mode();

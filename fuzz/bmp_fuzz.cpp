@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace platform::resources;
+
 namespace {
 
 void check_bitmap(HBITMAP bitmap) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace platform::resources;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool cursor = ZUMPLEY_FUZZ_CURSOR != 0;
     HICON icon = decode_icon_file(data, size, cursor);

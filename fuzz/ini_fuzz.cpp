@@ -15,6 +15,8 @@
 #include <strings.h>
 #include <vector>
 
+using namespace platform::kernel;
+
 namespace {
 
 std::string trim_blanks(const std::string& s) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace platform::resources;
+
 namespace {
 
 std::string included_text;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace platform::regions;
+
 namespace {
 
 constexpr int handles = 4;

@@ -50,7 +50,8 @@ bool app_start(HINSTANCE instance, int show_command) {
     if (main_window == nullptr) return false;
     if (!graphics_init(main_window)) return false;
     if (!prepare_display_mode()) return false;
-    if (SetTimer(main_window, 1, static_cast<UINT>(behaviour_engine->tick_interval), nullptr) == 0) {
+    const UINT tick = static_cast<UINT>(behaviour_engine->tick_interval);
+    if (SetTimer(main_window, main_timer_id, tick, nullptr) == 0) {
         fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
         return false;
     }

@@ -107,7 +107,7 @@ bool save_through_a_copy(const SavedKey (&keys)[key_count], const char* file, st
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return false;
     for (const char* name : copy_names) {
-        char copy[260];
+        char copy[MAX_PATH];
         std::memcpy(copy, file, folder);
         std::strcpy(copy + folder, name);
         if (clear_copy(copy)) return save_by_copy(keys, file, copy, exists);
@@ -118,7 +118,7 @@ bool save_through_a_copy(const SavedKey (&keys)[key_count], const char* file, st
 // Makes the folders of file that are missing (the per-user folder of an
 // installed copy may not be there yet).
 void make_folders_of(const char* file) {
-    char folder[260];
+    char folder[MAX_PATH];
     std::snprintf(folder, sizeof folder, "%s", file);
     for (std::size_t i = 1; folder[i] != '\0'; ++i) {
         if (folder[i] != '\\') continue;
@@ -131,8 +131,8 @@ void make_folders_of(const char* file) {
 // The per-user folder for settings on a freedesktop system,
 // $XDG_CONFIG_HOME/zumpley (or ~/.config/zumpley) in the profile calls'
 // form, ending in its separator; false where none is named.
-bool user_settings_folder(char (&folder)[260]) {
-    char base[260];
+bool user_settings_folder(char (&folder)[MAX_PATH]) {
+    char base[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("XDG_CONFIG_HOME", base, sizeof base);
     if (n == 0 || n >= sizeof base || base[0] != '/') {
         n = GetEnvironmentVariableA("HOME", base, sizeof base);
@@ -161,13 +161,13 @@ bool folder_takes_files(const char* folder) {
 
 // The full path of the bare file in the Windows directory and the length of
 // its folder part; false when that directory is unknown or too long for it.
-bool windows_directory_path(char (&file)[260], std::size_t* folder) {
-    char dir[260];
+bool windows_directory_path(char (&file)[MAX_PATH], std::size_t* folder) {
+    char dir[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(dir, sizeof dir);
     if (length == 0 || length >= sizeof dir) return false;
     const bool separated = dir[length - 1] == '\\';
     const std::size_t needed = length + (separated ? 0 : 1) + (sizeof file_name - 1);
-    if (needed > 259) return false;
+    if (needed > MAX_PATH - 1) return false;
     std::size_t n = length;
     if (!separated) dir[n++] = '\\';
     std::memcpy(file, dir, n);
@@ -186,9 +186,9 @@ void settings_and_stage_reset() {
 }
 
 void exe_directory(HINSTANCE instance, char* buffer) {
-    DWORD length = GetModuleFileNameA(instance, buffer, 260);
+    DWORD length = GetModuleFileNameA(instance, buffer, MAX_PATH);
     if (length > 0) {
-        if (length >= 260) length = 259;
+        if (length >= MAX_PATH) length = MAX_PATH - 1;
         buffer[length] = '\0';
         // The first character is never a separator worth keeping on its own.
         for (DWORD i = length - 1; i >= 1; --i) {
@@ -199,10 +199,10 @@ void exe_directory(HINSTANCE instance, char* buffer) {
         }
         return;
     }
-    DWORD got = GetCurrentDirectoryA(260, buffer);
-    if (got == 0 || got >= 260) buffer[0] = '\0';
+    DWORD got = GetCurrentDirectoryA(MAX_PATH, buffer);
+    if (got == 0 || got >= MAX_PATH) buffer[0] = '\0';
     std::size_t n = std::strlen(buffer);
-    if ((n == 0 || buffer[n - 1] != '\\') && n + 1 < 260) {
+    if ((n == 0 || buffer[n - 1] != '\\') && n + 1 < MAX_PATH) {
         buffer[n] = '\\';
         buffer[n + 1] = '\0';
     }
@@ -212,20 +212,20 @@ void settings_path() {
     exe_directory(app_instance, settings.file);
     // An installed copy, in a folder it cannot write, keeps its settings in
     // the user's own folder for them.
-    char user[260];
+    char user[MAX_PATH];
     if (rooted_without_drive(settings.file) && !folder_takes_files(settings.file) &&
         user_settings_folder(user))
         std::memcpy(settings.file, user, sizeof user);
     std::size_t n = std::strlen(settings.file);
-    if (n + 13 >= 260)
+    if (n + 13 >= MAX_PATH)
         std::strcpy(settings.file, "zumpley.ini");
     else
         std::strcat(settings.file, "zumpley.ini");
 }
 
-void settings_file_shown(char (&name)[260]) {
+void settings_file_shown(char (&name)[MAX_PATH]) {
     const char* file = settings.file;
-    char full[260];
+    char full[MAX_PATH];
     std::size_t folder = 0;
     if (std::strpbrk(file, "\\:") == nullptr && windows_directory_path(full, &folder)) file = full;
     std::snprintf(name, sizeof name, "%s", file);
@@ -270,7 +270,7 @@ bool settings_save() {
         {"Timer", settings.pending_timer},
     };
     if (std::strpbrk(settings.file, "\\:") == nullptr) {
-        char file[260];
+        char file[MAX_PATH];
         std::size_t folder = 0;
         if (!windows_directory_path(file, &folder)) return save_in_place(keys);
         return save_through_a_copy(keys, file, folder);

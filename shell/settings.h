@@ -18,7 +18,7 @@ struct Settings {
     int32_t timer;  // active tick interval in milliseconds
     int32_t pending_timer;
     Margins pending_margins;
-    char file[260];  // full path of the settings file
+    char file[MAX_PATH];  // full path of the settings file
 };
 
 // Display modes; any other value is kept and behaves as described where used.
@@ -42,5 +42,5 @@ void settings_load();
 // which case the file on disk is as it was before the call.
 bool settings_save();
 // The settings file's name as the user's system writes paths, for messages.
-void settings_file_shown(char (&name)[260]);
+void settings_file_shown(char (&name)[MAX_PATH]);
 bool margins_fit(int32_t top, int32_t left, int32_t bottom, int32_t right);

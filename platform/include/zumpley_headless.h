@@ -155,7 +155,6 @@ HWND zh_find(const char* class_name, const char* title = nullptr);
 HCURSOR zh_cursor();  // the cursor shown (null: the standard arrow)
 HWND zh_capture();    // the window with the mouse capture, or null
 HWND zh_focus();      // the window with the keyboard focus, or null
-POINT zh_pointer();   // the pointer in screen coordinates
 
 // ---- Message boxes --------------------------------------------------------------------
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace platform::gdi {
+
 enum class GdiKind : uint32_t {
     Bitmap = 1,
     Region = 2,
@@ -18,9 +20,15 @@ struct GdiHeader {
     GdiKind kind;
 };
 
+}  // namespace platform::gdi
+
+namespace platform::regions {
+
 // Regions piece: whether handle has the shape of a region handle (it may
 // still be stale), the header of a live region (null otherwise), and giving
 // a deleted region's record back to its free list.
 bool region_handle_shape(const void* handle);
-GdiHeader* region_header(const void* handle);
-void region_delete(GdiHeader* region);
+platform::gdi::GdiHeader* region_header(const void* handle);
+void region_delete(platform::gdi::GdiHeader* region);
+
+}  // namespace platform::regions

@@ -86,4 +86,39 @@ TEST_F(AboutFilm, ThePanelStandsWhereTheClientSizePlacesItAndBothHoleColumnsRoll
     EXPECT_GT(rolls_in(right), 5) << "the right holes never rolled";
 }
 
+// The film rolls once every one and a half of the character's ticks, as
+// the setting makes them: watched where time is virtual, to the
+// millisecond.
+#if ZUMPLEY_APP_VIRTUAL_TIME
+TEST_F(AboutFilm, TheFilmRollsEveryOneAndAHalfTicks) {
+    struct Case {
+        int tick, roll;
+    };
+    const Case cases[] = {{100, 150}, {60, 90}, {150, 225}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        ASSERT_TRUE(driver_start("[Setup]\r\nTimer=" + std::to_string(c.tick) +
+                                 "\r\nMode=1\r\nBottom Margin=380\r\n"));
+        ASSERT_TRUE(driver_until(sprite_shown, 10000));
+        auto about = open_dialog(2, "About Zumpley");
+        ASSERT_TRUE(about.has_value());
+        const RECT client = driver_client_on_screen(about->window);
+        const POINT panel = film_panel(client);
+        std::vector<COLORREF> before = film_column(client, panel.x, panel.y, 5);
+        std::vector<int> rolled_at;
+        for (int t = 0; t < c.roll * 5 && rolled_at.size() < 4; t += 5) {
+            driver_run(5);
+            std::vector<COLORREF> now = film_column(client, panel.x, panel.y, 5);
+            if (now != before) rolled_at.push_back(t);
+            before = std::move(now);
+        }
+        ASSERT_EQ(rolled_at.size(), 4u) << "the film did not roll";
+        for (std::size_t i = 1; i < rolled_at.size(); ++i)
+            EXPECT_NEAR(rolled_at[i] - rolled_at[i - 1], c.roll, 5) << "roll " << i;
+        driver_close();
+        driver_open();
+    }
+}
+#endif
+
 }  // namespace

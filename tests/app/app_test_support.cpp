@@ -90,6 +90,10 @@ std::optional<SeenWindow> open_menu() {
     return std::nullopt;
 }
 
+POINT film_panel(const RECT& client) {
+    return {194 * (client.right - client.left) / 251, 57 * (client.bottom - client.top) / 159};
+}
+
 bool grab_character(POINT* at) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         *at = grab_point();

@@ -32,6 +32,10 @@ Match match_shape(const Picture& mask, const std::vector<RECT>& shape);
 std::optional<SeenWindow> open_menu_at(POINT point);
 // Opens the menu on the character wherever it walks.
 std::optional<SeenWindow> open_menu();
+// Where the About dialog's film panel stands from the corner of its client
+// area (client: that area on the screen): 194 x 57 of the template's
+// 251 x 159 dialog units.
+POINT film_panel(const RECT& client);
 // Presses the left button on the character and holds it: the carry begins.
 bool grab_character(POINT* at);
 // Chooses a menu entry by its place among the four commands, by its mnemonic (0: Continue,

@@ -271,6 +271,31 @@ TEST_F(App, RightClickOpensTheMenuAtThePointerAndExitEndsWithCodeZero) {
     EXPECT_EQ(code, 0);
 }
 
+// A double click with the left button opens the same menu, at the pointer;
+// the carry the first click began ends with it.
+TEST_F(App, LeftDoubleClickOpensTheMenuAtThePointer) {
+    start(
+        ini_with("Mode=1\r\nLeft Margin=150\r\nRight Margin=250\r\nTop Margin=50\r\nBottom Margin=250\r\n"));
+    std::optional<SeenWindow> menu;
+    POINT at = {};
+    for (int attempt = 0; attempt < 8 && !menu; ++attempt) {
+        at = grab_point();
+        driver_mouse_move(at.x, at.y);
+        driver_mouse_down(true);
+        driver_mouse_up(true);
+        driver_mouse_down(true);
+        driver_mouse_up(true);
+        driver_until([&] { return (menu = driver_find("#32768", nullptr)).has_value(); }, 1000);
+    }
+    ASSERT_TRUE(menu.has_value()) << "no menu after a double click on the character";
+    EXPECT_EQ(menu->rect.left, at.x);
+    EXPECT_EQ(menu->rect.top, at.y);
+    choose_menu_entry(0);
+    EXPECT_FALSE(driver_find("#32768", nullptr).has_value());
+    EXPECT_EQ(driver_capture(), nullptr);
+    EXPECT_FALSE(driver_ended(nullptr));
+}
+
 TEST_F(App, ContinueClosesTheMenuAndTheCharacterGoesOn) {
     start(ini_with("Mode=2\r\n"));
     ASSERT_TRUE(open_menu().has_value());

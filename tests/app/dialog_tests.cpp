@@ -211,10 +211,9 @@ TEST_F(Dialogs, AboutFilmStripAdvancesAndItsHolesRoll) {
     ASSERT_TRUE(driver_until(sprite_shown, 10000));
     auto about = open_dialog(2, "About Zumpley");
     ASSERT_TRUE(about.has_value());
-    // The film's place: 194 x 57 of 251 x 159 dialog units of the client area.
     const RECT on_screen = driver_client_on_screen(about->window);
-    const int panel_x = 194 * (on_screen.right - on_screen.left) / 251;
-    const int panel_y = 57 * (on_screen.bottom - on_screen.top) / 159;
+    const POINT panel = film_panel(on_screen);
+    const int panel_x = panel.x, panel_y = panel.y;
     const RECT frame = {on_screen.left + panel_x + 13, on_screen.top + panel_y + 10,
                         on_screen.left + panel_x + 73, on_screen.top + panel_y + 110};
     std::vector<std::vector<COLORREF>> frames;

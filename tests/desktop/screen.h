@@ -6,6 +6,11 @@
 
 void open_test_display();
 void close_test_display();
+// Lets ms milliseconds pass: virtual time on the headless desktop, real
+// time on the Windows display. Messages due wait for the caller's pump.
+void let_time_pass(int ms);
+// The colour shown at a screen pixel.
+COLORREF screen_pixel(int x, int y);
 
 #include <string>
 #include <vector>

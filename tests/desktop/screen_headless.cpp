@@ -13,6 +13,8 @@ void open_test_display() {
     icons.clear();
 }
 void close_test_display() { zh_close(); }
+void let_time_pass(int ms) { zh_advance(static_cast<std::uint32_t>(ms)); }
+COLORREF screen_pixel(int x, int y) { return zh_pixel(x, y); }
 
 void answer_boxes() {
     zh_set_message_box_hook([](const ZhMessageBox& box) {

@@ -86,6 +86,15 @@ void answer_boxes() {
     });
 }
 
+void let_time_pass(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+COLORREF screen_pixel(int x, int y) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 std::vector<std::string> boxes_answered() {
     std::lock_guard<std::mutex> hold(lock);
     return answered;

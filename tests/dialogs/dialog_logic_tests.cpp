@@ -74,18 +74,6 @@ TEST(AboutTimer, OneAndAHalfTicksWithoutOverflow) {
     }
 }
 
-TEST(AboutTimer, IsTheValueTheEngineHolds) {
-    Stage stage = {};
-    stage.screen_width = 640;
-    stage.screen_height = 480;
-    stage.cell_width = 60;
-    stage.cell_height = 100;
-    ASSERT_TRUE(engine_create(stage, 150));
-    behaviour_engine->dialog_tick_interval = 999;
-    EXPECT_EQ(about_timer_interval(), 999u);
-    engine_destroy();
-}
-
 TEST(DialogRegistry, NewestFirstAndUnregisterOnlyWhatIsThere) {
     dialog_registry_head = nullptr;
     const HWND a = reinterpret_cast<HWND>(0x10);

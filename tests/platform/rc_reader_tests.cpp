@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+using namespace platform::resources;
+
 namespace {
 
 // Included texts by name, for the reader's #include lookup.

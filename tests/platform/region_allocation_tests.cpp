@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace platform::regions;
+
 namespace {
 
 constexpr int pictures = 12;

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+using namespace platform::regions;
+
 namespace {
 
 std::vector<RECT> rects_of(HRGN r) {

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace platform::resources;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

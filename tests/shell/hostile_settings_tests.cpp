@@ -35,6 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace platform::kernel;
+
 namespace {
 
 constexpr uid_t other_uid = 65533;   // owns "another user's" file
@@ -56,7 +58,7 @@ struct Seen {
     bool margin_box = false;
     bool dialog_closed = false;  // OK closed the dialog: the save went through
     char save_message[600] = {};
-    char file[260] = {};  // the settings path the program chose
+    char file[MAX_PATH] = {};  // the settings path the program chose
 };
 
 // The Options dialog as the user works it: a new speed, then OK; the box it
@@ -506,6 +508,56 @@ TEST_F(HostileSettings, FailuresAfterTheCopyExists) {
     }
 }
 
+// Whether user may look into folder: every folder above it lets them through.
+bool reachable_by(uid_t user, const std::filesystem::path& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(2);
+        _exit(access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the current test again, alone, from a copy of program in a new
+// world-readable folder that belongs to root; its exit status, or -1 with
+// the reason when no copy could be made or run.
+int run_this_case_from_a_copy(const std::filesystem::path& program, std::string* folder,
+                              std::string* reason) {
+    char pattern[] = "/tmp/zumpley-installed-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        *reason = std::string("could not make a folder for a copy of the tests: ") + std::strerror(errno);
+        return -1;
+    }
+    *folder = pattern;
+    const std::filesystem::path copy = std::filesystem::path(pattern) / program.filename();
+    std::error_code error;
+    std::filesystem::copy_file(program, copy, error);
+    if (error || chmod(pattern, 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
+        *reason = "could not copy " + program.string() + " to " + *folder + ": " + error.message();
+        std::filesystem::remove_all(pattern, error);
+        return -1;
+    }
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ZUMPLEY_TEST_FROM_COPY", "1", 1);
+        execl(copy.c_str(), copy.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+    std::filesystem::remove_all(pattern, error);
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+        *reason = "could not run the copy of the tests in " + *folder;
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
 struct PlaceCase {
     const char* what;
     const char* xdg;   // $XDG_CONFIG_HOME below the scratch folder; null: unset
@@ -521,6 +573,21 @@ struct PlaceCase {
 TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to run the program as a user who cannot write the program's folder";
+    // A user runs only a copy whose folder they can reach. From a checkout
+    // that other users cannot enter, this case runs again from a copy of this
+    // program in a world-readable folder of its own.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    if (!reachable_by(nobody_uid, self.parent_path())) {
+        if (std::getenv("ZUMPLEY_TEST_FROM_COPY") != nullptr)
+            GTEST_SKIP() << "uid " << nobody_uid << " cannot reach even the copy in " << self.parent_path();
+        std::string copy_folder;
+        std::string reason;
+        const int status = run_this_case_from_a_copy(self, &copy_folder, &reason);
+        if (status == -1) GTEST_SKIP() << reason;
+        EXPECT_EQ(status, 0) << "the case failed when run from the copy in " << copy_folder
+                             << " (its output is above)";
+        return;
+    }
     const PlaceCase cases[] = {
         {"XDG_CONFIG_HOME", "/config", "/home", "/config/zumpley/zumpley.ini", true},
         {"HOME", nullptr, "/home", "/home/.config/zumpley/zumpley.ini", true},
@@ -566,7 +633,7 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     // Root may write the program's folder: a portable copy, the file beside it.
     const Seen portable = run_program("", 0, true);
     ASSERT_TRUE(portable.ran);
-    char program[260] = {};
+    char program[MAX_PATH] = {};
     exe_directory(nullptr, program);
     EXPECT_EQ(std::string(portable.file), std::string(program) + "zumpley.ini");
     std::string beside = std::string(program) + "zumpley.ini";

@@ -319,7 +319,7 @@ TEST_F(SettingsFile, SaveInAFolderNamedBeyondAscii) {
 }
 
 // The longest folder the program keeps a full path for: its name with the
-// separator and 13 more characters stays below 260.
+// separator and 13 more characters stays below MAX_PATH.
 TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor) {
     const std::string base = ansi_name(folder);
     ASSERT_LT(base.size() + 10, 246u);
@@ -346,7 +346,7 @@ TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor) {
 }
 
 TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
-    char buffer[260] = {};
+    char buffer[MAX_PATH] = {};
     exe_directory(nullptr, buffer);
     const std::string dir = buffer;
     ASSERT_FALSE(dir.empty());

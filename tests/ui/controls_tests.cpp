@@ -8,6 +8,8 @@
 #include "resources/resource_data.h"
 #include "ui_harness.h"
 
+using namespace platform::resources;
+
 namespace {
 
 using namespace uitest;

@@ -18,6 +18,12 @@ struct Pixels {
     Pixels(int w, int h) : data(size_t(w) * size_t(h), colour::window) {
         canvas = make_canvas(data.data(), w, h, w);
     }
+    static int count_in(const Canvas& canvas, uint32_t c) {
+        int n = 0;
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x) n += get_pixel(canvas, x, y) == c;
+        return n;
+    }
     int count(uint32_t c, Rect r) const {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -78,11 +84,48 @@ TEST(Font, TextDrawsInsideItsBoxAndRespectsTheClip) {
     EXPECT_EQ(clipped.count(colour::text, Rect{10 + w / 2, 0, 100, 30}), 0);
 }
 
+// Text wholly or partly off the canvas changes nothing outside it: the
+// canvas is a 10 x 10 window into a larger picture, whose other pixels are
+// its neighbours.
 TEST(Font, DrawingOffTheCanvasIsHarmless) {
-    Pixels pixels(10, 10);
-    draw_text(pixels.canvas, default_font(), -50, -5, "Hello", colour::text);
-    draw_text(pixels.canvas, default_font(), 8, 8, "\x80\xff\x01", colour::text);
-    SUCCEED();
+    constexpr int side = 80, at = 35;
+    constexpr uint32_t untouched = 0x123456;
+    std::vector<uint32_t> picture(size_t(side) * side, untouched);
+    Canvas canvas = make_canvas(picture.data() + size_t(at) * side + at, 10, 10, side);
+    auto unchanged_outside = [&](bool canvas_too) {
+        int changed = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const bool inside = x >= at && x < at + 10 && y >= at && y < at + 10;
+                if ((canvas_too || !inside) && picture[size_t(y) * side + size_t(x)] != untouched) ++changed;
+            }
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        int x, y;
+        const char* text;
+    };
+    const Case wholly_off[] = {
+        {"left", -30, 0, "Hello"},
+        {"above", 0, -25, "Hello"},
+        {"right", 12, 0, "Hello"},
+        {"below", 0, 12, "Hello"},
+        {"far away", -1000000, 1000000, "Hello"},
+    };
+    for (const Case& c : wholly_off) {
+        draw_text(canvas, default_font(), c.x, c.y, c.text, colour::text);
+        EXPECT_EQ(unchanged_outside(true), 0) << c.what;
+    }
+    const Case partly_on[] = {
+        {"over the top left corner", -8, -6, "Hello"},
+        {"over the bottom right corner", 8, 4, "\x80\xff\x01WW"},
+    };
+    for (const Case& c : partly_on) {
+        draw_text(canvas, default_font(), c.x, c.y, c.text, colour::text);
+        EXPECT_EQ(unchanged_outside(false), 0) << c.what;
+    }
+    EXPECT_GT(Pixels::count_in(canvas, colour::text), 0) << "the text partly on the canvas shows there";
 }
 
 // Whether a library whose file name starts with name is mapped into this process.

@@ -236,6 +236,46 @@ TEST_F(Input, KeysGoToTheFocusAndTranslateToCharacters) {
     EXPECT_EQ(downs, (std::vector<WPARAM>{'A', VK_SHIFT, 'Z', '1', VK_RETURN, VK_LEFT}));
 }
 
+// The character a key press makes is the next message, ahead of anything
+// posted after the press was taken from the queue (here before its
+// translation, as a dialog's own handling may post).
+TEST_F(Input, ATypedCharacterComesStraightAfterItsKeyAheadOfLaterPosts) {
+    recorded_messages.push_back(WM_USER + 1);
+    HWND w = make_window("Recorder", 0, 0, 50, 50);
+    pump();
+    SetFocus(w);
+    struct KeyCase {
+        int key;
+        WPARAM character;
+    };
+    const KeyCase cases[] = {{'A', 'a'}, {'7', '7'}, {VK_RETURN, '\r'}, {VK_SPACE, ' '}};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        seen.clear();
+        zh_key_down(c.key);
+        MSG m{};
+        bool got = false;
+        while (!got && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            got = m.message == WM_KEYDOWN;
+            if (!got) DispatchMessageA(&m);
+        }
+        ASSERT_TRUE(got) << "the key press never came";
+        PostMessageA(w, WM_USER + 1, 0, 0);
+        EXPECT_TRUE(TranslateMessage(&m));
+        DispatchMessageA(&m);
+        pump();
+        std::vector<std::pair<UINT, WPARAM>> order;
+        for (const Seen& s : seen)
+            if (s.message == WM_KEYDOWN || s.message == WM_CHAR || s.message == WM_USER + 1)
+                order.emplace_back(s.message, s.wparam);
+        const std::vector<std::pair<UINT, WPARAM>> expected = {
+            {WM_KEYDOWN, static_cast<WPARAM>(c.key)}, {WM_CHAR, c.character}, {WM_USER + 1, 0}};
+        EXPECT_EQ(order, expected);
+        zh_key_up(c.key);
+        pump();
+    }
+}
+
 TEST_F(Input, ShiftStateIsVisibleWhileHeld) {
     HWND w = make_window("Recorder", 0, 0, 50, 50);
     pump();

@@ -18,8 +18,12 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -490,6 +494,128 @@ TEST_F(X11Backend, ANewShapeAsksForWhatNoPresentSentSince) {
     }
 }
 
+// The pixels of a 60 x 100 window that its bounding shape holds, as the
+// server reports the shape.
+std::vector<bool> shape_cover(Display* display, Window window) {
+    std::vector<bool> inside(60 * 100, false);
+    int count = 0, ordering = 0;
+    XRectangle* got = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        for (int y = std::max(0, int{got[i].y}); y < std::min(100, got[i].y + got[i].height); ++y)
+            for (int x = std::max(0, int{got[i].x}); x < std::min(60, got[i].x + got[i].width); ++x)
+                inside[static_cast<size_t>(y * 60 + x)] = true;
+    if (got) XFree(got);
+    return inside;
+}
+
+std::vector<bool> cover_of(const std::vector<Rect>& rects) {
+    std::vector<bool> inside(60 * 100, false);
+    for (const Rect& r : rects)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) inside[static_cast<size_t>(y * 60 + x)] = true;
+    return inside;
+}
+
+// A silhouette that differs from the one before only where its strips end
+// at the bottom is a new shape all the same.
+TEST_F(X11Backend, ASilhouetteDifferingOnlyInWhereItsStripsEndIsANewShape) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> before, after;
+    };
+    const Case cases[] = {
+        {"the only strip shorter", {{10, 0, 50, 100}}, {{10, 0, 50, 60}}},
+        {"the first strip longer", {{0, 0, 20, 40}, {20, 0, 60, 90}}, {{0, 0, 20, 70}, {20, 0, 60, 90}}},
+        {"the last strip shorter",
+         {{0, 10, 20, 80}, {20, 10, 40, 80}, {40, 10, 60, 99}},
+         {{0, 10, 20, 80}, {20, 10, 40, 80}, {40, 10, 60, 98}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceId id = show_surface(kSprite, kRed);
+        backend->set_shape(id, c.before.data(), static_cast<int>(c.before.size()));
+        sync();
+        ASSERT_EQ(shape_cover(probe, window_of(id)), cover_of(c.before));
+        backend->set_shape(id, c.after.data(), static_cast<int>(c.after.size()));
+        sync();
+        EXPECT_EQ(shape_cover(probe, window_of(id)), cover_of(c.after));
+        backend->destroy_surface(id);
+        sync();
+    }
+}
+
+// What the server lost is sent again by the next present, even of the same
+// pixels: the rows a window of ours uncovered, from the very first, or the
+// whole window after a new shape; rows it kept are not sent. A mark another
+// client drew there stays to tell them.
+TEST_F(X11Backend, APresentSendsEveryRowTheServerLostAndNoOther) {
+    const uint32_t mark = 0x00ff00;
+    auto draw_mark = [&](SurfaceId id, int top, int bottom, int width) {
+        GC gc = XCreateGC(probe, window_of(id), 0, nullptr);
+        XSetForeground(probe, gc, mark);
+        XFillRectangle(probe, window_of(id), gc, 0, top, static_cast<unsigned>(width),
+                       static_cast<unsigned>(bottom - top));
+        XFreeGC(probe, gc);
+        XSync(probe, False);
+    };
+    auto take_events = [&](SurfaceId id, int w, int h, bool answer) {
+        Event e;
+        while (backend->wait_event(backend->now_ms() + 200, &e))
+            if (answer && e.kind == EventKind::Exposed && e.surface == id)
+                backend->present(id, {pixels.data(), w, h, w}, {0, 0, w, h});
+    };
+    x11test::Screenshot shot;
+    {
+        SCOPED_TRACE("uncovered by a window of ours");
+        // A plain window, 200 x 150 at 200,150; a menu over its rows 50 to 109.
+        SurfaceDesc plain{{200, 150, 400, 300}, false, false, false, 0, "plain"};
+        SurfaceId id = show_surface(plain, kBlue);
+        const std::vector<uint32_t> blue = pixels;
+        SurfaceDesc popup{{250, 200, 350, 260}, true, true, false, 0, "menu"};
+        SurfaceId menu = show_surface(popup, kRed);
+        pixels = blue;
+        take_events(id, 200, 150, true);
+        draw_mark(id, 0, 10, 200);  // rows the server keeps: ours no longer
+        draw_mark(id, 120, 150, 200);
+        backend->set_visible(menu, false);
+        sync();
+        const Event exposed = next_event(EventKind::Exposed);
+        ASSERT_EQ(exposed.kind, EventKind::Exposed);
+        ASSERT_EQ(exposed.surface, id);
+        backend->present(id, {pixels.data(), 200, 150, 200}, {0, 0, 200, 150});
+        take_events(id, 200, 150, true);
+        sync();
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        for (int y : {200, 201, 230, 258, 259})
+            for (int x : {250, 300, 349}) EXPECT_EQ(shot.at(x, y), kBlue) << "lost at " << x << "," << y;
+        for (int y : {150, 159, 270, 299})
+            for (int x : {200, 300, 399}) EXPECT_EQ(shot.at(x, y), mark) << "kept at " << x << "," << y;
+        backend->destroy_surface(menu);
+        backend->destroy_surface(id);
+        sync();
+    }
+    {
+        SCOPED_TRACE("reshaped");
+        SurfaceId id = show_surface(kSprite, kRed);
+        const Rect left_half[] = {{0, 0, 30, 100}};
+        backend->set_shape(id, left_half, 1);
+        sync();
+        take_events(id, 60, 100, true);
+        const Rect whole[] = {{0, 0, 60, 100}};
+        backend->set_shape(id, whole, 1);
+        sync();
+        draw_mark(id, 0, 100, 60);  // what the server may show of parts it never kept
+        backend->present(id, {pixels.data(), 60, 100, 60}, {0, 0, 60, 100});
+        take_events(id, 60, 100, true);
+        sync();
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        for (int y : {120, 121, 170, 218, 219})
+            for (int x : {100, 129, 130, 159}) EXPECT_EQ(shot.at(x, y), kRed) << "at " << x << "," << y;
+        backend->destroy_surface(id);
+        sync();
+    }
+}
+
 TEST_F(X11Backend, PresentedPixelsShowOnTheScreenThroughTheShape) {
     SurfaceId id = backend->create_surface(kSprite);
     std::vector<uint32_t> frame(60 * 100);
@@ -713,27 +839,49 @@ TEST(X11BackendLoss, AProgramThatDoesNotEndIsEndedSoonAfter) {
     x11test::stop_xvfb(server);
 }
 
-// Presents go through shared memory where the server offers it, and through
-// the connection where it does not: the screen shows the same either way,
-// for whole presents, dirty parts, unchanged pixels and a window made
+// Whether this process may start a server in an IPC namespace of its own.
+bool can_run_apart() {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWIPC) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Presents go through shared memory where the server offers it and can
+// attach ours, and through the connection where it cannot: no MIT-SHM, an
+// attach the server refuses (it sees other shared memory), another host
+// (reached over TCP, and apart from us). The screen shows the same either
+// way, for whole presents, dirty parts, unchanged pixels and a window made
 // larger; screen reads agree.
 TEST(X11BackendSharedMemory, PresentsShowTheSameWithAndWithoutIt) {
     struct Case {
         const char* what;
         std::vector<std::string> options;
+        bool apart;  // the server in an IPC namespace of its own
+        bool tcp;    // reached as another host is, over TCP
         bool shared;
     };
     const Case cases[] = {
-        {"a server offering MIT-SHM", {}, true},
-        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false},
+        {"a server offering MIT-SHM", {}, false, false, true},
+        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false, false, false},
+        {"a server that refuses the attach", {}, true, false, false},
+        {"another host", {"-listen", "tcp"}, true, true, false},
     };
+    const bool apart_possible = can_run_apart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.apart && !apart_possible) {
+            std::printf(
+                "skipped \"%s\": only root may start a server apart from this process's shared memory\n",
+                c.what);
+            continue;
+        }
         x11test::XvfbServer server;
+        server.apart = c.apart;
         ASSERT_TRUE(x11test::start_xvfb(server, 640, 480, 24, c.options));
+        const std::string name = c.tcp ? "127.0.0.1" + server.name : server.name;
         const char* why = "";
-        const platform::backend::Backend* backend =
-            platform::x11::open_x11_backend(server.name.c_str(), &why);
+        const platform::backend::Backend* backend = platform::x11::open_x11_backend(name.c_str(), &why);
         ASSERT_NE(backend, nullptr) << why;
         SurfaceId id = backend->create_surface(kSprite);
         std::vector<uint32_t> frame(60 * 100);

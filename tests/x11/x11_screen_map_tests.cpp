@@ -292,6 +292,80 @@ TEST_P(DepthOnX11, TheColoursShowAsGiven) {
     }
 }
 
+// An 8-bit screen whose colour map another program has filled: each colour
+// shows as the entry truly nearest it, all three channels weighed; a colour
+// we allocated since the map was last read counts among the entries.
+TEST_F(ScreenMapOnX11, OnAFullColourMapEachColourShowsAsItsNearestEntry) {
+    start_server(640, 480, 8);
+    open_backend();
+    const Colormap map = DefaultColormap(probe, DefaultScreen(probe));
+    // Every cell still free, as cells of the other program's own to set.
+    std::vector<unsigned long> cells;
+    for (unsigned long cell = 0; XAllocColorCells(probe, map, False, nullptr, 0, &cell, 1);)
+        cells.push_back(cell);
+    ASSERT_GE(cells.size(), 8u) << "Xvfb's 8-bit colour map had no room to fill";
+    auto store = [&](unsigned long cell, uint32_t rgb) {
+        XColor c{};
+        c.pixel = cell;
+        c.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 257);
+        c.green = static_cast<unsigned short>(((rgb >> 8) & 0xff) * 257);
+        c.blue = static_cast<unsigned short>((rgb & 0xff) * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        XStoreColor(probe, map, &c);
+    };
+    // Near in two channels but far in the third, one for each channel; one
+    // a little off in all three; all farther from the colour asked for than
+    // any entry the server set itself. The cell to be freed, far from them.
+    const uint32_t far_red = 0x9e28c8, far_green = 0x8046c8, far_blue = 0x8028e6, all_off = 0x8a32d2;
+    const uint32_t freed_colour = 0x00ff01;
+    for (unsigned long cell : cells) store(cell, 0x000000);
+    store(cells[0], far_red);
+    store(cells[1], far_green);
+    store(cells[2], far_blue);
+    store(cells[3], all_off);
+    store(cells[4], freed_colour);
+    XSync(probe, False);
+
+    auto shown = [&](const std::vector<uint32_t>& colours) {
+        std::vector<uint32_t> frame(60 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                frame[static_cast<size_t>(y * 60 + x)] =
+                    colours[static_cast<size_t>(y / 10) % colours.size()];
+        SurfaceId id = show(kSprite, frame);
+        x11test::Screenshot shot;
+        std::vector<uint32_t> seen;
+        if (x11test::take_screenshot(server.name, shot))
+            for (size_t band = 0; band < colours.size(); ++band)
+                seen.push_back(shot.at(130, 120 + static_cast<int>(band) * 10 + 5));
+        backend->destroy_surface(id);
+        sync();
+        return seen;
+    };
+    struct Case {
+        uint32_t asked, shown;
+    };
+    const Case cases[] = {
+        {0x8028c8, all_off},  // each of the others is off by 30 in one channel
+        {0x9d29c9, far_red},  // the nearest, off by 1 in each
+        {0x8045c7, far_green}, {0x8128e5, far_blue},
+        {0xfefefe, 0xffffff},  // the server's own entries count too
+    };
+    std::vector<uint32_t> asked, expected;
+    for (const Case& c : cases) {
+        asked.push_back(c.asked);
+        expected.push_back(c.shown);
+    }
+    EXPECT_EQ(shown(asked), expected);
+
+    // A cell comes free: the next new colour takes it, and a colour near
+    // that one, with the map full again, shows as it.
+    XFreeColors(probe, map, &cells[4], 1, 0);
+    XSync(probe, False);
+    EXPECT_EQ(shown({0xc87828}), std::vector<uint32_t>{0xc87828});
+    EXPECT_EQ(shown({0xcc7c2c}), std::vector<uint32_t>{0xc87828});
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DepthOnX11, ::testing::Values(8, 15, 16, 24),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "bits";
@@ -412,6 +486,67 @@ TEST_P(ScaleOnX11, SurfacesAreDrawnShapedClickedAndReadAtTheScale) {
         for (int x = 0; x < 60; ++x)
             if (out[static_cast<size_t>(y * 60 + x)] != picture_at(x, 40 + y)) ++misread;
     EXPECT_EQ(misread, 0);
+}
+
+// Another program's window over ours, gone again: the part it uncovered is
+// repainted in whole program pixels, the enlarged pixels its right or bottom
+// edge cut through included, however thin the part.
+TEST_P(ScaleOnX11, AnUncoveredPartIsRepaintedInWholeEnlargedPixels) {
+    const int s = GetParam();
+    setenv("ZUMPLEY_SCALE", std::to_string(s).c_str(), 1);
+    start_server(960, 720);
+    open_backend();
+    const uint32_t cover = 0x00ff00;
+    struct Case {
+        const char* what;
+        int x, y, width, height;  // the other window, in X pixels of the screen
+    };
+    // Our window stands at program pixels 100,120 to 160,220.
+    const Case cases[] = {
+        {"a right edge inside a pixel", 110 * s, 130 * s, 5 * s + 1, 10 * s},
+        {"a bottom edge inside a pixel", 110 * s, 130 * s, 10 * s, 5 * s + 1},
+        {"both inside a pixel", 110 * s + 1, 130 * s + 1, 3 * s, 3 * s},
+        {"thinner than a pixel across", 150 * s, 150 * s, s - 1, 4 * s},
+        {"thinner than a pixel down", 105 * s, 200 * s, 4 * s, s - 1},
+    };
+    const SurfaceDesc plain{{100, 120, 160, 220}, false, false, false, 0, "plain"};
+    const std::vector<uint32_t> frame(60 * 100, kBlue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceId id = show(plain, frame);
+        auto answer_exposures = [&] {
+            Event e;
+            while (backend->wait_event(backend->now_ms() + 200, &e))
+                if (e.kind == EventKind::Exposed && e.surface == id)
+                    backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+            sync();
+        };
+        answer_exposures();
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = cover;
+        const Window other =
+            XCreateWindow(probe, DefaultRootWindow(probe), c.x, c.y, static_cast<unsigned>(c.width),
+                          static_cast<unsigned>(c.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(probe, other);
+        XSync(probe, False);
+        answer_exposures();
+        XDestroyWindow(probe, other);
+        XSync(probe, False);
+        answer_exposures();
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        // Every X pixel of each program pixel the other window touched.
+        const int left = c.x / s * s, top = c.y / s * s;
+        const int right = (c.x + c.width + s - 1) / s * s, bottom = (c.y + c.height + s - 1) / s * s;
+        int wrong = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) wrong += shot.at(x, y) != kBlue ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "of the X pixels " << left << "," << top << " to " << right << "," << bottom;
+        backend->destroy_surface(id);
+        sync();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnX11, ::testing::Values(2, 3),

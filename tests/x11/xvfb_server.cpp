@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,7 @@ bool start_xvfb(XvfbServer& server, int width, int height, int depth, const std:
     }
     if (pid == 0) {
         close(fds[0]);
+        if (server.apart && unshare(CLONE_NEWIPC) != 0) _exit(126);
         int null_fd = open("/dev/null", O_RDWR);
         dup2(null_fd, 1);
         dup2(null_fd, 2);

@@ -16,6 +16,10 @@ struct XvfbServer {
     int number = -1;  // the display number, ":N"
     pid_t pid = -1;
     std::string name;  // ":N"
+    // Set before the start: the server runs in an IPC namespace of its own,
+    // as one on another host does, so that it cannot attach our shared memory
+    // (needs root).
+    bool apart = false;
 };
 
 // Starts Xvfb (screen 0 at the given size and depth, and any extra options)

@@ -21,7 +21,6 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // missing or a control cannot be made.
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC dialog_proc,
                                LPARAM init_param);
-#define CreateDialogA(inst, name, owner, proc) CreateDialogParamA(inst, name, owner, proc, 0)
 
 // Keyboard handling of a modeless dialog: Tab/Shift+Tab between tab stops,
 // Enter for the default button, Esc for Cancel, arrows within a radio group.

@@ -104,8 +104,6 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR class_name, WNDCLASSEXA* 
 // cascade position; in width it gives a default size.
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-#define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param) \
-    CreateWindowExA(0, cls, name, style, x, y, w, h, parent, menu, inst, param)
 
 // Destroys the windows it owns first, then its children (each getting
 // WM_DESTROY after its parent), then itself. Releases capture and focus
@@ -171,7 +169,6 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase);
-BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
 BOOL WINAPI UpdateWindow(HWND window);
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace zentry {
+namespace platform::entry {
 namespace {
 
 // $XDG_CONFIG_HOME when it is an absolute path (relative ones are to be
@@ -138,4 +138,4 @@ int set_autostart(bool on) {
     return 0;
 }
 
-}  // namespace zentry
+}  // namespace platform::entry

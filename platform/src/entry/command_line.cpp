@@ -8,7 +8,7 @@
 #define ZUMPLEY_VERSION "unknown"
 #endif
 
-namespace zentry {
+namespace platform::entry {
 namespace {
 
 const char usage_text[] =
@@ -81,4 +81,4 @@ int run_command(const ParsedCommandLine& parsed) {
     return 0;
 }
 
-}  // namespace zentry
+}  // namespace platform::entry

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace zentry {
+namespace platform::entry {
 
 enum class Command {
     Run,
@@ -42,4 +42,4 @@ int set_autostart(bool on);
 // entry syntax reserves a character, % doubled.
 std::string desktop_exec_value(const std::string& path);
 
-}  // namespace zentry
+}  // namespace platform::entry

@@ -14,8 +14,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const zentry::ParsedCommandLine parsed = zentry::parse_command_line(argc, argv);
-    if (parsed.command != zentry::Command::Run) return zentry::run_command(parsed);
+    const platform::entry::ParsedCommandLine parsed = platform::entry::parse_command_line(argc, argv);
+    if (parsed.command != platform::entry::Command::Run) return platform::entry::run_command(parsed);
 
     // Large blocks (a decoded sheet) are mapped and unmapped on their own: by
     // default the first one freed raises this threshold, and later large

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace zentry {
+namespace platform::entry {
 namespace {
 
 // A window may vanish between finding it and asking it: that is no error.
@@ -145,4 +145,4 @@ int quit_running_copies() {
     return 0;
 }
 
-}  // namespace zentry
+}  // namespace platform::entry

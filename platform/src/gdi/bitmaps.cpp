@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace platform::gdi;
+
 namespace {
 
 // The live bitmaps and contexts, by address, kept sorted: a few dozen at
@@ -41,7 +43,7 @@ void platform::gdi::unregister(GdiHeader* object) {
 
 GdiHeader* platform::gdi::lookup(const void* handle) {
     if (handle == nullptr) return nullptr;
-    if (region_handle_shape(handle)) return region_header(handle);
+    if (platform::regions::region_handle_shape(handle)) return platform::regions::region_header(handle);
     for (const void* r : recent)
         if (r == handle) return static_cast<GdiHeader*>(const_cast<void*>(handle));
     const std::vector<const void*>& live = registry();
@@ -123,10 +125,11 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    if (region_handle_shape(object)) {  // first: a window shape made strip by strip deletes one per strip
-        GdiHeader* region = region_header(object);
+    if (platform::regions::region_handle_shape(
+            object)) {  // first: a window shape made strip by strip deletes one per strip
+        GdiHeader* region = platform::regions::region_header(object);
         if (region == nullptr) return FALSE;
-        region_delete(region);
+        platform::regions::region_delete(region);
         return TRUE;
     }
     GdiHeader* h = platform::gdi::lookup(object);
@@ -144,7 +147,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
             delete b;
         return TRUE;
     }
-    case GdiKind::Region: region_delete(h); return TRUE;
+    case GdiKind::Region: platform::regions::region_delete(h); return TRUE;
     case GdiKind::Dc: return FALSE;  // contexts go through DeleteDC
     }
     return FALSE;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace platform::gdi;
+
 namespace {
 
 bool fast_paths = true;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace platform::gdi {
+
 namespace rows_any {
 #include "gdi/blit_rows_body.h"
 }  // namespace rows_any
@@ -39,3 +41,5 @@ RowFunction blit_fill_function(DWORD rop, bool dest_mono) {
 #endif
     return rows_any::fill_function(rop, dest_mono);
 }
+
+}  // namespace platform::gdi

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform::gdi {
+
 struct RowColours {
     uint32_t key = 0;                   // colour to 1 bit: this source pixel becomes 1, any other 0
     uint32_t fore = 0;                  // 1 bit to colour: 0 becomes the destination's text colour
@@ -36,3 +38,5 @@ RowFunction blit_row_function(DWORD rop, bool dest_mono, bool source_mono, bool 
 RowFunction blit_packed_row_function(DWORD rop, bool dest_mono, bool mirrored);
 // The row function of BLACKNESS and WHITENESS, which read no source.
 RowFunction blit_fill_function(DWORD rop, bool dest_mono);
+
+}  // namespace platform::gdi

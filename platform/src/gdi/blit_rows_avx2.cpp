@@ -7,6 +7,6 @@
 #include <immintrin.h>
 #include <type_traits>
 
-namespace rows_avx2 {
+namespace platform::gdi::rows_avx2 {
 #include "gdi/blit_rows_body.h"
-}  // namespace rows_avx2
+}  // namespace platform::gdi::rows_avx2

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct HBITMAP__ {
-    GdiHeader header{GdiKind::Bitmap};
+    platform::gdi::GdiHeader header{platform::gdi::GdiKind::Bitmap};
     int width = 0;
     int height = 0;
     bool mono = false;             // 1 bit per pixel
@@ -44,7 +44,7 @@ enum class DcKind {
 };
 
 struct HDC__ {
-    GdiHeader header{GdiKind::Dc};
+    platform::gdi::GdiHeader header{platform::gdi::GdiKind::Dc};
     DcKind kind = DcKind::Memory;
     HBITMAP__* bitmap = nullptr;          // memory context: the selected bitmap
     HBITMAP__* default_bitmap = nullptr;  // memory context: its own 1 x 1 mono bitmap

@@ -2,7 +2,7 @@
 // opening a desktop, running a program on its own thread in turns with the
 // driver, granting virtual time, injecting input, and reading what shows.
 #include "headless/desktop.h"
-#include "user/state.h"
+#include "user/hooks.h"
 
 #include "gdi/surface.h"
 
@@ -298,11 +298,11 @@ void zh_type(const char* text) {
 }
 
 void zh_close_request(HWND window) {
-    platform::user::Window* w = platform::user::top_level_of(platform::user::find(window));
-    if (!w) return;
+    platform::user::TopLevelFacts w{};
+    if (!platform::user::top_level_facts(window, &w)) return;
     platform::backend::Event e;
     e.kind = platform::backend::EventKind::CloseRequest;
-    e.surface = w->surface;
+    e.surface = w.surface;
     inject(e);
 }
 
@@ -324,22 +324,22 @@ std::vector<std::uint32_t> zh_screen() {
 
 std::vector<ZhWindow> zh_windows() {
     std::vector<ZhWindow> shown, hidden;
-    for (HWND h : platform::user::state().top_levels) {
-        platform::user::Window* w = platform::user::find(h);
-        if (!w) continue;
+    for (HWND h : platform::user::top_level_windows()) {
+        platform::user::TopLevelFacts w{};
+        if (!platform::user::top_level_facts(h, &w)) continue;
         ZhWindow info;
         info.window = h;
-        info.owner = w->owner;
-        info.class_name = w->cls->name;
-        info.title = w->text;
-        info.rect = w->rect;
-        info.visible = (w->style & WS_VISIBLE) != 0;
-        info.style = w->style;
-        info.ex_style = w->ex_style;
-        HSurface* surf = surface(w->surface);
+        info.owner = w.owner;
+        info.class_name = w.class_name;
+        info.title = w.title;
+        info.rect = w.rect;
+        info.visible = (w.style & WS_VISIBLE) != 0;
+        info.style = w.style;
+        info.ex_style = w.ex_style;
+        HSurface* surf = surface(w.surface);
         info.managed = surf && surf->managed;
-        info.shaped = w->region != nullptr;
-        info.shape = w->shape;
+        info.shaped = w.shape != nullptr;
+        if (w.shape) info.shape = *w.shape;
         (info.visible ? shown : hidden).push_back(std::move(info));
     }
     shown.insert(shown.end(), hidden.begin(), hidden.end());
@@ -347,19 +347,20 @@ std::vector<ZhWindow> zh_windows() {
 }
 
 HWND zh_find(const char* class_name, const char* title) {
-    for (HWND h : platform::user::state().top_levels) {
-        platform::user::Window* w = platform::user::find(h);
-        if (!w || !class_name || strcasecmp(w->cls->name.c_str(), class_name) != 0) continue;
-        if (title && w->text != title) continue;
+    for (HWND h : platform::user::top_level_windows()) {
+        platform::user::TopLevelFacts w{};
+        if (!platform::user::top_level_facts(h, &w) || !class_name ||
+            strcasecmp(w.class_name, class_name) != 0)
+            continue;
+        if (title && std::strcmp(w.title, title) != 0) continue;
         return h;
     }
     return nullptr;
 }
 
-HCURSOR zh_cursor() { return platform::user::state().cursor; }
-HWND zh_capture() { return platform::user::state().capture; }
-HWND zh_focus() { return platform::user::state().focus; }
-POINT zh_pointer() { return POINT{desktop().pointer_x, desktop().pointer_y}; }
+HCURSOR zh_cursor() { return platform::user::shown_cursor(); }
+HWND zh_capture() { return GetCapture(); }
+HWND zh_focus() { return GetFocus(); }
 
 void zh_set_message_box_hook(std::function<ZhBoxAnswer(const ZhMessageBox&)> hook) {
     desktop().box_hook = std::move(hook);

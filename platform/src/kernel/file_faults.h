@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace platform::kernel {
+
 enum class FileStep {
     Read,     // the bytes of a profile file, for a lookup (CopyFileA's source too)
     Write,    // the bytes of a new file, into its temporary
@@ -18,3 +20,5 @@ void set_file_fault(FileFault fault);
 
 // 0, or the errno the installed fault gives this step.
 int file_fault(FileStep step, const std::string& path);
+
+}  // namespace platform::kernel

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace platform::kernel;
+
 namespace {
 
 // A file this user may not write carries the read-only attribute, as the

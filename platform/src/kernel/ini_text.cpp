@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <strings.h>
 
+namespace platform::kernel {
+
 namespace {
 
 std::string trim(const std::string& s) {
@@ -175,3 +177,5 @@ bool remove_section(IniText& ini, const char* section) {
     ini.lines.erase(ini.lines.begin() + s, ini.lines.begin() + section_end(ini, s));
     return true;
 }
+
+}  // namespace platform::kernel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace platform::kernel {
+
 struct IniLine {
     std::string text;  // without its line end
     std::string end;   // "\r\n", "\n", "\r", or "" for a last line without one
@@ -35,3 +37,5 @@ bool parse_profile_int(const std::string& value, int* out);
 void set_key(IniText& ini, const char* section, const char* key, const char* value);
 bool remove_key(IniText& ini, const char* section, const char* key);
 bool remove_section(IniText& ini, const char* section);
+
+}  // namespace platform::kernel

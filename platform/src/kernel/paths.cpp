@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace platform::kernel;
+
 namespace {
 
 thread_local DWORD last_error = 0;
@@ -80,6 +82,8 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     return UINT(give_path(dir, buffer, DWORD(size), false));
 }
 
+namespace platform::kernel {
+
 std::string config_directory() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return xdg;
@@ -114,3 +118,5 @@ bool make_directories(const std::string& directory) {
     if (cut != std::string::npos && cut > 0 && !make_directories(directory.substr(0, cut))) return false;
     return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
+
+}  // namespace platform::kernel

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace platform::kernel {
+
 // name with every '\' turned into '/'. For profile files a bare name (no
 // separator) is placed in the user's configuration directory.
 std::string native_path(const char* name, bool profile_file);
@@ -12,3 +14,5 @@ std::string native_path(const char* name, bool profile_file);
 std::string config_directory();
 // Creates directory and its parents (mode 0700); false when it cannot.
 bool make_directories(const std::string& directory);
+
+}  // namespace platform::kernel

@@ -13,6 +13,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace platform::kernel {
+
 namespace {
 
 FileFault installed_fault = nullptr;
@@ -257,3 +259,5 @@ bool replace_file(const FileTarget& target, const std::function<int(int fd)>& fi
     sync_folder(folder);
     return true;
 }
+
+}  // namespace platform::kernel

@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace platform::kernel {
+
 // What a name leads to once its links are followed.
 struct FileTarget {
     std::string path;     // the file itself: links followed, relative links from their folder
@@ -54,3 +56,5 @@ void sync_folder(const std::string& folder);
 void fail_writing(int e);
 // The last error for a failure on the side read.
 void fail_reading(int e);
+
+}  // namespace platform::kernel

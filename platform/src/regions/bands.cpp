@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+namespace platform::regions {
+
 namespace {
 
 bool apply(BandOp op, bool a, bool b) {
@@ -567,3 +569,5 @@ bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const 
     if (!sweep_apart(a, rects, n, box, size_t(rows), out)) sweep_counted(a, rects, n, box, size_t(rows), out);
     return true;
 }
+
+}  // namespace platform::regions

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform::regions {
+
 struct Span {
     int left, right;  // left < right
     bool operator==(const Span&) const = default;
@@ -74,3 +76,5 @@ bool union_rects_swept(const Bands& a, const RegionRect* rects, size_t n, const 
 void rect_bands(Bands& out, int left, int top, int right, int bottom);
 // Whether two regions in canonical form cover the same area.
 bool same_bands(const Bands& a, const Bands& b);
+
+}  // namespace platform::regions

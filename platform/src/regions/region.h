@@ -10,8 +10,12 @@
 
 #include <vector>
 
+namespace platform::regions {
+
 // The rectangles of region (cleared first); false when the handle is not a
 // region.
 bool region_rects(HRGN region, std::vector<RECT>& out);
 // A new region made of the given rectangles (empty ones ignored).
 HRGN region_from_rects(const RECT* rects, size_t count);
+
+}  // namespace platform::regions

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace platform::regions {
+
 // How far a region's bands are made: a union with one rectangle, as a shape
 // grows strip by strip, puts off making them until the region is read.
 enum class Unmade : uint8_t {
@@ -20,17 +22,19 @@ enum class Unmade : uint8_t {
     Waiting,  // the region is the bands and the rectangles waiting (regions.cpp)
 };
 
+}  // namespace platform::regions
+
 struct HRGN__ {
-    GdiHeader header{GdiKind::Region};
-    Bands bands;
+    platform::gdi::GdiHeader header{platform::gdi::GdiKind::Region};
+    platform::regions::Bands bands;
     // While known: the region's kind, its box, and for a complex region a
     // point of the box it leaves out, so that a union with one more
     // rectangle tells its result's kind without making the bands.
-    RegionRect box{};
+    platform::regions::RegionRect box{};
     int hole_x = 0, hole_y = 0;
     int kind = 0;        // NULLREGION, SIMPLEREGION or COMPLEXREGION
     bool known = false;  // always while unmade is not None
-    Unmade unmade = Unmade::None;
+    platform::regions::Unmade unmade = platform::regions::Unmade::None;
     uintptr_t generation = 0;  // advanced by every delete
     uint32_t slot = 0;
     uint32_t next_free = 0;  // while free: the next free slot + 1 (0 ends the list)

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+using namespace platform::regions;
+
 namespace {
 
 // Handles: bit 0 set (no record address has it), then the slot, then the
@@ -329,7 +331,9 @@ int kind_of(const HRGN__* r) { return r->known ? r->kind : kind_of_bands(r->band
 
 }  // namespace
 
-bool region_handle_shape(const void* handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) != 0; }
+bool platform::regions::region_handle_shape(const void* handle) {
+    return (reinterpret_cast<uintptr_t>(handle) & 1) != 0;
+}
 
 HRGN__* platform::gdi::region(const void* handle) {
     HRGN__* r = live_region(handle);
@@ -337,13 +341,13 @@ HRGN__* platform::gdi::region(const void* handle) {
     return r;
 }
 
-GdiHeader* region_header(const void* handle) {
+platform::gdi::GdiHeader* platform::regions::region_header(const void* handle) {
     HRGN__* r = live_region(handle);
     return r ? &r->header : nullptr;
 }
 
-void region_delete(GdiHeader* header) {
-    if (header == nullptr || header->kind != GdiKind::Region) return;
+void platform::regions::region_delete(platform::gdi::GdiHeader* header) {
+    if (header == nullptr || header->kind != platform::gdi::GdiKind::Region) return;
     HRGN__* region = reinterpret_cast<HRGN__*>(header);
     if (!region->live) return;
     forget_unmade(region);
@@ -502,7 +506,7 @@ BOOL WINAPI EqualRgn(HRGN a, HRGN b) {
     return same_bands(ra->bands, rb->bands) ? TRUE : FALSE;
 }
 
-bool region_rects(HRGN region, std::vector<RECT>& out) {
+bool platform::regions::region_rects(HRGN region, std::vector<RECT>& out) {
     out.clear();
     HRGN__* r = live_region(region);
     if (r == nullptr) return false;
@@ -521,7 +525,7 @@ bool region_rects(HRGN region, std::vector<RECT>& out) {
     return true;
 }
 
-HRGN region_from_rects(const RECT* rects, size_t count) {
+HRGN platform::regions::region_from_rects(const RECT* rects, size_t count) {
     HRGN__* r = take_region();
     if (r == nullptr) return nullptr;
     for (size_t i = 0; i < count; ++i) {

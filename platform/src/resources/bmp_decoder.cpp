@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace platform::resources;
+
 namespace {
 
 // Far beyond any picture of ours (16 M pixels, 64 MiB decoded), and a bound on
@@ -191,8 +193,8 @@ void decode_indices(const unsigned char* bits, size_t stride, bool top_down,
 
 }  // namespace
 
-bool decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool icon, DibImage* out,
-                DibForm form) {
+bool platform::resources::decode_dib(const unsigned char* d, size_t size, size_t bits_offset, bool icon,
+                                     DibImage* out, DibForm form) {
     Header h;
     if (!read_header(d, size, &h)) return false;
     bool top_down = h.height < 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform::resources {
+
 struct DibImage {
     int width = 0;
     int height = 0;
@@ -47,3 +49,5 @@ inline bool read_u32(const unsigned char* d, size_t size, size_t at, uint32_t* v
     *v = uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
     return true;
 }
+
+}  // namespace platform::resources

@@ -3,6 +3,8 @@
 #include "resources/dib_decode.h"
 #include "resources/resource_data.h"
 
+using namespace platform::resources;
+
 namespace {
 
 bool decode_image(const unsigned char* d, size_t size, IconImage* out) {
@@ -39,7 +41,7 @@ bool decode_image(const unsigned char* d, size_t size, IconImage* out) {
 
 }  // namespace
 
-HICON decode_icon_file(const unsigned char* d, size_t size, bool cursor) {
+HICON platform::resources::decode_icon_file(const unsigned char* d, size_t size, bool cursor) {
     uint32_t reserved, type, count;
     if (!read_u16(d, size, 0, &reserved) || !read_u16(d, size, 2, &type) || !read_u16(d, size, 4, &count))
         return nullptr;

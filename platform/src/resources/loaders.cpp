@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace platform::resources;
+
 extern const EmbeddedFile zumpley_embedded_files[];
 extern const size_t zumpley_embedded_file_count;
 
@@ -182,7 +184,7 @@ HICON system_icon(int id, bool cursor) {
 
 }  // namespace
 
-ResourceId resource_id_from(LPCSTR name) {
+ResourceId platform::resources::resource_id_from(LPCSTR name) {
     ResourceId id;
     if (IS_INTRESOURCE(name)) {
         id.number = int(reinterpret_cast<uintptr_t>(name));
@@ -194,7 +196,7 @@ ResourceId resource_id_from(LPCSTR name) {
     return id;
 }
 
-void resources_use_files(const EmbeddedFile* files, size_t count) {
+void platform::resources::resources_use_files(const EmbeddedFile* files, size_t count) {
     Catalog& c = catalog();
     c.files = files ? files : zumpley_embedded_files;
     c.count = files ? count : zumpley_embedded_file_count;
@@ -204,7 +206,7 @@ void resources_use_files(const EmbeddedFile* files, size_t count) {
     c.by_key.clear();  // handles given out stay valid in c.loaded
 }
 
-const EmbeddedFile* find_embedded_file(const char* name) {
+const EmbeddedFile* platform::resources::find_embedded_file(const char* name) {
     Catalog& c = catalog();
     std::string wanted = normal_name(name);
     for (size_t i = 0; i < c.count; ++i)
@@ -212,31 +214,31 @@ const EmbeddedFile* find_embedded_file(const char* name) {
     return nullptr;
 }
 
-const MenuTemplate* find_menu_template(LPCSTR name) {
+const MenuTemplate* platform::resources::find_menu_template(LPCSTR name) {
     ResourceId id = resource_id_from(name);
     for (const MenuTemplate& m : script().menus)
         if (same_resource(m.id, id)) return &m;
     return nullptr;
 }
 
-const DialogTemplate* find_dialog_template(LPCSTR name) {
+const DialogTemplate* platform::resources::find_dialog_template(LPCSTR name) {
     ResourceId id = resource_id_from(name);
     for (const DialogTemplate& d : script().dialogs)
         if (same_resource(d.id, id)) return &d;
     return nullptr;
 }
 
-const std::string& resource_script_error() { return script().error; }
+const std::string& platform::resources::resource_script_error() { return script().error; }
 
-HBITMAP decode_packed_dib(const unsigned char* data, size_t size) {
+HBITMAP platform::resources::decode_packed_dib(const unsigned char* data, size_t size) {
     DibImage img;
     if (data == nullptr || !decode_dib(data, size, 0, false, &img, bitmap_form())) return nullptr;
     return bitmap_from(img);
 }
 
-void resources_decode_indices(bool on) { decode_to_indices = on; }
+void platform::resources::resources_decode_indices(bool on) { decode_to_indices = on; }
 
-HBITMAP decode_bmp_file(const unsigned char* data, size_t size) {
+HBITMAP platform::resources::decode_bmp_file(const unsigned char* data, size_t size) {
     uint32_t magic, offset;
     if (data == nullptr || !read_u16(data, size, 0, &magic) || magic != 0x4D42 ||
         !read_u32(data, size, 10, &offset))

@@ -11,6 +11,8 @@
 #include <map>
 #include <strings.h>
 
+using namespace platform::resources;
+
 namespace {
 
 enum class Tok {
@@ -649,13 +651,13 @@ private:
 
 }  // namespace
 
-bool same_resource(const ResourceId& a, const ResourceId& b) {
+bool platform::resources::same_resource(const ResourceId& a, const ResourceId& b) {
     if (a.number >= 0 || b.number >= 0) return a.number == b.number;
     return strcasecmp(a.text.c_str(), b.text.c_str()) == 0;
 }
 
-ResourceScript read_resource_script(const std::string& text,
-                                    const std::string* (*include_lookup)(const std::string&)) {
+ResourceScript platform::resources::read_resource_script(
+    const std::string& text, const std::string* (*include_lookup)(const std::string&)) {
     ResourceScript script;
     Reader reader(text, include_lookup, script);
     reader.run();

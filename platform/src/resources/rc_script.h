@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace platform::resources {
+
 enum class FileResourceKind {
     Bitmap,
     Cursor,
@@ -32,3 +34,5 @@ ResourceScript read_resource_script(const std::string& text,
                                     const std::string* (*include_lookup)(const std::string& name) = nullptr);
 
 bool same_resource(const ResourceId& a, const ResourceId& b);
+
+}  // namespace platform::resources

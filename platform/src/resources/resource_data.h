@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace platform::resources {
+
 struct EmbeddedFile {
     const char* name;  // as the script spells it, '/' as separator
     const unsigned char* data;
@@ -83,12 +85,16 @@ struct IconImage {
     std::vector<uint32_t> pixels;
 };
 
+}  // namespace platform::resources
+
 // The record behind HICON and HCURSOR.
 struct HICON__ {
     int system_id = 0;  // IDC_ARROW etc. for system cursors and icons (no images), 0 otherwise
     bool cursor = false;
-    std::vector<IconImage> images;  // one for a cursor; all sizes of an icon group
+    std::vector<platform::resources::IconImage> images;  // one for a cursor; all sizes of an icon group
 };
+
+namespace platform::resources {
 
 // The script's resources, for tests: replaces the embedded set (files and
 // script) until called again with null. The files must outlive their use.
@@ -107,3 +113,5 @@ HBITMAP decode_packed_dib(const unsigned char* data, size_t size);
 // and are then packed as any bitmap is.
 void resources_decode_indices(bool on);
 HICON decode_icon_file(const unsigned char* data, size_t size, bool cursor);
+
+}  // namespace platform::resources

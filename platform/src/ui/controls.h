@@ -54,9 +54,5 @@ inline bool is_radio_style(DWORD style) {
     DWORD kind = style & 0x0F;
     return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
 }
-inline bool is_push_style(DWORD style) {
-    DWORD kind = style & 0x0F;
-    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
-}
 
 }  // namespace platform::ui

@@ -50,7 +50,8 @@ void keep_on_screen(int* x, int* y, int width, int height) {
     if (*y < 0) *y = 0;
 }
 
-HWND make_control(HWND dialog, HINSTANCE instance, const DialogControlTemplate& c, DialogBase base) {
+HWND make_control(HWND dialog, HINSTANCE instance, const platform::resources::DialogControlTemplate& c,
+                  DialogBase base) {
     Rect r = dialog_units_to_pixels(base, c.x, c.y, c.width, c.height);
     const char* cls = control_class(c.class_name);
     DWORD style = (c.style | WS_CHILD) & ~DWORD(WS_POPUP);
@@ -94,7 +95,7 @@ using namespace platform::ui;
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC dialog_proc,
                                LPARAM init_param) {
     ensure_ready();
-    const DialogTemplate* t = find_dialog_template(template_name);
+    const platform::resources::DialogTemplate* t = platform::resources::find_dialog_template(template_name);
     if (!t) return nullptr;
     auto state = std::make_unique<DialogState>();
     state->procedure = dialog_proc;
@@ -131,7 +132,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
     if (!dialog) return nullptr;
     DialogState* s = state.get();
     dialogs[dialog] = std::move(state);
-    for (const DialogControlTemplate& c : t->controls) {
+    for (const platform::resources::DialogControlTemplate& c : t->controls) {
         HWND control = make_control(dialog, instance, c, s->base);
         if (!control) {
             DestroyWindow(dialog);

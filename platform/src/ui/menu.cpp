@@ -12,11 +12,11 @@ namespace {
 
 std::unordered_set<HMENU> live_menus;
 
-HMENU build(const std::vector<MenuItemTemplate>& items, HMENU parent) {
+HMENU build(const std::vector<platform::resources::MenuItemTemplate>& items, HMENU parent) {
     HMENU menu = new HMENU__;
     menu->parent = parent;
     live_menus.insert(menu);
-    for (const MenuItemTemplate& t : items) {
+    for (const platform::resources::MenuItemTemplate& t : items) {
         HMENU__::Item item;
         item.text = t.text;
         item.id = t.id;
@@ -51,7 +51,7 @@ bool menu_item_enabled(const HMENU__::Item& item) {
 using namespace platform::ui;
 
 HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR menu_name) {
-    const MenuTemplate* t = find_menu_template(menu_name);
+    const platform::resources::MenuTemplate* t = platform::resources::find_menu_template(menu_name);
     if (!t) return nullptr;
     return build(t->items, nullptr);
 }

@@ -4,9 +4,12 @@
 // message-box notice to the backend, and a reset for test desktops.
 #pragma once
 
+#include "backend.h"
+
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::user {
 
@@ -29,8 +32,6 @@ struct WindowPixels {
 // top-level window is resized or destroyed. Drawing here is shown at the
 // next present: after EndPaint/ReleaseDC, or at once with present_window.
 bool window_pixels(HWND window, WindowPixels* out);
-// The whole top-level surface, frame included (origin at its corner).
-bool window_surface_pixels(HWND window, WindowPixels* out);
 // Presents the window's top-level surface now.
 void present_window(HWND window);
 
@@ -55,6 +56,26 @@ struct FrameMetrics {
     int caption;                   // caption bar height, 0 without one
 };
 FrameMetrics frame_metrics(DWORD style, DWORD ex_style);
+
+// What a test desktop's driver reads of the layer, between the program's
+// turns: the top-level windows, topmost first (hidden ones among them),
+// what it tells of each, and the cursor shown.
+const std::vector<HWND>& top_level_windows();
+struct TopLevelFacts {
+    HWND window;  // the top-level window itself
+    HWND owner;
+    const char* class_name;
+    const char* title;
+    RECT rect;  // screen rectangle
+    DWORD style;
+    DWORD ex_style;
+    platform::backend::SurfaceId surface;
+    const std::vector<RECT>* shape;  // window coordinates; null for the plain rectangle
+};
+// The facts of the top-level window that holds window (itself when it is
+// one); false when window is not a window. Valid until the layer next runs.
+bool top_level_facts(HWND window, TopLevelFacts* out);
+HCURSOR shown_cursor();  // null: the standard arrow
 
 // Drops every window, class, timer, message, capture and focus without
 // calling any window procedure: a fresh layer for the next test desktop.

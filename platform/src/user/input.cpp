@@ -279,7 +279,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
     static platform::backend::CursorImage image;
     const HICON__* c = cursor;
     if (c && !c->images.empty() && !c->images.front().pixels.empty()) {
-        const IconImage& i = c->images.front();
+        const platform::resources::IconImage& i = c->images.front();
         image = platform::backend::CursorImage{
             reinterpret_cast<std::uintptr_t>(cursor), i.width, i.height, i.hot_x, i.hot_y, i.pixels.data()};
         platform::backend::current().set_cursor(&image);

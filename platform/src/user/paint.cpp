@@ -328,21 +328,10 @@ BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase) {
     }
     static std::vector<RECT> rects;  // kept between calls
     rects.clear();
-    if (!region_rects(region, rects)) return FALSE;
+    if (!platform::regions::region_rects(region, rects)) return FALSE;
     RECT box{0, 0, 0, 0};
     for (const RECT& r : rects) box = unite(box, r);
     if (!empty(box)) invalidate_window(w, &box, erase != FALSE, false);
-    return TRUE;
-}
-
-BOOL WINAPI ValidateRect(HWND window, const RECT* rect) {
-    Window* w = find(window);
-    if (!w) return FALSE;
-    if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
-                  rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
-        w->update_pending = false;
-        w->erase_pending = false;
-    }
     return TRUE;
 }
 
@@ -416,7 +405,7 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     // Kept between calls: a shape that changes every tick allocates nothing here.
     static std::vector<RECT> rects;
     rects.clear();
-    if (region && !region_rects(region, rects)) return 0;
+    if (region && !platform::regions::region_rects(region, rects)) return 0;
     // A shape set again as it was (the same picture on the next tick) has
     // nothing new to tell the display.
     const bool same =
@@ -467,20 +456,6 @@ bool window_pixels(HWND window, WindowPixels* out) {
     *out = WindowPixels{top->pixels.data(),          top->surface_width,       top->surface_height,
                         top->surface_width,          static_cast<int>(c.left), static_cast<int>(c.top),
                         visible_in_surface(w, false)};
-    mark_dirty(top, out->clip);
-    return true;
-}
-
-bool window_surface_pixels(HWND window, WindowPixels* out) {
-    Window* top = top_level_of(find(window));
-    if (!top || !out) return false;
-    *out = WindowPixels{top->pixels.data(),
-                        top->surface_width,
-                        top->surface_height,
-                        top->surface_width,
-                        0,
-                        0,
-                        RECT{0, 0, top->surface_width, top->surface_height}};
     mark_dirty(top, out->clip);
     return true;
 }

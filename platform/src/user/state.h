@@ -137,7 +137,6 @@ State& state();
 
 // Looking windows up; null for a handle that is not (or no longer) a window.
 Window* find(HWND window);
-inline bool is_top_level(const Window* w) { return w->parent == nullptr; }
 Window* top_level_of(Window* w);
 HWND top_level_handle(HWND window);
 

@@ -207,6 +207,19 @@ void destroy_all() {
         DestroyWindow(s.top_levels.back());
 }
 
+const std::vector<HWND>& top_level_windows() { return state().top_levels; }
+
+bool top_level_facts(HWND window, TopLevelFacts* out) {
+    Window* w = top_level_of(find(window));
+    if (!w || !out) return false;
+    *out = TopLevelFacts{w->handle,       w->owner,   w->cls->name.c_str(),
+                         w->text.c_str(), w->rect,    w->style,
+                         w->ex_style,     w->surface, w->region ? &w->shape : nullptr};
+    return true;
+}
+
+HCURSOR shown_cursor() { return state().cursor; }
+
 }  // namespace platform::user
 
 using namespace platform::user;
