@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,8 +88,7 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
 }
 
 TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
-    for (const char* args : {"--bogus", "-x", "--autostart", "--autostart maybe",
-                             "--autostart=", "--version extra", "--quit now", "--autostart on off"}) {
+    for (const char* args : {"--bogus", "-x", "--version extra", "--quit now", "--autostart on off"}) {
         const Outcome r = run_program(args, "-u DISPLAY");
         EXPECT_EQ(r.status, 2) << args << ": " << r.output;
         EXPECT_NE(r.output.find("unknown option"), std::string::npos) << args << ": " << r.output;
@@ -108,6 +108,128 @@ void expect_entry_starts_this_program(const fs::path& entry) {
     const std::string exec = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
     EXPECT_EQ(fs::path(exec), fs::canonical(program)) << "the entry starts the program by its full path";
     EXPECT_EQ(access(exec.c_str(), X_OK), 0);
+}
+
+TEST(CommandLine, AutostartWithoutOnOrOffSaysItNeedsOne) {
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--autostart", "zumpley: --autostart needs \"on\" or \"off\"\n"},
+        {"--autostart=", "zumpley: --autostart needs \"on\" or \"off\"\n"},
+        {"--autostart maybe", "zumpley: --autostart needs \"on\" or \"off\", not \"maybe\"\n"},
+        {"--autostart=ON", "zumpley: --autostart needs \"on\" or \"off\", not \"ON\"\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run_program(c.args, "-u DISPLAY");
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind(c.said, 0), 0u) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find("Usage: zumpley"), std::string::npos) << c.args;
+    }
+}
+
+// Runs a copy of the program by a path the shell is never asked to quote.
+Outcome run_copy(const fs::path& copy, const std::string& args, const fs::path& config) {
+    setenv("ZUMPLEY_COPY", copy.c_str(), 1);
+    const std::string command =
+        "XDG_CONFIG_HOME='" + config.string() + "' \"$ZUMPLEY_COPY\" " + args + " 2>&1";
+    Outcome r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
+        const int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    unsetenv("ZUMPLEY_COPY");
+    return r;
+}
+
+// A copy of the program in `folder`, made to run from there.
+fs::path copy_program_into(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / "zumpley";
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+// The files of `folder`, by name.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ignored))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A program path that a desktop entry line cannot hold is refused, and
+// nothing is written: a newline there would have added lines of its own.
+TEST(CommandLine, AutostartRefusesAProgramPathWithAControlCharacter) {
+    for (const char* bad :
+         {"\nExec=sh -c 'touch injected' #", "a\rb", "tab\there", "esc\x1b[0m", "del\x7f"}) {
+        TempDir scratch;
+        const fs::path copy = copy_program_into(scratch.path / bad);
+        const fs::path config = scratch.path / "config";
+        const Outcome r = run_copy(copy, "--autostart on", config);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("holds a control character"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the entry was not written"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "the path is shown on one line: " << r.output;
+        EXPECT_TRUE(names_in(config / "autostart").empty()) << "no entry and no temporary";
+    }
+}
+
+// The entry for a program in a folder of awkward characters is valid and,
+// launched as a session launches it, starts that very program.
+TEST(CommandLine, AutostartEntryStartsAProgramWhosePathNeedsQuoting) {
+    for (const char* name : {"per%cent", "back\\slash", "a%b\\c d", "quote\"s 'and' $HOME `x`", "%u %f",
+                             "semi;colon&amp|(p)#h*?~<>", "caf\xc3\xa9"}) {
+        TempDir scratch;
+        const fs::path copy = copy_program_into(scratch.path / name);
+        const fs::path config = scratch.path / "config";
+        const fs::path entry = config / "autostart" / "zumpley.desktop";
+        const Outcome on = run_copy(copy, "--autostart on", config);
+        ASSERT_EQ(on.status, 0) << name << ": " << on.output;
+        ASSERT_TRUE(fs::exists(entry)) << name;
+        EXPECT_EQ(names_in(config / "autostart"), std::vector<std::string>{"zumpley.desktop"}) << name;
+        const std::string validate = "desktop-file-validate '" + entry.string() + "' 2>&1";
+        FILE* pipe = popen(validate.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string complaints;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            complaints.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << name << ": " << complaints << read_text(entry);
+        EXPECT_EQ(complaints, "") << name << ": " << read_text(entry);
+
+        // The program's place now holds a stand-in that says how it was started.
+        const fs::path said = scratch.path / "started";
+        fs::remove(copy);
+        std::ofstream(copy) << "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > '" << said.string() << "'\n";
+        fs::permissions(copy, fs::perms::owner_all);
+        const std::string launch =
+            "cd '" + scratch.path.string() + "' && gio launch '" + entry.string() + "' 2>&1";
+        EXPECT_EQ(std::system(launch.c_str()), 0) << name << ": " << read_text(entry);
+        for (int i = 0; i < 200 && read_text(said).empty(); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(read_text(said), copy.string() + "|0") << name << ": " << read_text(entry);
+    }
+}
+
+// The entry is written through a new file of its own: links planted under
+// names it might use lead nowhere, and the file they name is untouched.
+TEST(CommandLine, AutostartFollowsNoPlantedLink) {
+    TempDir scratch;
+    const fs::path folder = scratch.path / "autostart";
+    fs::create_directories(folder);
+    const fs::path victim = scratch.path / "victim";
+    std::ofstream(victim) << "keep me\n";
+    for (const char* planted : {"zumpley.desktop.new", "zumpley.desktop.tmp", ".zumpley.desktop.tmp"})
+        fs::create_symlink(victim, folder / planted);
+    const Outcome on = run_program("--autostart on", "XDG_CONFIG_HOME='" + scratch.path.string() + "'");
+    EXPECT_EQ(on.status, 0) << on.output;
+    expect_entry_starts_this_program(folder / "zumpley.desktop");
+    EXPECT_EQ(read_text(victim), "keep me\n");
+    EXPECT_EQ(names_in(folder).size(), 4u) << "only the entry is added";
 }
 
 TEST(CommandLine, AutostartOnWritesTheEntryAndOffRemovesIt) {
