@@ -6,6 +6,7 @@
 #include "x_clients.h"
 #include "xvfb_server.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +347,10 @@ TEST_F(QuitOnX11, TheCharactersWindowNamesItsClassAndProcess) {
     EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(copies[0].pid)), std::string::npos)
         << props;
     EXPECT_NE(props.find("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"), std::string::npos) << props;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""), std::string::npos)
+        << "the process id is named with its host: " << props;
 }
 
 TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
@@ -384,6 +389,57 @@ TEST_F(QuitOnX11, EndsACopyWhoseOptionsDialogIsOpen) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+}
+
+// Another program that takes our class and title is not ours to end.
+TEST_F(QuitOnX11, LeavesAWindowThatOnlyLooksLikeOurs) {
+    x11test::ChildProcess lookalike;
+    ASSERT_TRUE(
+        x11test::start_child(lookalike, server.name,
+                             {"/usr/bin/xterm", "-name", "zumpley", "-class", "Zumpley", "-T", "Zumpley"}));
+    copies.push_back(lookalike);
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley").empty())
+        << "xterm did not appear: " << x11test::child_errors(lookalike);
+    const Outcome none = quit();
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_NE(none.output.find("No Zumpley is running"), std::string::npos) << none.output;
+
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name, {program}));
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u) << "the character did not appear";
+    const Outcome one = quit();
+    EXPECT_EQ(one.status, 0) << one.output;
+    EXPECT_NE(one.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+        << one.output;
+    EXPECT_EQ(x11test::wait_child(copies.back(), 5s), 0) << x11test::child_errors(copies.back());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the xterm is still there";
+    EXPECT_EQ(kill(lookalike.pid, 0), 0) << "the xterm still runs";
+}
+
+// A copy whose start-up shows a box of no owner (margins that do not fit):
+// the box is a window of our class and title too, yet it is one copy, and
+// that copy ends, though its start-up goes on once the box is closed.
+TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
+    TempDir portable;
+    const fs::path copy = portable.path / "zumpley";
+    fs::copy_file(program, copy);
+    std::ofstream(portable.path / "zumpley.ini") << "[Setup]\r\nLeft Margin=5000\r\n";
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name, {copy.string()}));
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the margin box did not open";
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+        << r.output;
+    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
 }
 
 }  // namespace
