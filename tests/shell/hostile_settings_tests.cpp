@@ -182,13 +182,14 @@ TEST_F(HostileSettings, ContentsNoOneWroteByHand) {
         c = static_cast<char>(random() & 0xff);
         if (c == '\n' || c == '\r') c = '\0';
     }
-    const std::string ten_mb(10 * 1024 * 1024, 'x');
+    // Long lines, though the file stays within the size a settings file may have.
+    const std::string ten_mb(30 * 1024, 'x');
     const ContentCase cases[] = {
         {"huge", "[Setup]\r\nMode=99999999999\r\nTimer=4294967295\r\nLeft Margin=2000\r\n", 1215752191, 0, 0,
          0, 0, -1, true},
         {"negative", "[Setup]\r\nMode=-1\r\nTop Margin=-5\r\nTimer=-20\r\n", -1, 0, 0, 0, 0, -20, true},
         {"non-numeric", "[Setup]\r\nMode=abc\r\nTimer=fast\r\nTop Margin=ten\r\n", 0, 0, 0, 0, 0, 0, false},
-        {"10 MB lines",
+        {"30 KB lines",
          "[Setup]\r\nMode=2\r\nNote=" + ten_mb + "\r\nTimer=" + std::string(ten_mb.size(), ' ') + "90\r\n", 2,
          0, 0, 0, 0, 90, false},
         {"binary junk", junk, 1, 0, 0, 0, 0, 150, false},
@@ -358,8 +359,24 @@ void HostileSettings::what_stands(bool other_users) {
             EXPECT_STREQ(seen.save_message, "");
         } else {
             // Named as this system writes paths.
-            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + file + ".", 0), 0u)
-                << seen.save_message;
+            const std::string message = seen.save_message;
+            EXPECT_EQ(message.rfind(save_box + file, 0), 0u) << message;
+            EXPECT_TRUE(message.rfind(save_box + file + ".", 0) == 0 ||
+                        message.rfind(save_box + file + ",", 0) == 0)
+                << message;
+            // What is there, when it is no file at all.
+            const std::string what = c.what;
+            if (what == "FIFO" || what == "socket" || what == "link to a device") {
+                EXPECT_NE(
+                    message.find(file + " is not a regular file (a pipe, a socket or a device is there)"),
+                    std::string::npos)
+                    << message;
+            }
+            if (what == "directory") {
+                EXPECT_NE(message.find(file + " is not a regular file (a folder is there)"),
+                          std::string::npos)
+                    << message;
+            }
         }
         c.check(*this);
         const std::vector<std::string> names = names_in(folder);
@@ -425,8 +442,8 @@ TEST_F(HostileSettings, SavesKilledAtRandomMoments) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
             .count() /
         5;
-    const std::set<std::string> owned = {"zumpley.ini", "zumpley.new", ".zumpley.new.tmp", "zumpley.tmp",
-                                         ".zumpley.tmp.tmp"};
+    const std::set<std::string> owned = {"zumpley.ini", "zumpley.new",      ".zumpley.new.tmp",
+                                         "zumpley.tmp", ".zumpley.tmp.tmp", "zumpley.lck"};
     std::mt19937 random(4242);
     std::uniform_int_distribution<long> delay(0, save_us + save_us / 4);
     Generation now = generation(0);
@@ -514,17 +531,17 @@ struct PlaceCase {
     bool saved;
 };
 
-// A copy whose folder it cannot write (an installed one: here this test's
-// folder, which belongs to root, run as another user) keeps its settings in
-// the user's folder for them, made on the first save; messages name it as
-// the system writes paths.
-TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to run the program as a user who cannot write the program's folder";
+// A program without a settings file beside it keeps a new one in the
+// user's folder for settings, made on the first save, and never beside
+// itself (a bin folder); messages name it as the system writes paths.
+TEST_F(HostileSettings, NewSettingsGoToTheUsersFolder) {
     const PlaceCase cases[] = {
         {"XDG_CONFIG_HOME", "/config", "/home", "/config/zumpley/zumpley.ini", true},
         {"HOME", nullptr, "/home", "/home/.config/zumpley/zumpley.ini", true},
         {"a relative XDG_CONFIG_HOME", "relative", "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"an empty XDG_CONFIG_HOME", "", "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"a backslash in XDG_CONFIG_HOME", "/con\\fig", "/home", "/con\\fig/zumpley/zumpley.ini", true},
+        {"a backslash in HOME", nullptr, "/ho\\me", "/ho\\me/.config/zumpley/zumpley.ini", true},
         {"a folder that cannot be made", "/blocker/config", "/home", "/blocker/config/zumpley/zumpley.ini",
          false},
     };
@@ -532,28 +549,34 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     const std::string saved_xdg = xdg ? xdg : "";
     const char* home = std::getenv("HOME");
     const std::string saved_home = home ? home : "";
+    char program[260] = {};
+    exe_directory(nullptr, program);
+    const std::string beside = std::string(program) + "zumpley.ini";
+    ASSERT_FALSE(std::filesystem::exists(beside)) << "a settings file stands beside the test program";
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder);
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-        chmod(folder.c_str(), 0777);
         write(folder + "/blocker", "a file, not a folder");
         if (c.xdg == nullptr)
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", c.xdg[0] == '/' ? (folder + c.xdg).c_str() : c.xdg, 1);
         setenv("HOME", (folder + c.home).c_str(), 1);
-        const Seen seen = run_program("", nobody_uid, true);
+        const Seen seen = run_program("", 0, true);
         ASSERT_TRUE(seen.ran);
         const std::string expected = folder + c.file;
-        EXPECT_EQ(std::string(seen.file), windows_form(expected));
+        EXPECT_EQ(std::string(seen.file), expected);
         EXPECT_EQ(seen.dialog_closed, c.saved) << seen.save_message;
         if (c.saved) {
             EXPECT_NE(slurp(expected).find("Timer=321\r\n"), std::string::npos);
+            // Only the folders named: a '\\' in a name is no separator.
+            EXPECT_EQ(names_in(folder).size(), 2u);
         } else {
             EXPECT_EQ(std::string(seen.save_message).rfind(save_box + expected + ".", 0), 0u)
                 << seen.save_message;
         }
+        EXPECT_FALSE(std::filesystem::exists(beside)) << "no settings file beside the program";
     }
     if (xdg)
         setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
@@ -563,16 +586,6 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
         setenv("HOME", saved_home.c_str(), 1);
     else
         unsetenv("HOME");
-    // Root may write the program's folder: a portable copy, the file beside it.
-    const Seen portable = run_program("", 0, true);
-    ASSERT_TRUE(portable.ran);
-    char program[260] = {};
-    exe_directory(nullptr, program);
-    EXPECT_EQ(std::string(portable.file), std::string(program) + "zumpley.ini");
-    std::string beside = std::string(program) + "zumpley.ini";
-    std::replace(beside.begin(), beside.end(), '\\', '/');
-    EXPECT_NE(slurp(beside).find("Timer=321\r\n"), std::string::npos);
-    std::filesystem::remove(beside);
 }
 
 }  // namespace

@@ -350,10 +350,15 @@ TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
     exe_directory(nullptr, buffer);
     const std::string dir = buffer;
     ASSERT_FALSE(dir.empty());
+#ifdef _WIN32
     EXPECT_EQ(dir.back(), '\\');
+    // A folder the program may write keeps a new settings file.
     settings_reset();
     settings_path();
     EXPECT_EQ(std::string(settings.file), dir + "zumpley.ini");
+#else
+    EXPECT_EQ(dir.back(), '/');
+#endif
 }
 
 }  // namespace
