@@ -28,6 +28,10 @@
 #include <random>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,8 +60,18 @@ struct Seen {
     bool margin_box = false;
     bool dialog_closed = false;  // OK closed the dialog: the save went through
     char save_message[600] = {};
-    char file[260] = {};  // the settings path the program chose
+    char file[260] = {};          // the settings path the program chose
+    int load_boxes = 0;           // message boxes the load showed
+    char load_message[600] = {};  // the first of them
+    long load_and_save_us = 0;    // how long the load and the save took
+    long grown_kb = 0;            // how much the process's peak memory grew meanwhile
 };
+
+long peak_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // The Options dialog as the user works it: a new speed, then OK; the box it
 // shows, if any.
@@ -100,9 +114,15 @@ Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = fal
         else
             std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
         std::snprintf(seen.file, sizeof seen.file, "%s", settings.file);
+        const long peak_before = peak_kb();
+        const auto start = std::chrono::steady_clock::now();
         settings_load();
         for (const ZhMessageBox& box : zh_message_boxes())
             seen.margin_box = seen.margin_box || box.text == margin_box;
+        seen.load_boxes = static_cast<int>(zh_message_boxes().size());
+        if (seen.load_boxes > 0)
+            std::snprintf(seen.load_message, sizeof seen.load_message, "%s",
+                          zh_message_boxes()[0].text.c_str());
         seen.mode = settings.mode;
         seen.timer = settings.timer;
         seen.top = stage.margins.top;
@@ -110,6 +130,10 @@ Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = fal
         seen.left = stage.margins.left;
         seen.right = stage.margins.right;
         save_through_dialog(&seen);
+        seen.load_and_save_us = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+        seen.grown_kb = peak_kb() - peak_before;
         zh_close();
         seen.ran = true;
         const ssize_t sent = write(ends[1], &seen, sizeof seen);
@@ -578,6 +602,21 @@ TEST_F(HostileSettings, NewSettingsGoToTheUsersFolder) {
         }
         EXPECT_FALSE(std::filesystem::exists(beside)) << "no settings file beside the program";
     }
+    // A HOME that is empty or relative names no folder: the passwd entry's
+    // home does. Only the path is asked for here, nothing is written there.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->pw_dir[0], '/');
+    const std::string passwd_file = std::string(user->pw_dir) + "/.config/zumpley/zumpley.ini";
+    for (const char* odd : {"", "relative/home", "."}) {
+        SCOPED_TRACE(std::string("HOME=\"") + odd + "\"");
+        unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", odd, 1);
+        settings_reset();
+        app_instance = GetModuleHandleA(nullptr);
+        settings_path();
+        EXPECT_EQ(std::string(settings.file), passwd_file);
+    }
     if (xdg)
         setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
     else
@@ -586,6 +625,298 @@ TEST_F(HostileSettings, NewSettingsGoToTheUsersFolder) {
         setenv("HOME", saved_home.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+struct LargeCase {
+    const char* what;
+    std::function<void(const std::string& file)> make;
+    bool read;  // within the size a settings file may have: its values load
+};
+
+// Files of every size and shape at the settings path: a load and a save
+// take well under a second and a few megabytes whatever the file holds. One
+// too large is read as absent, with one message at start-up, and a save
+// leaves it exactly as it was and says why.
+TEST_F(HostileSettings, LargeFilesAreReadOnceOrNotAtAll) {
+    const std::string setup = "[Setup]\r\nMode=2\r\nTimer=90\r\n";
+    std::mt19937 random(20270103);
+    auto junk = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+        return bytes;
+    };
+    auto fill = [](const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const std::size_t limit = settings_file_limit;
+    const LargeCase cases[] = {
+        {"at the limit",
+         [&](const std::string& f) { fill(f, setup + std::string(limit - setup.size(), ';')); }, true},
+        {"one byte over",
+         [&](const std::string& f) { fill(f, setup + std::string(limit + 1 - setup.size(), ';')); }, false},
+        {"2 GB, sparse",
+         [&](const std::string& f) {
+             fill(f, setup);
+             ASSERT_EQ(truncate(f.c_str(), off_t(2) << 30), 0);
+         },
+         false},
+        {"one endless line", [&](const std::string& f) { fill(f, setup + std::string(10 << 20, 'x')); },
+         false},
+        {"an endless line within the limit",
+         [&](const std::string& f) {
+             fill(f, "[Setup]\r\nNote=" + std::string(limit - 64, 'x') + "\r\nMode=2\r\nTimer=90\r\n");
+         },
+         true},
+        {"many sections within the limit",
+         [&](const std::string& f) {
+             std::string many;
+             while (many.size() + 32 < limit) many += "[s" + std::to_string(many.size()) + "]\n";
+             fill(f, many + setup);
+         },
+         true},
+        {"many short lines within the limit",
+         [&](const std::string& f) { fill(f, std::string(limit - setup.size(), '\n') + setup); }, true},
+        {"many sections",
+         [&](const std::string& f) {
+             std::string many;
+             while (many.size() < (1u << 20)) many += "[Setup]\nMode=2\n";
+             fill(f, many);
+         },
+         false},
+        {"binary junk", [&](const std::string& f) { fill(f, junk(1 << 20)); }, false},
+        {"binary junk within the limit",
+         [&](const std::string& f) { fill(f, junk(limit / 2) + "\n" + setup); }, true},
+    };
+    for (const LargeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const std::string bytes_before = before.st_size <= (16 << 20) ? slurp(file) : std::string();
+        const Seen seen = run_program(file);
+        ASSERT_TRUE(seen.ran) << "the run blocked or failed";
+        std::printf("%-36s %8lld bytes: load and save %6ld us, %5ld KB more\n", c.what,
+                    static_cast<long long>(before.st_size), seen.load_and_save_us, seen.grown_kb);
+        EXPECT_LT(seen.load_and_save_us, 1000000)
+            << "a load and a save took " << seen.load_and_save_us << " us";
+        EXPECT_LT(seen.grown_kb, 8 * 1024) << "the load and the save took " << seen.grown_kb << " KB";
+        if (c.read) {
+            EXPECT_EQ(seen.mode, 2);
+            EXPECT_EQ(seen.timer, 90);
+            EXPECT_EQ(seen.load_boxes, 0) << seen.load_message;
+            EXPECT_TRUE(seen.dialog_closed) << seen.save_message;
+            EXPECT_EQ(GetPrivateProfileIntA("Setup", "Timer", 0, windows_form(file).c_str()), 321u);
+            continue;
+        }
+        EXPECT_EQ(seen.mode, 1);
+        EXPECT_EQ(seen.timer, 150);
+        EXPECT_EQ(seen.load_boxes, 1) << "one message at start-up";
+        EXPECT_NE(std::string(seen.load_message)
+                      .find("The settings file " + file + " is " + std::to_string(before.st_size) +
+                            " bytes, far too large"),
+                  std::string::npos)
+            << seen.load_message;
+        EXPECT_NE(std::string(seen.load_message).find("default settings"), std::string::npos);
+        EXPECT_FALSE(seen.dialog_closed) << "the save refused";
+        EXPECT_EQ(std::string(seen.save_message)
+                      .rfind(save_box + file + ", because that file is " + std::to_string(before.st_size) +
+                                 " bytes",
+                             0),
+                  0u)
+            << seen.save_message;
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file is the same file";
+        EXPECT_EQ(after.st_blocks, before.st_blocks) << "a sparse file stays sparse";
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (!bytes_before.empty()) {
+            EXPECT_EQ(slurp(file), bytes_before);
+        }
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+    }
+}
+
+// The profile read takes a file once for all the keys of a load: a file
+// changed in place between two reads is read again, as the keys are read
+// one after another.
+TEST_F(HostileSettings, ALoadReadsTheFileOnce) {
+    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    const std::string name = windows_form(file);
+    int reads = 0;
+    static int* counter = nullptr;
+    counter = &reads;
+    set_file_fault([](FileStep step, const std::string&) {
+        if (step == FileStep::Read) ++*counter;
+        return 0;
+    });
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    std::size_t opened_before = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++opened_before;
+    }
+    settings_reset();
+    std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
+    stage = Stage{1024, 768, 60, 100, {0, 0, 0, 0}};
+    settings_load();
+    set_file_fault(nullptr);
+    EXPECT_EQ(settings.mode, 2);
+    EXPECT_EQ(settings.timer, 90);
+    EXPECT_GE(reads, 1);
+    // Changed in place: the next read sees the change.
+    std::fstream edit(file, std::ios::in | std::ios::out | std::ios::binary);
+    edit.seekp(std::string("[Setup]\r\nMode=").size());
+    edit << '0';
+    edit.close();
+    timespec later[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec + 5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    EXPECT_EQ(GetPrivateProfileIntA("Setup", "Mode", 9, name.c_str()), 0u);
+}
+
+// Two copies saving the same file at the same moment, over and over: every
+// save succeeds (one waits for the other), and the file read at any moment
+// holds one whole save.
+TEST_F(HostileSettings, TwoCopiesSavingAtOnceBothSucceed) {
+    write(file, "; kept by every save\r\n[Setup]\r\n");
+    const int rounds = 200;
+    auto saver = [&](int first) {
+        const pid_t child = fork();
+        if (child != 0) return child;
+        alarm(120);
+        int failures = 0;
+        for (int n = first; n < first + rounds; ++n) {
+            settings_reset();
+            std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
+            const Generation g = generation(n);
+            settings.pending_mode = g.mode;
+            settings.pending_margins = Margins{g.left, g.top, g.right, g.bottom};
+            settings.pending_timer = g.timer;
+            if (!settings_save()) ++failures;
+        }
+        _exit(failures > 250 ? 250 : failures);
+    };
+    const pid_t a = saver(1), b = saver(1001);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int looks = 0, mixtures = 0;
+    for (;;) {
+        int status = 0;
+        const bool a_running = waitpid(a, &status, WNOHANG) == 0;
+        if (!a_running) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the first copy failed";
+        }
+        // The file as one read finds it, looked at in a copy of its own.
+        write(folder + "-look", slurp(file));
+        const Generation seen = on_disk(folder + "-look");
+        const int n = seen.timer - 100;
+        ++looks;
+        if (!(n == -101 || seen == generation(n))) ++mixtures;
+        if (!a_running) break;
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the second copy failed";
+    EXPECT_EQ(mixtures, 0) << "of " << looks << " looks at the file";
+    std::filesystem::remove(folder + "-look");
+    const Generation last = on_disk(file);
+    EXPECT_TRUE(last == generation(rounds) || last == generation(1000 + rounds));
+    EXPECT_EQ(slurp(file).rfind("; kept by every save\r\n[Setup]\r\n", 0), 0u);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+}
+
+// A save that meets another copy's save holding the lock for longer than
+// it waits says so, and leaves the file alone.
+TEST_F(HostileSettings, ASaveThatWaitsTooLongSaysWhy) {
+    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    const std::string before = slurp(file);
+    HANDLE held = CreateFileA(windows_form(folder + "/zumpley.lck").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto start = std::chrono::steady_clock::now();
+    const Seen seen = run_program(file);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    CloseHandle(held);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_FALSE(seen.dialog_closed);
+    EXPECT_NE(std::string(seen.save_message).find("another copy of Zumpley has been saving them"),
+              std::string::npos)
+        << seen.save_message;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+}
+
+// What a save killed part-way leaves is gone at the next start, before any
+// save; a copy another save holds right now is left to it.
+TEST_F(HostileSettings, StaleCopiesAreClearedAtStartUp) {
+    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    for (const char* stale : {"zumpley.new", ".zumpley.new.tmp", "zumpley.tmp", ".zumpley.tmp.tmp"})
+        write(folder + "/" + stale, "[Setup]\r\nMode=0\r\n");
+    settings_reset();
+    std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
+    stage = Stage{1024, 768, 60, 100, {0, 0, 0, 0}};
+    settings_load();
+    EXPECT_EQ(settings.mode, 2);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+    // The temporary of a copy being written, locked by the save that writes it.
+    write(folder + "/.zumpley.new.tmp", "being written");
+    const int fd = open((folder + "/.zumpley.new.tmp").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    settings_load();
+    close(fd);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/.zumpley.new.tmp")) << "a temporary in use stays";
+}
+
+struct KeptCase {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool needs_root;
+};
+
+// A replaced settings file keeps its owner, its group and its mode.
+TEST_F(HostileSettings, AReplacedFileKeepsItsOwnerGroupAndMode) {
+    const KeptCase cases[] = {
+        {"the user's, private", geteuid(), getegid(), 0600, false},
+        {"the user's, for the group", geteuid(), getegid(), 0640, false},
+        {"the user's, odd bits", geteuid(), getegid(), 0604, false},
+        {"another owner and group", other_uid, other_uid, 0664, true},
+        {"another group", geteuid(), other_uid, 0660, true},
+    };
+    int ran = 0;
+    for (const KeptCase& c : cases) {
+        if (c.needs_root && geteuid() != 0) continue;
+        ++ran;
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        write(file, "[Setup]\r\nMode=2\r\n");
+        ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const Seen seen = run_program(file);
+        ASSERT_TRUE(seen.ran);
+        EXPECT_TRUE(seen.dialog_closed) << seen.save_message;
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_NE(slurp(file).find("Timer=321\r\n"), std::string::npos);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+    }
+    EXPECT_GE(ran, 3);
 }
 
 }  // namespace

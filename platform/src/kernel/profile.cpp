@@ -30,10 +30,10 @@ enum class Read {
     Failed
 };
 
-// The largest profile file read or rewritten, as older Windows had: a file
-// this size is far beyond any settings a program keeps, and reading a larger
-// one key by key would cost time and memory out of all proportion.
-constexpr off_t profile_limit = 64 * 1024;
+// The largest profile file read or rewritten: far beyond any settings a
+// program keeps, and reading a larger one key by key would cost time and
+// memory out of all proportion.
+constexpr off_t profile_limit = 1024 * 1024;
 
 // The bytes of the file read last, while it stays the same file unchanged:
 // a program reading its keys one after another reads the file once.
