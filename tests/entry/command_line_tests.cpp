@@ -75,8 +75,8 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const PrintCase cases[] = {
         {"--help",
          {"Usage: zumpley",
-          "Settings: zumpley.ini beside the program when its folder is writable, "
-          "otherwise $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/)."}},
+          "Settings: $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/), "
+          "or a zumpley.ini you put beside the program."}},
         {"-h", {"--autostart on", "--quit"}},
         {"--version", {"Zumpley " ZUMPLEY_VERSION "\n", "Zumpley"}},
     };
@@ -425,10 +425,14 @@ TEST_F(QuitOnX11, LeavesAWindowThatOnlyLooksLikeOurs) {
 // the box is a window of our class and title too, yet it is one copy, and
 // that copy ends, though its start-up goes on once the box is closed.
 TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
-    TempDir portable;
-    const fs::path copy = portable.path / "zumpley";
+    // A portable copy, in a folder whose name holds a backslash: its own
+    // settings file beside it is the one it reads.
+    TempDir scratch;
+    const fs::path portable = scratch.path / "a\\b";
+    fs::create_directories(portable);
+    const fs::path copy = portable / "zumpley";
     fs::copy_file(program, copy);
-    std::ofstream(portable.path / "zumpley.ini") << "[Setup]\r\nLeft Margin=5000\r\n";
+    std::ofstream(portable / "zumpley.ini") << "[Setup]\r\nLeft Margin=5000\r\n";
     copies.emplace_back();
     ASSERT_TRUE(x11test::start_child(copies.back(), server.name, {copy.string()}));
     for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
@@ -440,6 +444,37 @@ TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
         << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
+    EXPECT_FALSE(fs::exists(scratch.path / "a")) << "no folder a was made";
+}
+
+// Without any font, the menu and the dialogs show no text: the program says
+// so once, however often it draws text.
+TEST_F(QuitOnX11, WithoutAFontItSaysSoOnce) {
+    TempDir fonts;
+    const fs::path conf = fonts.path / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (fonts.path / "none").string()
+                        << "</dir><cachedir>" << (fonts.path / "cache").string()
+                        << "</cachedir></fontconfig>\n";
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name,
+                                     {"/usr/bin/env", "FONTCONFIG_FILE=" + conf.string(), program}));
+    for (int i = 0; i < 500 && found_by_class().empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(found_by_class().empty()) << "the character did not appear";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        x11test::run_client(server.name, {"xdotool", "key", "Escape"});
+        for (int i = 0; i < 100 && found_by_class().size() > 1; ++i) std::this_thread::sleep_for(10ms);
+    }
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(x11test::wait_child(copies.back(), 5s), 0);
+    const std::string said = x11test::child_errors(copies.back());
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("no scalable sans font"); at != std::string::npos;
+         at = said.find("no scalable sans font", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("fonts-dejavu-core"), std::string::npos) << said;
 }
 
 }  // namespace

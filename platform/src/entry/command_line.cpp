@@ -23,8 +23,8 @@ const char usage_text[] =
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Settings: zumpley.ini beside the program when its folder is writable, otherwise "
-    "$XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/).\n";
+    "Settings: $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/), or a zumpley.ini "
+    "you put beside the program.\n";
 
 }  // namespace
 
