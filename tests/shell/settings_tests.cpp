@@ -4,9 +4,12 @@
 #include "shell/settings.h"
 #include "file_text.h"
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -360,5 +363,36 @@ TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
     EXPECT_EQ(dir.back(), '/');
 #endif
 }
+
+#ifdef _WIN32
+// In a program folder this user cannot write (Program Files), a new
+// settings file goes to the user's %APPDATA%\\Zumpley, made on the first
+// save; nothing is written beside the program.
+TEST(SettingsPlace, AFolderThatCannotBeWrittenSendsTheSettingsToAppData) {
+    const char* read_only = std::getenv("ZUMPLEY_READ_ONLY_PROGRAM_FOLDER");
+    if (read_only == nullptr || std::strcmp(read_only, "1") != 0)
+        GTEST_SKIP()
+            << "runs where the program's folder cannot be written (as_another_user.sh --read-only-folder)";
+    char dir[260] = {};
+    exe_directory(nullptr, dir);
+    const std::string beside = std::string(dir) + "zumpley.ini";
+    char appdata[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appdata), S_OK);
+    const std::string expected = std::string(appdata) + "\\Zumpley\\zumpley.ini";
+    settings_and_stage_reset();
+    stage.screen_width = 1024;
+    stage.screen_height = 768;
+    stage.cell_width = 60;
+    stage.cell_height = 100;
+    settings_path();
+    EXPECT_EQ(std::string(settings.file), expected);
+    settings_load();
+    settings.pending_timer = 222;
+    ASSERT_TRUE(settings_save());
+    EXPECT_EQ(GetPrivateProfileIntA("Setup", "Timer", 0, expected.c_str()), 222u);
+    EXPECT_EQ(GetFileAttributesA(beside.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing beside the program";
+    DeleteFileA(expected.c_str());
+}
+#endif
 
 }  // namespace
