@@ -289,8 +289,8 @@ static const Font* font_get_scaled(std::string_view face, int points, int scale)
     }
     if (!opened) {
         tell_once(
-            "Zumpley: no scalable sans font was found for \"%s\", so menus and dialogs show no text; "
-            "install one (for example the Debian package fonts-dejavu-core).\n",
+            "Zumpley: no scalable sans font was found for \"%s\"; install one (for example the Debian "
+            "package fonts-dejavu-core). Menus and dialogs show no text until then.\n",
             font->face.c_str());
         return nullptr;
     }
