@@ -10,6 +10,9 @@ ZUMPLEY_PACKAGES=(
   openbox picom xcompmgr weston xwayland x11-xserver-utils strace
   clang-14 libclang-rt-14-dev
 )
+# The autostart entry launched as a session launches it (gio), and a
+# program that takes Zumpley's class and title for --quit to leave alone.
+ZUMPLEY_PACKAGES+=(libglib2.0-bin xterm)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 
