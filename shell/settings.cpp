@@ -390,7 +390,8 @@ void settings_path() {
         std::strcpy(settings.file, file_name);
         return;
     }
-    std::snprintf(settings.file, sizeof settings.file, "%s%s", folder, file_name);
+    std::memcpy(settings.file, folder, n);
+    std::memcpy(settings.file + n, file_name, sizeof file_name);
     // A settings file beside the program is a portable copy's, set up on
     // purpose: it is used wherever the program is.
     if (GetFileAttributesA(settings.file) != INVALID_FILE_ATTRIBUTES) return;

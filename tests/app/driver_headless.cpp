@@ -43,18 +43,19 @@ COLORREF wallpaper_at(int x, int y) {
 // The user's folder for settings, a scratch folder of this process's own:
 // where the program keeps them, and never the real user's.
 const std::filesystem::path& config_home() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the clean-up at exit still reads it.
+    static const std::filesystem::path* const folder = [] {
         char pattern[] = "/tmp/zumpley-driver-config-XXXXXX";
         const char* made = mkdtemp(pattern);
-        std::filesystem::path name = made ? made : "/nonexistent/zumpley-driver-config";
-        setenv("XDG_CONFIG_HOME", name.c_str(), 1);
+        auto* name = new std::filesystem::path(made ? made : "/nonexistent/zumpley-driver-config");
+        setenv("XDG_CONFIG_HOME", name->c_str(), 1);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(config_home(), ignored);
         });
         return name;
     }();
-    return folder;
+    return *folder;
 }
 
 std::filesystem::path settings_file() { return config_home() / "zumpley" / "zumpley.ini"; }

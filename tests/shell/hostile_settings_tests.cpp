@@ -701,7 +701,10 @@ TEST_F(HostileSettings, LargeFilesAreReadOnceOrNotAtAll) {
                     static_cast<long long>(before.st_size), seen.load_and_save_us, seen.grown_kb);
         EXPECT_LT(seen.load_and_save_us, 1000000)
             << "a load and a save took " << seen.load_and_save_us << " us";
+#ifndef __SANITIZE_ADDRESS__
+        // (The address sanitizer's own bookkeeping would be counted too.)
         EXPECT_LT(seen.grown_kb, 8 * 1024) << "the load and the save took " << seen.grown_kb << " KB";
+#endif
         if (c.read) {
             EXPECT_EQ(seen.mode, 2);
             EXPECT_EQ(seen.timer, 90);

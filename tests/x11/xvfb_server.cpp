@@ -168,17 +168,18 @@ namespace {
 // starts: the user's real settings never change what a test sees, and a
 // test never writes them.
 const std::string& private_config_home() {
-    static const std::string folder = [] {
+    // Never destroyed: the clean-up at exit still reads it.
+    static const std::string* const folder = [] {
         char pattern[] = "/tmp/zumpley-test-config-XXXXXX";
         const char* made = mkdtemp(pattern);
-        std::string name = made ? made : "/nonexistent/zumpley-test-config";
+        auto* name = new std::string(made ? made : "/nonexistent/zumpley-test-config");
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(private_config_home(), ignored);
         });
         return name;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace
