@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -346,6 +347,48 @@ TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor) {
     EXPECT_NE(slurp(wide / "zumpley.ini").find("Timer=400\r\n"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wide), std::filesystem::directory_iterator()),
               1);
+}
+
+// A file too large to be settings is never saved over: it stays exactly
+// as it was, and the message says why.
+TEST_F(SettingsFile, AFileTooLargeIsNotSavedOver) {
+    const std::string large = "[Setup]\r\nMode=2\r\n" + std::string(settings_file_limit, ';');
+    write(large);
+    settings.pending_timer = 500;
+    EXPECT_FALSE(settings_save());
+    EXPECT_EQ(slurp(file), large);
+    char message[1200];
+    settings_save_message(message, sizeof message);
+    EXPECT_NE(std::string(message).find("far too large"), std::string::npos) << message;
+    EXPECT_NE(std::string(message).find(std::to_string(large.size()) + " bytes"), std::string::npos)
+        << message;
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A save meets another copy's save holding the lock: it waits for it, about
+// two seconds at most, then says another copy is saving; once the lock is
+// free the save goes through, and the lock goes with it.
+TEST_F(SettingsFile, ASaveWaitsForAnotherCopysSave) {
+    write("[Setup]\r\nMode=2\r\n");
+    const std::string lock = ansi_name(folder / "zumpley.lck");
+    HANDLE held = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    settings.pending_timer = 500;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(settings_save());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    char message[1200];
+    settings_save_message(message, sizeof message);
+    EXPECT_NE(std::string(message).find("another copy of Zumpley"), std::string::npos) << message;
+    EXPECT_EQ(slurp(file), "[Setup]\r\nMode=2\r\n");
+    CloseHandle(held);
+    EXPECT_TRUE(settings_save());
+    EXPECT_NE(slurp(file).find("Timer=500\r\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.lck"));
 }
 
 TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
