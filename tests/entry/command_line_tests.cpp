@@ -447,6 +447,33 @@ TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
     EXPECT_FALSE(fs::exists(scratch.path / "a")) << "no folder a was made";
 }
 
+// The Options dialog's box for a wrong entry open over it: the copy ends,
+// its dialog and box first, and it is one copy.
+TEST_F(QuitOnX11, EndsACopyWhoseInputErrorBoxIsOpenAndCountsItOnce) {
+    start_copies(1);
+    for (int attempt = 0; attempt < 5 && x11test::windows_named(server.name, "Zumpley").size() < 2;
+         ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        x11test::run_client(server.name, {"xdotool", "key", "o"});
+        for (int i = 0; i < 200 && x11test::windows_named(server.name, "Zumpley - Option").empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        // The second stop of the tab order is a margin field.
+        x11test::run_client(server.name, {"xdotool", "key", "Tab", "Tab", "ctrl+a", "x", "Return"});
+        for (int i = 0; i < 100 && x11test::windows_named(server.name, "Zumpley").size() < 2; ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u)
+        << "the input error box did not open";
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+        << r.output;
+    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+}
+
 // Without any font, the menu and the dialogs show no text: the program says
 // so once, however often it draws text.
 TEST_F(QuitOnX11, WithoutAFontItSaysSoOnce) {
