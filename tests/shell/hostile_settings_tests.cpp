@@ -37,6 +37,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -743,41 +744,40 @@ TEST_F(HostileSettings, LargeFilesAreReadOnceOrNotAtAll) {
     }
 }
 
-// The profile read takes a file once for all the keys of a load: a file
-// changed in place between two reads is read again, as the keys are read
-// one after another.
+// The bytes this process has read so far (/proc/self/io, "rchar").
+long long bytes_read() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// The profile read takes a file once for all the keys of a load; a file
+// changed in place since is read again.
 TEST_F(HostileSettings, ALoadReadsTheFileOnce) {
-    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    const std::string text = "[Setup]\r\nMode=2\r\nTimer=90\r\n; " + std::string(60000, 'x') + "\r\n";
+    write(file, text);
     const std::string name = windows_form(file);
-    int reads = 0;
-    static int* counter = nullptr;
-    counter = &reads;
-    set_file_fault([](FileStep step, const std::string&) {
-        if (step == FileStep::Read) ++*counter;
-        return 0;
-    });
-    struct stat before {};
-    ASSERT_EQ(stat(file.c_str(), &before), 0);
-    std::size_t opened_before = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++opened_before;
-    }
     settings_reset();
     std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
     stage = Stage{1024, 768, 60, 100, {0, 0, 0, 0}};
+    const long long before = bytes_read();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
     settings_load();
-    set_file_fault(nullptr);
+    const long long read = bytes_read() - before;
     EXPECT_EQ(settings.mode, 2);
     EXPECT_EQ(settings.timer, 90);
-    EXPECT_GE(reads, 1);
-    // Changed in place: the next read sees the change.
+    EXPECT_GE(read, static_cast<long long>(text.size()));
+    EXPECT_LT(read, 2 * static_cast<long long>(text.size())) << "six keys read " << read << " bytes";
+    // Changed in place, the size the same: the next read sees the change,
+    // by its times (a tick of the file system's clock later).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::fstream edit(file, std::ios::in | std::ios::out | std::ios::binary);
-    edit.seekp(std::string("[Setup]\r\nMode=").size());
+    edit.seekp(static_cast<std::streamoff>(std::string("[Setup]\r\nMode=").size()));
     edit << '0';
     edit.close();
-    timespec later[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec + 5, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
     EXPECT_EQ(GetPrivateProfileIntA("Setup", "Mode", 9, name.c_str()), 0u);
 }
 

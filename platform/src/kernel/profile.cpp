@@ -36,7 +36,9 @@ enum class Read {
 constexpr off_t profile_limit = 1024 * 1024;
 
 // The bytes of the file read last, while it stays the same file unchanged:
-// a program reading its keys one after another reads the file once.
+// a program reading its keys one after another reads the file once. A
+// change is seen by the file's times; one that keeps the size and falls
+// within the same tick of the file system's clock as the read is not.
 struct ReadCache {
     std::string path;
     dev_t device = 0;
