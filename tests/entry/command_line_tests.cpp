@@ -329,6 +329,15 @@ protected:
 
     Outcome quit() { return run_program("--quit", "DISPLAY=" + server.name); }
 
+    // --quit ends the one copy running, which ends with code 0.
+    void expect_quit_ends_one(x11test::ChildProcess& copy) {
+        const Outcome r = quit();
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+            << r.output;
+        EXPECT_EQ(x11test::wait_child(copy, 5s), 0) << x11test::child_errors(copy);
+    }
+
     x11test::XvfbServer server;
     std::vector<x11test::ChildProcess> copies;
 };
@@ -369,11 +378,7 @@ TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
 TEST_F(QuitOnX11, EndsACopyWhoseMenuIsOpen) {
     start_copies(1);
     ASSERT_NO_FATAL_FAILURE(open_menu());
-    const Outcome r = quit();
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
-        << r.output;
-    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    expect_quit_ends_one(copies[0]);
 }
 
 // The modal Options dialog, owned by the character's window, goes first.
@@ -411,11 +416,7 @@ TEST_F(QuitOnX11, LeavesAWindowThatOnlyLooksLikeOurs) {
     for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").size() < 2; ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u) << "the character did not appear";
-    const Outcome one = quit();
-    EXPECT_EQ(one.status, 0) << one.output;
-    EXPECT_NE(one.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
-        << one.output;
-    EXPECT_EQ(x11test::wait_child(copies.back(), 5s), 0) << x11test::child_errors(copies.back());
+    expect_quit_ends_one(copies.back());
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the xterm is still there";
     EXPECT_EQ(kill(lookalike.pid, 0), 0) << "the xterm still runs";
@@ -438,11 +439,7 @@ TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
     for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the margin box did not open";
-    const Outcome r = quit();
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
-        << r.output;
-    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    expect_quit_ends_one(copies[0]);
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
     EXPECT_FALSE(fs::exists(scratch.path / "a")) << "no folder a was made";
 }
@@ -465,11 +462,7 @@ TEST_F(QuitOnX11, EndsACopyWhoseInputErrorBoxIsOpenAndCountsItOnce) {
     ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u)
         << "the input error box did not open";
     ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty());
-    const Outcome r = quit();
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
-        << r.output;
-    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    expect_quit_ends_one(copies[0]);
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
 }

@@ -436,15 +436,18 @@ Generation on_disk(const std::string& file) {
             get("Left Margin"), get("Right Margin"), get("Timer")};
 }
 
-void save_generation(const std::string& file, int n) {
+// Saves generation n into file, as the Options dialog saves.
+bool save_generation_once(const std::string& file, int n) {
     settings_reset();
     std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
     const Generation g = generation(n);
     settings.pending_mode = g.mode;
     settings.pending_margins = Margins{g.left, g.top, g.right, g.bottom};
     settings.pending_timer = g.timer;
-    _exit(settings_save() ? 0 : 1);
+    return settings_save();
 }
+
+void save_generation(const std::string& file, int n) { _exit(save_generation_once(file, n) ? 0 : 1); }
 
 // Saves killed at random moments, from a fixed seed: the file is always
 // whole, with every value of one save, the old or the new; what the kills
@@ -792,15 +795,8 @@ TEST_F(HostileSettings, TwoCopiesSavingAtOnceBothSucceed) {
         if (child != 0) return child;
         alarm(120);
         int failures = 0;
-        for (int n = first; n < first + rounds; ++n) {
-            settings_reset();
-            std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
-            const Generation g = generation(n);
-            settings.pending_mode = g.mode;
-            settings.pending_margins = Margins{g.left, g.top, g.right, g.bottom};
-            settings.pending_timer = g.timer;
-            if (!settings_save()) ++failures;
-        }
+        for (int n = first; n < first + rounds; ++n)
+            if (!save_generation_once(file, n)) ++failures;
         _exit(failures > 250 ? 250 : failures);
     };
     const pid_t a = saver(1), b = saver(1001);
