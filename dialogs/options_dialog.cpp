@@ -113,15 +113,9 @@ void accept_options(HWND dialog) {
             // Keep the old pending values, so that OK tries the save again and
             // Cancel leaves with nothing changed.
             settings = before;
-            // The name is bounded by its field, so the whole text always fits.
-            char shown[sizeof settings.file];
-            settings_file_shown(shown);
-            char text[sizeof shown + 300];
-            std::snprintf(
-                text, sizeof text,
-                "Could not save the settings to %.259s.  Check that the folder can be written to and "
-                "the disk is not full, then press OK again, or Cancel to leave without saving.",
-                shown);
+            // The names are bounded by their field, so the whole text always fits.
+            char text[3 * sizeof settings.file + 400];
+            settings_save_message(text, sizeof text);
             complain(dialog, text);
             return;
         }

@@ -26,6 +26,15 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Libraries the program loads at run time, which shlibdeps cannot see
+  # (it adds those the program links with): one a line.
+  set(zumpley_runtime_depends
+    libfreetype6
+    libfontconfig1
+  )
+  list(JOIN zumpley_runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+  # A font for the menu and the dialogs; fontconfig takes any of these.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-liberation2 | fonts-freefont-ttf")
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 endif()
 include(CPack)

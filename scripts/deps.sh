@@ -12,6 +12,9 @@ ZUMPLEY_PACKAGES=(
 )
 # The clipboard tests' other X program.
 ZUMPLEY_PACKAGES+=(xclip)
+# The autostart entry launched as a session launches it (gio), and a
+# program that takes Zumpley's class and title for --quit to leave alone.
+ZUMPLEY_PACKAGES+=(libglib2.0-bin xterm)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 

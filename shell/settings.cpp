@@ -1,15 +1,30 @@
 // The settings file: location, start-up load with its margin test, and the
 // save. A save goes to a copy beside the file that replaces the file only
 // once every key is written and read back, so a failure or a kill never
-// leaves it half written; docs/app.md describes each case. Every file step
+// leaves it half written; docs/app.md describes each case. Two copies of the
+// program never save at once: a save holds a lock file beside the settings
+// while it works, and one that finds it held waits for it. Every file step
 // uses the same ANSI names as the profile calls. The bare file name lives in
 // the Windows directory, where its copy goes too.
 #include "shell/settings.h"
 
 #include "shell/globals.h"
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstring>
+
+// Where a new settings file goes: beside the program (a program folder the
+// user owns, as on Windows) or only in the user's own folder for settings.
+// A settings file already beside the program is used either way.
+#ifndef ZUMPLEY_NEW_SETTINGS_BESIDE_PROGRAM
+#define ZUMPLEY_NEW_SETTINGS_BESIDE_PROGRAM 1
+#endif
+// The program's folder inside the user's folder for settings.
+#ifndef ZUMPLEY_SETTINGS_FOLDER
+#define ZUMPLEY_SETTINGS_FOLDER "Zumpley"
+#endif
 
 Settings settings = {1, 1, 150, 0, {0, 0, 0, 0}, {}};
 Stage stage = {};
@@ -29,10 +44,38 @@ const char file_name[] = "zumpley.ini";
 // holds the first. A save killed part-way leaves at most these behind, and
 // the next save clears them.
 const char* const copy_names[] = {"zumpley.new", "zumpley.tmp"};
-static_assert(sizeof "zumpley.new" == sizeof file_name && sizeof "zumpley.tmp" == sizeof file_name,
-              "the copy is named wherever the file is");
+// Held by the save in progress, and gone with it.
+const char lock_name[] = "zumpley.lck";
+static_assert(sizeof "zumpley.new" == sizeof file_name && sizeof "zumpley.tmp" == sizeof file_name &&
+                  sizeof lock_name == sizeof file_name,
+              "the copy and the lock are named wherever the file is");
+
+// Why the last save failed, for its message.
+enum class SaveProblem {
+    None,
+    Failed,    // a step of the save failed: the folder or the disk
+    Folder,    // a folder stands at the settings path
+    NotAFile,  // a pipe, a socket or a device stands there
+    TooLarge,  // the file is too large to be settings, and stays as it is
+    Busy,      // another copy's save held the lock for too long
+};
+SaveProblem last_problem = SaveProblem::None;
+// The file was too large at start-up: it was read as absent, and is not
+// saved over.
+bool refused_at_load = false;
+unsigned long long refused_size = 0;
+
+// How long a save waits for another copy's save to end.
+constexpr DWORD lock_wait_ms = 2000;
+constexpr DWORD lock_poll_ms = 20;
 
 constexpr std::size_t key_count = 6;
+
+// The separator of path: the one it uses already ('/' where the system
+// names its files so, which Windows takes too), else '\\'.
+char separator_for(const char* path) { return std::strchr(path, '/') != nullptr ? '/' : '\\'; }
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 // Writes the keys and reads them back: a full disk can accept a write and
 // keep nothing of it.
@@ -120,43 +163,48 @@ bool save_through_a_copy(const SavedKey (&keys)[key_count], const char* file, st
 void make_folders_of(const char* file) {
     char folder[MAX_PATH];
     std::snprintf(folder, sizeof folder, "%s", file);
+    // A name the system gave with '/' has '\\' as a character of its names.
+    const char separator = separator_for(folder);
     for (std::size_t i = 1; folder[i] != '\0'; ++i) {
-        if (folder[i] != '\\') continue;
+        if (folder[i] != separator) continue;
         folder[i] = '\0';
         if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(folder, nullptr);
-        folder[i] = '\\';
+        folder[i] = separator;
     }
 }
 
-// The per-user folder for settings on a freedesktop system,
-// $XDG_CONFIG_HOME/zumpley (or ~/.config/zumpley) in the profile calls'
-// form, ending in its separator; false where none is named.
-bool user_settings_folder(char (&folder)[MAX_PATH]) {
-    char base[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("XDG_CONFIG_HOME", base, sizeof base);
-    if (n == 0 || n >= sizeof base || base[0] != '/') {
-        n = GetEnvironmentVariableA("HOME", base, sizeof base);
-        if (n == 0 || n >= sizeof base || base[0] != '/') return false;
-        if (std::snprintf(base + n, sizeof base - n, "/.config") >= static_cast<int>(sizeof base - n))
-            return false;
-    }
-    if (std::snprintf(folder, sizeof folder, "%s/zumpley/", base) >= static_cast<int>(sizeof folder))
+// The settings file in the user's own folder for the settings of programs.
+bool user_settings_file(char (&file)[MAX_PATH]) {
+    char base[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK ||
+        base[0] == '\0')
         return false;
-    for (char* c = folder; *c != '\0'; ++c)
-        if (*c == '/') *c = '\\';
-    return true;
+    const char separator = separator_for(base);
+    const std::size_t n = std::strlen(base);
+    const char* between = is_separator(base[n - 1]) ? "" : (separator == '/' ? "/" : "\\");
+    const int written = std::snprintf(file, sizeof file, "%s%s%s%c%s", base, between, ZUMPLEY_SETTINGS_FOLDER,
+                                      separator, file_name);
+    return written > 0 && written < static_cast<int>(sizeof file);
 }
 
-// A path rooted without a drive or a server ("\home\ann\..."): how the
-// Linux layer names files, on a system whose paths start at '/'. Windows
-// names every file of a program with a drive or a server.
+// A path rooted without a drive or a server ("\\home\\ann\\..."): how the
+// Linux layer takes a Linux path written with '\\'. Windows names every file
+// of a program with a drive or a server.
 bool rooted_without_drive(const char* path) { return path[0] == '\\' && path[1] != '\\'; }
 
-// Whether the program's own folder takes new files: a portable copy keeps
-// its settings there.
+// Whether the program's own folder takes new files: the lock a save takes
+// can be made there (or is held there now by another copy).
 bool folder_takes_files(const char* folder) {
-    const DWORD attributes = GetFileAttributesA(folder);
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    char lock[MAX_PATH];
+    if (std::snprintf(lock, sizeof lock, "%s%s", folder, lock_name) >= static_cast<int>(sizeof lock))
+        return false;
+    HANDLE h = CreateFileA(lock, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // The full path of the bare file in the Windows directory and the length of
@@ -165,20 +213,143 @@ bool windows_directory_path(char (&file)[MAX_PATH], std::size_t* folder) {
     char dir[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(dir, sizeof dir);
     if (length == 0 || length >= sizeof dir) return false;
-    const bool separated = dir[length - 1] == '\\';
+    const bool separated = is_separator(dir[length - 1]);
     const std::size_t needed = length + (separated ? 0 : 1) + (sizeof file_name - 1);
     if (needed > MAX_PATH - 1) return false;
     std::size_t n = length;
-    if (!separated) dir[n++] = '\\';
+    if (!separated) dir[n++] = separator_for(dir);
     std::memcpy(file, dir, n);
     std::memcpy(file + n, file_name, sizeof file_name);
     *folder = n;
     return true;
 }
 
+// The settings file as the file calls name it (a bare name is in the
+// Windows directory), and the length of its folder part with the separator;
+// false when no full name can be made for it.
+bool full_settings_file(char (&file)[MAX_PATH], std::size_t* folder) {
+    if (std::strpbrk(settings.file, "\\/:") == nullptr) return windows_directory_path(file, folder);
+    std::snprintf(file, sizeof file, "%s", settings.file);
+    std::size_t n = std::strlen(file);
+    const bool slashed = separator_for(file) == '/';
+    while (n > 0 && (slashed ? file[n - 1] != '/' : file[n - 1] != '\\' && file[n - 1] != ':')) --n;
+    *folder = n;
+    return true;
+}
+
+// A name in the folder of the settings file.
+void beside(const char* file, std::size_t folder, const char* name, char (&out)[MAX_PATH]) {
+    std::memcpy(out, file, folder);
+    std::strcpy(out + folder, name);
+}
+
+// The size of a regular file at file, or false when none is there.
+bool regular_file_size(const char* file, unsigned long long* size) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) return false;
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
+    *size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// Takes the save's lock beside the file: INVALID_HANDLE_VALUE with *busy set
+// when another copy's save held it for all of wait_ms, and without it when
+// no lock can be made there (the save then finds out what is wrong itself).
+HANDLE take_lock(const char* file, std::size_t folder, DWORD wait_ms, bool* busy) {
+    char lock[MAX_PATH];
+    beside(file, folder, lock_name, lock);
+    *busy = false;
+    for (DWORD waited = 0;; waited += lock_poll_ms) {
+        HANDLE h = CreateFileA(lock, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        const DWORD error = GetLastError();
+        // Windows refuses a lock its closing owner is still removing.
+        const bool held =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && GetFileAttributesA(lock) != INVALID_FILE_ATTRIBUTES);
+        if (!held) return INVALID_HANDLE_VALUE;
+        if (waited >= wait_ms) {
+            *busy = true;
+            return INVALID_HANDLE_VALUE;
+        }
+        Sleep(lock_poll_ms);
+    }
+}
+
+// Clears the copies a save killed part-way left beside the file, unless a
+// save of another copy is using them right now.
+void clear_stale_copies() {
+    char file[MAX_PATH];
+    std::size_t folder = 0;
+    if (!full_settings_file(file, &folder)) return;
+    bool any = false;
+    char copy[MAX_PATH];
+    for (const char* name : copy_names) {
+        beside(file, folder, name, copy);
+        any = any || GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES || DeleteFileA(copy);
+    }
+    if (!any) return;
+    bool busy = false;
+    HANDLE lock = take_lock(file, folder, 0, &busy);
+    if (lock == INVALID_HANDLE_VALUE) return;
+    for (const char* name : copy_names) {
+        beside(file, folder, name, copy);
+        clear_copy(copy);
+    }
+    CloseHandle(lock);
+}
+
+// Each key as read, or its default while the file is refused.
+int32_t read_key(const char* key, int32_t fallback) {
+    if (refused_at_load) return fallback;
+    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, fallback, settings.file));
+}
+
+bool save_with_lock(const SavedKey (&keys)[key_count]) {
+    char file[MAX_PATH];
+    std::size_t folder = 0;
+    if (!full_settings_file(file, &folder)) return save_in_place(keys);
+    unsigned long long size = 0;
+    if (refused_at_load || (regular_file_size(file, &size) && size > settings_file_limit)) {
+        if (!refused_at_load) refused_size = size;
+        last_problem = SaveProblem::TooLarge;
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        last_problem = SaveProblem::Folder;
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        last_problem = SaveProblem::NotAFile;
+        return false;
+    }
+    if (std::strpbrk(settings.file, "\\/:") != nullptr) {
+        const std::size_t length = std::strlen(file);
+        const std::size_t name = sizeof file_name - 1;
+        if (length < name || std::strcmp(file + length - name, file_name) != 0) return false;
+        make_folders_of(file);
+    }
+    bool busy = false;
+    HANDLE lock = take_lock(file, folder, lock_wait_ms, &busy);
+    if (busy) {
+        last_problem = SaveProblem::Busy;
+        return false;
+    }
+    const bool saved = save_through_a_copy(keys, file, folder);
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    return saved;
+}
+
 }  // namespace
 
-void settings_reset() { settings = Settings{1, 1, 150, 0, {0, 0, 0, 0}, {}}; }
+void settings_reset() {
+    settings = Settings{1, 1, 150, 0, {0, 0, 0, 0}, {}};
+    last_problem = SaveProblem::None;
+    refused_at_load = false;
+    refused_size = 0;
+}
 
 void settings_and_stage_reset() {
     settings_reset();
@@ -191,8 +362,11 @@ void exe_directory(HINSTANCE instance, char* buffer) {
         if (length >= MAX_PATH) length = MAX_PATH - 1;
         buffer[length] = '\0';
         // The first character is never a separator worth keeping on its own.
+        // A path the system gives with '/' has only '/' for separators: '\\'
+        // and ':' are characters of its names there.
+        const bool slashed = separator_for(buffer) == '/';
         for (DWORD i = length - 1; i >= 1; --i) {
-            if (buffer[i] == '\\' || buffer[i] == ':') {
+            if (slashed ? buffer[i] == '/' : buffer[i] == '\\' || buffer[i] == ':') {
                 buffer[i + 1] = '\0';
                 break;
             }
@@ -202,32 +376,37 @@ void exe_directory(HINSTANCE instance, char* buffer) {
     DWORD got = GetCurrentDirectoryA(MAX_PATH, buffer);
     if (got == 0 || got >= MAX_PATH) buffer[0] = '\0';
     std::size_t n = std::strlen(buffer);
-    if ((n == 0 || buffer[n - 1] != '\\') && n + 1 < MAX_PATH) {
-        buffer[n] = '\\';
+    if ((n == 0 || !is_separator(buffer[n - 1])) && n + 1 < MAX_PATH) {
+        buffer[n] = separator_for(buffer);
         buffer[n + 1] = '\0';
     }
 }
 
 void settings_path() {
-    exe_directory(app_instance, settings.file);
-    // An installed copy, in a folder it cannot write, keeps its settings in
-    // the user's own folder for them.
+    char folder[MAX_PATH];
+    exe_directory(app_instance, folder);
+    const std::size_t n = std::strlen(folder);
+    if (n + 13 >= MAX_PATH) {
+        std::strcpy(settings.file, file_name);
+        return;
+    }
+    std::memcpy(settings.file, folder, n);
+    std::memcpy(settings.file + n, file_name, sizeof file_name);
+    // A settings file beside the program is a portable copy's, set up on
+    // purpose: it is used wherever the program is.
+    if (GetFileAttributesA(settings.file) != INVALID_FILE_ATTRIBUTES) return;
     char user[MAX_PATH];
-    if (rooted_without_drive(settings.file) && !folder_takes_files(settings.file) &&
-        user_settings_folder(user))
-        std::memcpy(settings.file, user, sizeof user);
-    std::size_t n = std::strlen(settings.file);
-    if (n + 13 >= MAX_PATH)
-        std::strcpy(settings.file, "zumpley.ini");
-    else
-        std::strcat(settings.file, "zumpley.ini");
+    // Otherwise a new one goes beside the program only where that is the
+    // rule and the folder takes it (not Program Files); else in the user's folder.
+    if (ZUMPLEY_NEW_SETTINGS_BESIDE_PROGRAM && folder_takes_files(folder)) return;
+    if (user_settings_file(user)) std::memcpy(settings.file, user, sizeof user);
 }
 
 void settings_file_shown(char (&name)[MAX_PATH]) {
     const char* file = settings.file;
     char full[MAX_PATH];
     std::size_t folder = 0;
-    if (std::strpbrk(file, "\\:") == nullptr && windows_directory_path(full, &folder)) file = full;
+    if (std::strpbrk(file, "\\/:") == nullptr && windows_directory_path(full, &folder)) file = full;
     std::snprintf(name, sizeof name, "%s", file);
     if (rooted_without_drive(name))
         for (char* c = name; *c != '\0'; ++c)
@@ -243,20 +422,37 @@ bool margins_fit(int32_t top, int32_t left, int32_t bottom, int32_t right) {
 }
 
 void settings_load() {
-    const char* file = settings.file;
-    settings.mode = static_cast<int32_t>(GetPrivateProfileIntA(section, "Mode", 1, file));
+    clear_stale_copies();
+    char file[MAX_PATH];
+    std::size_t folder = 0;
+    unsigned long long size = 0;
+    refused_at_load =
+        full_settings_file(file, &folder) && regular_file_size(file, &size) && size > settings_file_limit;
+    if (refused_at_load) {
+        refused_size = size;
+        char shown[MAX_PATH];
+        settings_file_shown(shown);
+        char text[sizeof shown + 400];
+        std::snprintf(text, sizeof text,
+                      "The settings file %s is %llu bytes, far too large to be Zumpley's settings. Zumpley "
+                      "starts with its default settings and will not save over that file: move it away or "
+                      "delete it to keep new settings.",
+                      shown, size);
+        MessageBoxA(main_window, text, "Zumpley", MB_OK | MB_ICONERROR);
+    }
+    settings.mode = read_key("Mode", 1);
     settings.pending_mode = settings.mode;
     Margins& m = stage.margins;
-    m.top = static_cast<int32_t>(GetPrivateProfileIntA(section, "Top Margin", 0, file));
-    m.bottom = static_cast<int32_t>(GetPrivateProfileIntA(section, "Bottom Margin", 0, file));
-    m.left = static_cast<int32_t>(GetPrivateProfileIntA(section, "Left Margin", 0, file));
-    m.right = static_cast<int32_t>(GetPrivateProfileIntA(section, "Right Margin", 0, file));
+    m.top = read_key("Top Margin", 0);
+    m.bottom = read_key("Bottom Margin", 0);
+    m.left = read_key("Left Margin", 0);
+    m.right = read_key("Right Margin", 0);
     if (!margins_fit(m.top, m.left, m.bottom, m.right)) {
         MessageBoxA(main_window, "Invalid Margin Values !", "Zumpley", MB_OK | MB_ICONERROR);
         m = Margins{0, 0, 0, 0};
     }
     settings.pending_margins = m;
-    settings.timer = static_cast<int32_t>(GetPrivateProfileIntA(section, "Timer", 150, file));
+    settings.timer = read_key("Timer", 150);
     settings.pending_timer = settings.timer;
 }
 
@@ -269,15 +465,44 @@ bool settings_save() {
         {"Right Margin", settings.pending_margins.right},
         {"Timer", settings.pending_timer},
     };
-    if (std::strpbrk(settings.file, "\\:") == nullptr) {
-        char file[MAX_PATH];
-        std::size_t folder = 0;
-        if (!windows_directory_path(file, &folder)) return save_in_place(keys);
-        return save_through_a_copy(keys, file, folder);
+    last_problem = SaveProblem::Failed;
+    if (!save_with_lock(keys)) return false;
+    last_problem = SaveProblem::None;
+    return true;
+}
+
+void settings_save_message(char* text, std::size_t size) {
+    char shown[MAX_PATH];
+    settings_file_shown(shown);
+    switch (last_problem) {
+    case SaveProblem::Folder:
+    case SaveProblem::NotAFile:
+        std::snprintf(text, size,
+                      "Could not save the settings to %s, because %s is not a regular file (%s is there). "
+                      "Move it away, then press OK again, or Cancel to leave without saving.",
+                      shown, shown,
+                      last_problem == SaveProblem::Folder ? "a folder" : "a pipe, a socket or a device");
+        break;
+    case SaveProblem::TooLarge:
+        std::snprintf(
+            text, size,
+            "Could not save the settings to %s, because that file is %llu bytes, far too large to be "
+            "Zumpley's settings; it is left as it is. Move it away or delete it, then press OK "
+            "again, or Cancel to leave without saving.",
+            shown, refused_size);
+        break;
+    case SaveProblem::Busy:
+        std::snprintf(
+            text, size,
+            "Could not save the settings to %s, because another copy of Zumpley has been saving them "
+            "for over two seconds. Press OK to try again, or Cancel to leave without saving.",
+            shown);
+        break;
+    default:
+        std::snprintf(text, size,
+                      "Could not save the settings to %s.  Check that the folder can be written to and the "
+                      "disk is not full, then press OK again, or Cancel to leave without saving.",
+                      shown);
+        break;
     }
-    const std::size_t length = std::strlen(settings.file);
-    const std::size_t name = sizeof file_name - 1;
-    if (length < name || std::strcmp(settings.file + length - name, file_name) != 0) return false;
-    make_folders_of(settings.file);
-    return save_through_a_copy(keys, settings.file, length - name);
 }

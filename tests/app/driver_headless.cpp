@@ -40,10 +40,25 @@ COLORREF wallpaper_at(int x, int y) {
     return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, ((x + y) & 0x40) ? 200 : 40);
 }
 
-std::filesystem::path settings_file() {
-    // Beside the executable, where the program looks for it.
-    return std::filesystem::canonical("/proc/self/exe").parent_path() / "zumpley.ini";
+// The user's folder for settings, a scratch folder of this process's own:
+// where the program keeps them, and never the real user's.
+const std::filesystem::path& config_home() {
+    // Never destroyed: the clean-up at exit still reads it.
+    static const std::filesystem::path* const folder = [] {
+        char pattern[] = "/tmp/zumpley-driver-config-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        auto* name = new std::filesystem::path(made ? made : "/nonexistent/zumpley-driver-config");
+        setenv("XDG_CONFIG_HOME", name->c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(config_home(), ignored);
+        });
+        return name;
+    }();
+    return *folder;
 }
+
+std::filesystem::path settings_file() { return config_home() / "zumpley" / "zumpley.ini"; }
 
 int program(void*) {
     app_reset();
@@ -98,6 +113,7 @@ bool driver_start(const std::optional<std::string>& ini) {
     std::error_code error;
     std::filesystem::remove_all(settings_file(), error);
     if (ini) {
+        std::filesystem::create_directories(settings_file().parent_path(), error);
         std::ofstream file(settings_file(), std::ios::binary);
         file << *ini;
     }
@@ -251,5 +267,5 @@ std::string driver_settings_text() {
 void driver_block_settings(bool blocked) {
     std::error_code error;
     std::filesystem::remove_all(settings_file(), error);
-    if (blocked) std::filesystem::create_directory(settings_file(), error);
+    if (blocked) std::filesystem::create_directories(settings_file(), error);
 }

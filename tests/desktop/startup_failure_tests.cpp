@@ -2,6 +2,7 @@
 // code: here the sprite window cannot be made, because a class of its name
 // that refuses every window is there first. One that a fatal error ended
 // does not spoil the next start in the same process.
+#include "engine/engine.h"
 #include "resources/resource_ids.h"
 #include "screen.h"
 #include "shell/app_main.h"
@@ -88,13 +89,17 @@ TEST(StartUp, AStartAfterAFatalErrorDrawsAndTicks) {
 
     app_reset();
     ASSERT_TRUE(app_start(instance, SW_SHOWNORMAL));
+    // The engine seeds itself from the clock's second, and some seconds give
+    // a long spell of standing still: a fixed seed from here on, and time
+    // enough for the first action to end, make the walk certain.
+    random15_seed(1);
     const RECT first = window_rect();
     EXPECT_TRUE(pump_until(
         [&] {
             const RECT now = window_rect();
             return now.left != first.left || now.top != first.top;
         },
-        10000))
+        60000))
         << "the character never moved";
     // Drawn: the character's colours, not one blank colour, where it stands.
     pump_until([] { return false; }, 100);

@@ -6,12 +6,14 @@
 #include "x_clients.h"
 #include "xvfb_server.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,8 +75,8 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const PrintCase cases[] = {
         {"--help",
          {"Usage: zumpley",
-          "Settings: zumpley.ini beside the program when its folder is writable, "
-          "otherwise $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/)."}},
+          "Settings: $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/), "
+          "or a zumpley.ini you put beside the program."}},
         {"-h", {"--autostart on", "--quit"}},
         {"--version", {"Zumpley " ZUMPLEY_VERSION "\n", "Zumpley"}},
     };
@@ -87,8 +89,7 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
 }
 
 TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
-    for (const char* args : {"--bogus", "-x", "--autostart", "--autostart maybe",
-                             "--autostart=", "--version extra", "--quit now", "--autostart on off"}) {
+    for (const char* args : {"--bogus", "-x", "--version extra", "--quit now", "--autostart on off"}) {
         const Outcome r = run_program(args, "-u DISPLAY");
         EXPECT_EQ(r.status, 2) << args << ": " << r.output;
         EXPECT_NE(r.output.find("unknown option"), std::string::npos) << args << ": " << r.output;
@@ -108,6 +109,128 @@ void expect_entry_starts_this_program(const fs::path& entry) {
     const std::string exec = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
     EXPECT_EQ(fs::path(exec), fs::canonical(program)) << "the entry starts the program by its full path";
     EXPECT_EQ(access(exec.c_str(), X_OK), 0);
+}
+
+TEST(CommandLine, AutostartWithoutOnOrOffSaysItNeedsOne) {
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--autostart", "zumpley: --autostart needs \"on\" or \"off\"\n"},
+        {"--autostart=", "zumpley: --autostart needs \"on\" or \"off\"\n"},
+        {"--autostart maybe", "zumpley: --autostart needs \"on\" or \"off\", not \"maybe\"\n"},
+        {"--autostart=ON", "zumpley: --autostart needs \"on\" or \"off\", not \"ON\"\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run_program(c.args, "-u DISPLAY");
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind(c.said, 0), 0u) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find("Usage: zumpley"), std::string::npos) << c.args;
+    }
+}
+
+// Runs a copy of the program by a path the shell is never asked to quote.
+Outcome run_copy(const fs::path& copy, const std::string& args, const fs::path& config) {
+    setenv("ZUMPLEY_COPY", copy.c_str(), 1);
+    const std::string command =
+        "XDG_CONFIG_HOME='" + config.string() + "' \"$ZUMPLEY_COPY\" " + args + " 2>&1";
+    Outcome r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
+        const int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    unsetenv("ZUMPLEY_COPY");
+    return r;
+}
+
+// A copy of the program in `folder`, made to run from there.
+fs::path copy_program_into(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / "zumpley";
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+// The files of `folder`, by name.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ignored))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A program path that a desktop entry line cannot hold is refused, and
+// nothing is written: a newline there would have added lines of its own.
+TEST(CommandLine, AutostartRefusesAProgramPathWithAControlCharacter) {
+    for (const char* bad :
+         {"\nExec=sh -c 'touch injected' #", "a\rb", "tab\there", "esc\x1b[0m", "del\x7f"}) {
+        TempDir scratch;
+        const fs::path copy = copy_program_into(scratch.path / bad);
+        const fs::path config = scratch.path / "config";
+        const Outcome r = run_copy(copy, "--autostart on", config);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("holds a control character"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the entry was not written"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "the path is shown on one line: " << r.output;
+        EXPECT_TRUE(names_in(config / "autostart").empty()) << "no entry and no temporary";
+    }
+}
+
+// The entry for a program in a folder of awkward characters is valid and,
+// launched as a session launches it, starts that very program.
+TEST(CommandLine, AutostartEntryStartsAProgramWhosePathNeedsQuoting) {
+    for (const char* name : {"per%cent", "back\\slash", "a%b\\c d", "quote\"s 'and' $HOME `x`", "%u %f",
+                             "semi;colon&amp|(p)#h*?~<>", "caf\xc3\xa9"}) {
+        TempDir scratch;
+        const fs::path copy = copy_program_into(scratch.path / name);
+        const fs::path config = scratch.path / "config";
+        const fs::path entry = config / "autostart" / "zumpley.desktop";
+        const Outcome on = run_copy(copy, "--autostart on", config);
+        ASSERT_EQ(on.status, 0) << name << ": " << on.output;
+        ASSERT_TRUE(fs::exists(entry)) << name;
+        EXPECT_EQ(names_in(config / "autostart"), std::vector<std::string>{"zumpley.desktop"}) << name;
+        const std::string validate = "desktop-file-validate '" + entry.string() + "' 2>&1";
+        FILE* pipe = popen(validate.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string complaints;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            complaints.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << name << ": " << complaints << read_text(entry);
+        EXPECT_EQ(complaints, "") << name << ": " << read_text(entry);
+
+        // The program's place now holds a stand-in that says how it was started.
+        const fs::path said = scratch.path / "started";
+        fs::remove(copy);
+        std::ofstream(copy) << "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > '" << said.string() << "'\n";
+        fs::permissions(copy, fs::perms::owner_all);
+        const std::string launch =
+            "cd '" + scratch.path.string() + "' && gio launch '" + entry.string() + "' 2>&1";
+        EXPECT_EQ(std::system(launch.c_str()), 0) << name << ": " << read_text(entry);
+        for (int i = 0; i < 200 && read_text(said).empty(); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(read_text(said), copy.string() + "|0") << name << ": " << read_text(entry);
+    }
+}
+
+// The entry is written through a new file of its own: links planted under
+// names it might use lead nowhere, and the file they name is untouched.
+TEST(CommandLine, AutostartFollowsNoPlantedLink) {
+    TempDir scratch;
+    const fs::path folder = scratch.path / "autostart";
+    fs::create_directories(folder);
+    const fs::path victim = scratch.path / "victim";
+    std::ofstream(victim) << "keep me\n";
+    for (const char* planted : {"zumpley.desktop.new", "zumpley.desktop.tmp", ".zumpley.desktop.tmp"})
+        fs::create_symlink(victim, folder / planted);
+    const Outcome on = run_program("--autostart on", "XDG_CONFIG_HOME='" + scratch.path.string() + "'");
+    EXPECT_EQ(on.status, 0) << on.output;
+    expect_entry_starts_this_program(folder / "zumpley.desktop");
+    EXPECT_EQ(read_text(victim), "keep me\n");
+    EXPECT_EQ(names_in(folder).size(), 4u) << "only the entry is added";
 }
 
 TEST(CommandLine, AutostartOnWritesTheEntryAndOffRemovesIt) {
@@ -206,6 +329,15 @@ protected:
 
     Outcome quit() { return run_program("--quit", "DISPLAY=" + server.name); }
 
+    // --quit ends the one copy running, which ends with code 0.
+    void expect_quit_ends_one(x11test::ChildProcess& copy) {
+        const Outcome r = quit();
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
+            << r.output;
+        EXPECT_EQ(x11test::wait_child(copy, 5s), 0) << x11test::child_errors(copy);
+    }
+
     x11test::XvfbServer server;
     std::vector<x11test::ChildProcess> copies;
 };
@@ -224,6 +356,10 @@ TEST_F(QuitOnX11, TheCharactersWindowNamesItsClassAndProcess) {
     EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(copies[0].pid)), std::string::npos)
         << props;
     EXPECT_NE(props.find("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"), std::string::npos) << props;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""), std::string::npos)
+        << "the process id is named with its host: " << props;
 }
 
 TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
@@ -242,11 +378,7 @@ TEST_F(QuitOnX11, EndsEveryRunningCopyThroughItsExit) {
 TEST_F(QuitOnX11, EndsACopyWhoseMenuIsOpen) {
     start_copies(1);
     ASSERT_NO_FATAL_FAILURE(open_menu());
-    const Outcome r = quit();
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Ended the Zumpley running on display " + server.name), std::string::npos)
-        << r.output;
-    EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
+    expect_quit_ends_one(copies[0]);
 }
 
 // The modal Options dialog, owned by the character's window, goes first.
@@ -262,6 +394,107 @@ TEST_F(QuitOnX11, EndsACopyWhoseOptionsDialogIsOpen) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(x11test::wait_child(copies[0], 5s), 0) << x11test::child_errors(copies[0]);
     EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+}
+
+// Another program that takes our class and title is not ours to end.
+TEST_F(QuitOnX11, LeavesAWindowThatOnlyLooksLikeOurs) {
+    x11test::ChildProcess lookalike;
+    ASSERT_TRUE(
+        x11test::start_child(lookalike, server.name,
+                             {"/usr/bin/xterm", "-name", "zumpley", "-class", "Zumpley", "-T", "Zumpley"}));
+    copies.push_back(lookalike);
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley").empty())
+        << "xterm did not appear: " << x11test::child_errors(lookalike);
+    const Outcome none = quit();
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_NE(none.output.find("No Zumpley is running"), std::string::npos) << none.output;
+
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name, {program}));
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u) << "the character did not appear";
+    expect_quit_ends_one(copies.back());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the xterm is still there";
+    EXPECT_EQ(kill(lookalike.pid, 0), 0) << "the xterm still runs";
+}
+
+// A copy whose start-up shows a box of no owner (margins that do not fit):
+// the box is a window of our class and title too, yet it is one copy, and
+// that copy ends, though its start-up goes on once the box is closed.
+TEST_F(QuitOnX11, EndsACopyWhoseStartUpBoxIsOpenAndCountsItOnce) {
+    // A portable copy, in a folder whose name holds a backslash: its own
+    // settings file beside it is the one it reads.
+    TempDir scratch;
+    const fs::path portable = scratch.path / "a\\b";
+    fs::create_directories(portable);
+    const fs::path copy = portable / "zumpley";
+    fs::copy_file(program, copy);
+    std::ofstream(portable / "zumpley.ini") << "[Setup]\r\nLeft Margin=5000\r\n";
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name, {copy.string()}));
+    for (int i = 0; i < 500 && x11test::windows_named(server.name, "Zumpley").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 1u) << "the margin box did not open";
+    expect_quit_ends_one(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
+    EXPECT_FALSE(fs::exists(scratch.path / "a")) << "no folder a was made";
+}
+
+// The Options dialog's box for a wrong entry open over it: the copy ends,
+// its dialog and box first, and it is one copy.
+TEST_F(QuitOnX11, EndsACopyWhoseInputErrorBoxIsOpenAndCountsItOnce) {
+    start_copies(1);
+    for (int attempt = 0; attempt < 5 && x11test::windows_named(server.name, "Zumpley").size() < 2;
+         ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        x11test::run_client(server.name, {"xdotool", "key", "o"});
+        for (int i = 0; i < 200 && x11test::windows_named(server.name, "Zumpley - Option").empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        // The second stop of the tab order is a margin field.
+        x11test::run_client(server.name, {"xdotool", "key", "Tab", "Tab", "ctrl+a", "x", "Return"});
+        for (int i = 0; i < 100 && x11test::windows_named(server.name, "Zumpley").size() < 2; ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(x11test::windows_named(server.name, "Zumpley").size(), 2u)
+        << "the input error box did not open";
+    ASSERT_FALSE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+    expect_quit_ends_one(copies[0]);
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley").empty());
+    EXPECT_TRUE(x11test::windows_named(server.name, "Zumpley - Option").empty());
+}
+
+// Without any font, the menu and the dialogs show no text: the program says
+// so once, however often it draws text.
+TEST_F(QuitOnX11, WithoutAFontItSaysSoOnce) {
+    TempDir fonts;
+    const fs::path conf = fonts.path / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (fonts.path / "none").string()
+                        << "</dir><cachedir>" << (fonts.path / "cache").string()
+                        << "</cachedir></fontconfig>\n";
+    copies.emplace_back();
+    ASSERT_TRUE(x11test::start_child(copies.back(), server.name,
+                                     {"/usr/bin/env", "FONTCONFIG_FILE=" + conf.string(), program}));
+    for (int i = 0; i < 500 && found_by_class().empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(found_by_class().empty()) << "the character did not appear";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        x11test::run_client(server.name, {"xdotool", "key", "Escape"});
+        for (int i = 0; i < 100 && found_by_class().size() > 1; ++i) std::this_thread::sleep_for(10ms);
+    }
+    const Outcome r = quit();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(x11test::wait_child(copies.back(), 5s), 0);
+    const std::string said = x11test::child_errors(copies.back());
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("no scalable sans font"); at != std::string::npos;
+         at = said.find("no scalable sans font", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("fonts-dejavu-core"), std::string::npos) << said;
 }
 
 }  // namespace

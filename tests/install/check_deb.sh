@@ -20,7 +20,14 @@ for path in ./usr/bin/zumpley ./usr/share/applications/zumpley.desktop ./usr/sha
             ./usr/share/icons/hicolor/256x256/apps/zumpley.png; do
   awk '{ print $6 }' "$scratch/contents" | grep -qxF "$path" || fail "the package lacks $path"
 done
-dpkg-deb -f "$deb" Package Version Section Depends | sed 's/^/  /'
+dpkg-deb -f "$deb" Package Version Section Depends Recommends | sed 's/^/  /'
+# What the text of the menu and the dialogs needs, which the program loads
+# at run time: FreeType and fontconfig, and a font.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libfreetype6 libfontconfig1 libx11-6; do
+  echo ", $depends," | grep -qE "[ ,]$library( \(|,)" || fail "the package does not depend on $library: $depends"
+done
+dpkg-deb -f "$deb" Recommends | grep -q 'fonts-dejavu-core' || fail "the package recommends no font"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

@@ -16,6 +16,8 @@ status=0
 echo "$targets" | grep -qx '\.\.\. zumpley' || { echo "FAIL: no zumpley target"; status=1; }
 extra=$(echo "$targets" | grep -E 'test|bench|gtest|zumpley-art|zumpley-trace|zumpley-film' | grep -vx '\.\.\. test')
 [ -z "$extra" ] || { echo "FAIL: tests or tools are still built:"; echo "$extra"; status=1; }
+# The README's package command runs on this same build.
+[ -f "$scratch/CPackConfig.cmake" ] || { echo "FAIL: no CPackConfig.cmake for the README's package command"; status=1; }
 if ctest --test-dir "$scratch" -N | grep -q 'Total Tests: [1-9]'; then echo "FAIL: tests are registered"; status=1; fi
 rm -rf "$scratch" "$scratch.log"
 [ $status -eq 0 ] && echo "the quick configuration builds only the program"

@@ -1,5 +1,5 @@
 // The executable's path, the current directory and the Windows directory,
-// with '\' separators, how the program's settings path comes out of them, and
+// Linux paths as they are, how the program's settings path comes out of them, and
 // the file calls on real files.
 #include <windows.h>
 
@@ -27,7 +27,7 @@ std::string as_windows(std::string path) {
     return path;
 }
 
-TEST(Paths, ModuleFileNameIsThisExecutableWithBackslashes) {
+TEST(Paths, ModuleFileNameIsThisExecutableAsItsPathReads) {
     char real[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", real, sizeof real - 1);
     ASSERT_GT(n, 0);
@@ -35,20 +35,20 @@ TEST(Paths, ModuleFileNameIsThisExecutableWithBackslashes) {
     char buffer[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(std::string(buffer), as_windows(real));
+    EXPECT_EQ(std::string(buffer), real);
     EXPECT_EQ(length, DWORD(std::strlen(buffer)));
     // Too small a buffer: cut, terminated, its size returned.
     char small[5];
     SetLastError(0);
     EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 5u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(std::string(small), as_windows(real).substr(0, 4));
+    EXPECT_EQ(std::string(small), std::string(real).substr(0, 4));
 }
 
 TEST(Paths, CurrentDirectoryAndTheSizeItNeeds) {
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    std::string expected = as_windows(cwd);
+    std::string expected = cwd;
     char buffer[PATH_MAX];
     EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), DWORD(expected.size()));
     EXPECT_EQ(std::string(buffer), expected);
@@ -56,13 +56,13 @@ TEST(Paths, CurrentDirectoryAndTheSizeItNeeds) {
     EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), DWORD(expected.size() + 1));
 }
 
-TEST(Paths, CuttingAfterTheLastBackslashGivesTheDirectory) {
+TEST(Paths, CuttingAfterTheLastSeparatorGivesTheDirectory) {
     // What the settings code does with the executable's path.
     char buffer[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
     ASSERT_GT(n, 0u);
     for (DWORD i = n - 1; i >= 1; --i)
-        if (buffer[i] == '\\' || buffer[i] == ':') {
+        if (buffer[i] == '\\' || buffer[i] == '/' || buffer[i] == ':') {
             buffer[i + 1] = '\0';
             break;
         }
@@ -149,12 +149,12 @@ protected:
     }
 };
 
-TEST_F(WindowsDirectory, NamesTheConfigurationFolderWithBackslashesAndMakesIt) {
+TEST_F(WindowsDirectory, NamesTheConfigurationFolderAndMakesIt) {
     const std::string config = scratch + "/made/config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     char buffer[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
-    EXPECT_EQ(std::string(buffer), as_windows(config));
+    EXPECT_EQ(std::string(buffer), config);
     EXPECT_EQ(length, UINT(config.size()));
     struct stat st {};
     ASSERT_EQ(stat(config.c_str(), &st), 0);
@@ -163,7 +163,7 @@ TEST_F(WindowsDirectory, NamesTheConfigurationFolderWithBackslashesAndMakesIt) {
     const std::string slashed = config + "//";
     setenv("XDG_CONFIG_HOME", slashed.c_str(), 1);
     EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), UINT(config.size()));
-    EXPECT_EQ(std::string(buffer), as_windows(config));
+    EXPECT_EQ(std::string(buffer), config);
 }
 
 TEST_F(WindowsDirectory, TooSmallABufferGivesTheSizeNeeded) {
@@ -175,7 +175,7 @@ TEST_F(WindowsDirectory, TooSmallABufferGivesTheSizeNeeded) {
     EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), needed);
     std::string exact(needed, 'x');
     EXPECT_EQ(GetWindowsDirectoryA(exact.data(), needed), needed - 1);
-    EXPECT_EQ(std::string(exact.c_str()), as_windows(config));
+    EXPECT_EQ(std::string(exact.c_str()), config);
     EXPECT_EQ(GetWindowsDirectoryA(exact.data(), needed - 1), needed);
 }
 
@@ -192,19 +192,32 @@ TEST_F(WindowsDirectory, ARelativeVariableFallsBackToHomeConfig) {
         setenv("HOME", saved_home.c_str(), 1);
     else
         unsetenv("HOME");
-    EXPECT_EQ(std::string(buffer), as_windows(home + "/.config"));
+    EXPECT_EQ(std::string(buffer), home + "/.config");
     EXPECT_EQ(length, UINT(home.size() + 8));
 }
 
-// A '\' in the folder's own name would be read as a separator by every
-// other call, so the folder cannot be named at all.
-TEST_F(WindowsDirectory, AFolderNameWithABackslashIsRefused) {
+// A '\' in a Linux folder's name is a character like any other: the folder
+// is named as it is, and the files in it are reached there, not in a folder
+// "a" with a folder "b" in it.
+TEST_F(WindowsDirectory, AFolderNameWithABackslashIsNamedAsItIs) {
     const std::string config = scratch + "/a\\b";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     char buffer[MAX_PATH] = "unchanged";
-    SetLastError(0);
-    EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), 0u);
-    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), UINT(config.size()));
+    EXPECT_EQ(std::string(buffer), config);
+    const std::string file = std::string(buffer) + "/zumpley.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "2", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Timer", "9", "zumpley.ini"));
+    struct stat st {};
+    EXPECT_EQ(stat((config + "/zumpley.ini").c_str(), &st), 0);
+    EXPECT_NE(stat((scratch + "/a").c_str(), &st), 0) << "no folder a was made";
+    EXPECT_EQ(int(GetPrivateProfileIntA("Setup", "Mode", 0, file.c_str())), 2);
+    EXPECT_EQ(int(GetPrivateProfileIntA("Setup", "Timer", 0, file.c_str())), 9);
+    EXPECT_NE(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(DeleteFileA(file.c_str()));
+    EXPECT_NE(stat((config + "/zumpley.ini").c_str(), &st), 0);
+    // The same name written with '\\' separators throughout takes each as one.
+    EXPECT_EQ(GetFileAttributesA(as_windows(config).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // The profile calls given a bare name and the file calls given the folder
@@ -214,8 +227,8 @@ TEST_F(WindowsDirectory, BareProfileNameAndFullFileNameAreOneFile) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     char dir[MAX_PATH];
     ASSERT_GT(GetWindowsDirectoryA(dir, MAX_PATH), 0u);
-    const std::string full = std::string(dir) + "\\zumpley.ini";
-    const std::string copy = std::string(dir) + "\\zumpley.new";
+    const std::string full = std::string(dir) + "/zumpley.ini";
+    const std::string copy = std::string(dir) + "/zumpley.new";
     ASSERT_TRUE(WritePrivateProfileStringA("Setup", "Mode", "2", "zumpley.ini"));
     EXPECT_EQ(GetFileAttributesA(full.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
     ASSERT_TRUE(CopyFileA(full.c_str(), copy.c_str(), FALSE));

@@ -28,11 +28,16 @@
 #include <random>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 using namespace platform::kernel;
@@ -58,8 +63,18 @@ struct Seen {
     bool margin_box = false;
     bool dialog_closed = false;  // OK closed the dialog: the save went through
     char save_message[600] = {};
-    char file[MAX_PATH] = {};  // the settings path the program chose
+    char file[MAX_PATH] = {};     // the settings path the program chose
+    int load_boxes = 0;           // message boxes the load showed
+    char load_message[600] = {};  // the first of them
+    long load_and_save_us = 0;    // how long the load and the save took
+    long grown_kb = 0;            // how much the process's peak memory grew meanwhile
 };
+
+long peak_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // The Options dialog as the user works it: a new speed, then OK; the box it
 // shows, if any.
@@ -102,9 +117,15 @@ Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = fal
         else
             std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
         std::snprintf(seen.file, sizeof seen.file, "%s", settings.file);
+        const long peak_before = peak_kb();
+        const auto start = std::chrono::steady_clock::now();
         settings_load();
         for (const ZhMessageBox& box : zh_message_boxes())
             seen.margin_box = seen.margin_box || box.text == margin_box;
+        seen.load_boxes = static_cast<int>(zh_message_boxes().size());
+        if (seen.load_boxes > 0)
+            std::snprintf(seen.load_message, sizeof seen.load_message, "%s",
+                          zh_message_boxes()[0].text.c_str());
         seen.mode = settings.mode;
         seen.timer = settings.timer;
         seen.top = stage.margins.top;
@@ -112,6 +133,10 @@ Seen run_program(const std::string& file, uid_t user = 0, bool choose_path = fal
         seen.left = stage.margins.left;
         seen.right = stage.margins.right;
         save_through_dialog(&seen);
+        seen.load_and_save_us = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+        seen.grown_kb = peak_kb() - peak_before;
         zh_close();
         seen.ran = true;
         const ssize_t sent = write(ends[1], &seen, sizeof seen);
@@ -184,13 +209,14 @@ TEST_F(HostileSettings, ContentsNoOneWroteByHand) {
         c = static_cast<char>(random() & 0xff);
         if (c == '\n' || c == '\r') c = '\0';
     }
-    const std::string ten_mb(10 * 1024 * 1024, 'x');
+    // Long lines, though the file stays within the size a settings file may have.
+    const std::string ten_mb(30 * 1024, 'x');
     const ContentCase cases[] = {
         {"huge", "[Setup]\r\nMode=99999999999\r\nTimer=4294967295\r\nLeft Margin=2000\r\n", 1215752191, 0, 0,
          0, 0, -1, true},
         {"negative", "[Setup]\r\nMode=-1\r\nTop Margin=-5\r\nTimer=-20\r\n", -1, 0, 0, 0, 0, -20, true},
         {"non-numeric", "[Setup]\r\nMode=abc\r\nTimer=fast\r\nTop Margin=ten\r\n", 0, 0, 0, 0, 0, 0, false},
-        {"10 MB lines",
+        {"30 KB lines",
          "[Setup]\r\nMode=2\r\nNote=" + ten_mb + "\r\nTimer=" + std::string(ten_mb.size(), ' ') + "90\r\n", 2,
          0, 0, 0, 0, 90, false},
         {"binary junk", junk, 1, 0, 0, 0, 0, 150, false},
@@ -360,8 +386,24 @@ void HostileSettings::what_stands(bool other_users) {
             EXPECT_STREQ(seen.save_message, "");
         } else {
             // Named as this system writes paths.
-            EXPECT_EQ(std::string(seen.save_message).rfind(save_box + file + ".", 0), 0u)
-                << seen.save_message;
+            const std::string message = seen.save_message;
+            EXPECT_EQ(message.rfind(save_box + file, 0), 0u) << message;
+            EXPECT_TRUE(message.rfind(save_box + file + ".", 0) == 0 ||
+                        message.rfind(save_box + file + ",", 0) == 0)
+                << message;
+            // What is there, when it is no file at all.
+            const std::string what = c.what;
+            if (what == "FIFO" || what == "socket" || what == "link to a device") {
+                EXPECT_NE(
+                    message.find(file + " is not a regular file (a pipe, a socket or a device is there)"),
+                    std::string::npos)
+                    << message;
+            }
+            if (what == "directory") {
+                EXPECT_NE(message.find(file + " is not a regular file (a folder is there)"),
+                          std::string::npos)
+                    << message;
+            }
         }
         c.check(*this);
         const std::vector<std::string> names = names_in(folder);
@@ -396,15 +438,18 @@ Generation on_disk(const std::string& file) {
             get("Left Margin"), get("Right Margin"), get("Timer")};
 }
 
-void save_generation(const std::string& file, int n) {
+// Saves generation n into file, as the Options dialog saves.
+bool save_generation_once(const std::string& file, int n) {
     settings_reset();
     std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
     const Generation g = generation(n);
     settings.pending_mode = g.mode;
     settings.pending_margins = Margins{g.left, g.top, g.right, g.bottom};
     settings.pending_timer = g.timer;
-    _exit(settings_save() ? 0 : 1);
+    return settings_save();
 }
+
+void save_generation(const std::string& file, int n) { _exit(save_generation_once(file, n) ? 0 : 1); }
 
 // Saves killed at random moments, from a fixed seed: the file is always
 // whole, with every value of one save, the old or the new; what the kills
@@ -427,8 +472,8 @@ TEST_F(HostileSettings, SavesKilledAtRandomMoments) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
             .count() /
         5;
-    const std::set<std::string> owned = {"zumpley.ini", "zumpley.new", ".zumpley.new.tmp", "zumpley.tmp",
-                                         ".zumpley.tmp.tmp"};
+    const std::set<std::string> owned = {"zumpley.ini", "zumpley.new",      ".zumpley.new.tmp",
+                                         "zumpley.tmp", ".zumpley.tmp.tmp", "zumpley.lck"};
     std::mt19937 random(4242);
     std::uniform_int_distribution<long> delay(0, save_us + save_us / 4);
     Generation now = generation(0);
@@ -508,56 +553,6 @@ TEST_F(HostileSettings, FailuresAfterTheCopyExists) {
     }
 }
 
-// Whether user may look into folder: every folder above it lets them through.
-bool reachable_by(uid_t user, const std::filesystem::path& folder) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(2);
-        _exit(access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Runs the current test again, alone, from a copy of program in a new
-// world-readable folder that belongs to root; its exit status, or -1 with
-// the reason when no copy could be made or run.
-int run_this_case_from_a_copy(const std::filesystem::path& program, std::string* folder,
-                              std::string* reason) {
-    char pattern[] = "/tmp/zumpley-installed-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        *reason = std::string("could not make a folder for a copy of the tests: ") + std::strerror(errno);
-        return -1;
-    }
-    *folder = pattern;
-    const std::filesystem::path copy = std::filesystem::path(pattern) / program.filename();
-    std::error_code error;
-    std::filesystem::copy_file(program, copy, error);
-    if (error || chmod(pattern, 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
-        *reason = "could not copy " + program.string() + " to " + *folder + ": " + error.message();
-        std::filesystem::remove_all(pattern, error);
-        return -1;
-    }
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("ZUMPLEY_TEST_FROM_COPY", "1", 1);
-        execl(copy.c_str(), copy.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
-    std::filesystem::remove_all(pattern, error);
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
-        *reason = "could not run the copy of the tests in " + *folder;
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 struct PlaceCase {
     const char* what;
     const char* xdg;   // $XDG_CONFIG_HOME below the scratch folder; null: unset
@@ -566,32 +561,17 @@ struct PlaceCase {
     bool saved;
 };
 
-// A copy whose folder it cannot write (an installed one: here this test's
-// folder, which belongs to root, run as another user) keeps its settings in
-// the user's folder for them, made on the first save; messages name it as
-// the system writes paths.
-TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to run the program as a user who cannot write the program's folder";
-    // A user runs only a copy whose folder they can reach. From a checkout
-    // that other users cannot enter, this case runs again from a copy of this
-    // program in a world-readable folder of its own.
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    if (!reachable_by(nobody_uid, self.parent_path())) {
-        if (std::getenv("ZUMPLEY_TEST_FROM_COPY") != nullptr)
-            GTEST_SKIP() << "uid " << nobody_uid << " cannot reach even the copy in " << self.parent_path();
-        std::string copy_folder;
-        std::string reason;
-        const int status = run_this_case_from_a_copy(self, &copy_folder, &reason);
-        if (status == -1) GTEST_SKIP() << reason;
-        EXPECT_EQ(status, 0) << "the case failed when run from the copy in " << copy_folder
-                             << " (its output is above)";
-        return;
-    }
+// A program without a settings file beside it keeps a new one in the
+// user's folder for settings, made on the first save, and never beside
+// itself (a bin folder); messages name it as the system writes paths.
+TEST_F(HostileSettings, NewSettingsGoToTheUsersFolder) {
     const PlaceCase cases[] = {
         {"XDG_CONFIG_HOME", "/config", "/home", "/config/zumpley/zumpley.ini", true},
         {"HOME", nullptr, "/home", "/home/.config/zumpley/zumpley.ini", true},
         {"a relative XDG_CONFIG_HOME", "relative", "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"an empty XDG_CONFIG_HOME", "", "/home", "/home/.config/zumpley/zumpley.ini", true},
+        {"a backslash in XDG_CONFIG_HOME", "/con\\fig", "/home", "/con\\fig/zumpley/zumpley.ini", true},
+        {"a backslash in HOME", nullptr, "/ho\\me", "/ho\\me/.config/zumpley/zumpley.ini", true},
         {"a folder that cannot be made", "/blocker/config", "/home", "/blocker/config/zumpley/zumpley.ini",
          false},
     };
@@ -599,28 +579,49 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
     const std::string saved_xdg = xdg ? xdg : "";
     const char* home = std::getenv("HOME");
     const std::string saved_home = home ? home : "";
+    char program[MAX_PATH] = {};
+    exe_directory(nullptr, program);
+    const std::string beside = std::string(program) + "zumpley.ini";
+    ASSERT_FALSE(std::filesystem::exists(beside)) << "a settings file stands beside the test program";
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder);
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-        chmod(folder.c_str(), 0777);
         write(folder + "/blocker", "a file, not a folder");
         if (c.xdg == nullptr)
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", c.xdg[0] == '/' ? (folder + c.xdg).c_str() : c.xdg, 1);
         setenv("HOME", (folder + c.home).c_str(), 1);
-        const Seen seen = run_program("", nobody_uid, true);
+        const Seen seen = run_program("", 0, true);
         ASSERT_TRUE(seen.ran);
         const std::string expected = folder + c.file;
-        EXPECT_EQ(std::string(seen.file), windows_form(expected));
+        EXPECT_EQ(std::string(seen.file), expected);
         EXPECT_EQ(seen.dialog_closed, c.saved) << seen.save_message;
         if (c.saved) {
             EXPECT_NE(slurp(expected).find("Timer=321\r\n"), std::string::npos);
+            // Only the folders named: a '\\' in a name is no separator.
+            EXPECT_EQ(names_in(folder).size(), 2u);
         } else {
             EXPECT_EQ(std::string(seen.save_message).rfind(save_box + expected + ".", 0), 0u)
                 << seen.save_message;
         }
+        EXPECT_FALSE(std::filesystem::exists(beside)) << "no settings file beside the program";
+    }
+    // A HOME that is empty or relative names no folder: the passwd entry's
+    // home does. Only the path is asked for here, nothing is written there.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->pw_dir[0], '/');
+    const std::string passwd_file = std::string(user->pw_dir) + "/.config/zumpley/zumpley.ini";
+    for (const char* odd : {"", "relative/home", "."}) {
+        SCOPED_TRACE(std::string("HOME=\"") + odd + "\"");
+        unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", odd, 1);
+        settings_reset();
+        app_instance = GetModuleHandleA(nullptr);
+        settings_path();
+        EXPECT_EQ(std::string(settings.file), passwd_file);
     }
     if (xdg)
         setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
@@ -630,16 +631,293 @@ TEST_F(HostileSettings, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
         setenv("HOME", saved_home.c_str(), 1);
     else
         unsetenv("HOME");
-    // Root may write the program's folder: a portable copy, the file beside it.
-    const Seen portable = run_program("", 0, true);
-    ASSERT_TRUE(portable.ran);
-    char program[MAX_PATH] = {};
-    exe_directory(nullptr, program);
-    EXPECT_EQ(std::string(portable.file), std::string(program) + "zumpley.ini");
-    std::string beside = std::string(program) + "zumpley.ini";
-    std::replace(beside.begin(), beside.end(), '\\', '/');
-    EXPECT_NE(slurp(beside).find("Timer=321\r\n"), std::string::npos);
-    std::filesystem::remove(beside);
+}
+
+struct LargeCase {
+    const char* what;
+    std::function<void(const std::string& file)> make;
+    bool read;  // within the size a settings file may have: its values load
+};
+
+// Files of every size and shape at the settings path: a load and a save
+// take well under a second and a few megabytes whatever the file holds. One
+// too large is read as absent, with one message at start-up, and a save
+// leaves it exactly as it was and says why.
+TEST_F(HostileSettings, LargeFilesAreReadOnceOrNotAtAll) {
+    const std::string setup = "[Setup]\r\nMode=2\r\nTimer=90\r\n";
+    std::mt19937 random(20270103);
+    auto junk = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+        return bytes;
+    };
+    auto fill = [](const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const std::size_t limit = settings_file_limit;
+    const LargeCase cases[] = {
+        {"at the limit",
+         [&](const std::string& f) { fill(f, setup + std::string(limit - setup.size(), ';')); }, true},
+        {"one byte over",
+         [&](const std::string& f) { fill(f, setup + std::string(limit + 1 - setup.size(), ';')); }, false},
+        {"2 GB, sparse",
+         [&](const std::string& f) {
+             fill(f, setup);
+             ASSERT_EQ(truncate(f.c_str(), off_t(2) << 30), 0);
+         },
+         false},
+        {"one endless line", [&](const std::string& f) { fill(f, setup + std::string(10 << 20, 'x')); },
+         false},
+        {"an endless line within the limit",
+         [&](const std::string& f) {
+             fill(f, "[Setup]\r\nNote=" + std::string(limit - 64, 'x') + "\r\nMode=2\r\nTimer=90\r\n");
+         },
+         true},
+        {"many sections within the limit",
+         [&](const std::string& f) {
+             std::string many;
+             while (many.size() + 32 < limit) many += "[s" + std::to_string(many.size()) + "]\n";
+             fill(f, many + setup);
+         },
+         true},
+        {"many short lines within the limit",
+         [&](const std::string& f) { fill(f, std::string(limit - setup.size(), '\n') + setup); }, true},
+        {"many sections",
+         [&](const std::string& f) {
+             std::string many;
+             while (many.size() < (1u << 20)) many += "[Setup]\nMode=2\n";
+             fill(f, many);
+         },
+         false},
+        {"binary junk", [&](const std::string& f) { fill(f, junk(1 << 20)); }, false},
+        {"binary junk within the limit",
+         [&](const std::string& f) { fill(f, junk(limit / 2) + "\n" + setup); }, true},
+    };
+    for (const LargeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const std::string bytes_before = before.st_size <= (16 << 20) ? slurp(file) : std::string();
+        const Seen seen = run_program(file);
+        ASSERT_TRUE(seen.ran) << "the run blocked or failed";
+        std::printf("%-36s %8lld bytes: load and save %6ld us, %5ld KB more\n", c.what,
+                    static_cast<long long>(before.st_size), seen.load_and_save_us, seen.grown_kb);
+        EXPECT_LT(seen.load_and_save_us, 1000000)
+            << "a load and a save took " << seen.load_and_save_us << " us";
+#ifndef __SANITIZE_ADDRESS__
+        // (The address sanitizer's own bookkeeping would be counted too.)
+        EXPECT_LT(seen.grown_kb, 8 * 1024) << "the load and the save took " << seen.grown_kb << " KB";
+#endif
+        if (c.read) {
+            EXPECT_EQ(seen.mode, 2);
+            EXPECT_EQ(seen.timer, 90);
+            EXPECT_EQ(seen.load_boxes, 0) << seen.load_message;
+            EXPECT_TRUE(seen.dialog_closed) << seen.save_message;
+            EXPECT_EQ(GetPrivateProfileIntA("Setup", "Timer", 0, windows_form(file).c_str()), 321u);
+            continue;
+        }
+        EXPECT_EQ(seen.mode, 1);
+        EXPECT_EQ(seen.timer, 150);
+        EXPECT_EQ(seen.load_boxes, 1) << "one message at start-up";
+        EXPECT_NE(std::string(seen.load_message)
+                      .find("The settings file " + file + " is " + std::to_string(before.st_size) +
+                            " bytes, far too large"),
+                  std::string::npos)
+            << seen.load_message;
+        EXPECT_NE(std::string(seen.load_message).find("default settings"), std::string::npos);
+        EXPECT_FALSE(seen.dialog_closed) << "the save refused";
+        EXPECT_EQ(std::string(seen.save_message)
+                      .rfind(save_box + file + ", because that file is " + std::to_string(before.st_size) +
+                                 " bytes",
+                             0),
+                  0u)
+            << seen.save_message;
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file is the same file";
+        EXPECT_EQ(after.st_blocks, before.st_blocks) << "a sparse file stays sparse";
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (!bytes_before.empty()) {
+            EXPECT_EQ(slurp(file), bytes_before);
+        }
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+    }
+}
+
+// The bytes this process has read so far (/proc/self/io, "rchar").
+long long bytes_read() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// The profile read takes a file once for all the keys of a load; a file
+// changed in place since is read again.
+TEST_F(HostileSettings, ALoadReadsTheFileOnce) {
+    const std::string text = "[Setup]\r\nMode=2\r\nTimer=90\r\n; " + std::string(60000, 'x') + "\r\n";
+    write(file, text);
+    const std::string name = windows_form(file);
+    settings_reset();
+    std::snprintf(settings.file, sizeof settings.file, "%s", name.c_str());
+    stage = Stage{1024, 768, 60, 100, {0, 0, 0, 0}};
+    const long long before = bytes_read();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    settings_load();
+    const long long read = bytes_read() - before;
+    EXPECT_EQ(settings.mode, 2);
+    EXPECT_EQ(settings.timer, 90);
+    EXPECT_GE(read, static_cast<long long>(text.size()));
+    EXPECT_LT(read, 2 * static_cast<long long>(text.size())) << "six keys read " << read << " bytes";
+    // Changed in place, the size the same: the next read sees the change,
+    // by its times (a tick of the file system's clock later).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::fstream edit(file, std::ios::in | std::ios::out | std::ios::binary);
+    edit.seekp(static_cast<std::streamoff>(std::string("[Setup]\r\nMode=").size()));
+    edit << '0';
+    edit.close();
+    EXPECT_EQ(GetPrivateProfileIntA("Setup", "Mode", 9, name.c_str()), 0u);
+}
+
+// Two copies saving the same file at the same moment, over and over: every
+// save succeeds (one waits for the other), and the file read at any moment
+// holds one whole save.
+TEST_F(HostileSettings, TwoCopiesSavingAtOnceBothSucceed) {
+    write(file, "; kept by every save\r\n[Setup]\r\n");
+    const int rounds = 200;
+    auto saver = [&](int first) {
+        const pid_t child = fork();
+        if (child != 0) return child;
+        alarm(120);
+        int failures = 0;
+        for (int n = first; n < first + rounds; ++n)
+            if (!save_generation_once(file, n)) ++failures;
+        _exit(failures > 250 ? 250 : failures);
+    };
+    const pid_t a = saver(1), b = saver(1001);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int looks = 0, mixtures = 0;
+    for (;;) {
+        int status = 0;
+        const bool a_running = waitpid(a, &status, WNOHANG) == 0;
+        if (!a_running) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the first copy failed";
+        }
+        // The file as one read finds it, looked at in a copy of its own.
+        write(folder + "-look", slurp(file));
+        const Generation seen = on_disk(folder + "-look");
+        const int n = seen.timer - 100;
+        ++looks;
+        if (!(n == -101 || seen == generation(n))) ++mixtures;
+        if (!a_running) break;
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the second copy failed";
+    EXPECT_EQ(mixtures, 0) << "of " << looks << " looks at the file";
+    std::filesystem::remove(folder + "-look");
+    const Generation last = on_disk(file);
+    EXPECT_TRUE(last == generation(rounds) || last == generation(1000 + rounds));
+    EXPECT_EQ(slurp(file).rfind("; kept by every save\r\n[Setup]\r\n", 0), 0u);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+}
+
+// A save that meets another copy's save holding the lock for longer than
+// it waits says so, and leaves the file alone.
+TEST_F(HostileSettings, ASaveThatWaitsTooLongSaysWhy) {
+    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    const std::string before = slurp(file);
+    HANDLE held = CreateFileA(windows_form(folder + "/zumpley.lck").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto start = std::chrono::steady_clock::now();
+    const Seen seen = run_program(file);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    CloseHandle(held);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_FALSE(seen.dialog_closed);
+    EXPECT_NE(std::string(seen.save_message).find("another copy of Zumpley has been saving them"),
+              std::string::npos)
+        << seen.save_message;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+}
+
+// What a save killed part-way leaves is gone at the next start, before any
+// save; a copy another save holds right now is left to it.
+TEST_F(HostileSettings, StaleCopiesAreClearedAtStartUp) {
+    write(file, "[Setup]\r\nMode=2\r\nTimer=90\r\n");
+    for (const char* stale : {"zumpley.new", ".zumpley.new.tmp", "zumpley.tmp", ".zumpley.tmp.tmp"})
+        write(folder + "/" + stale, "[Setup]\r\nMode=0\r\n");
+    settings_reset();
+    std::snprintf(settings.file, sizeof settings.file, "%s", windows_form(file).c_str());
+    stage = Stage{1024, 768, 60, 100, {0, 0, 0, 0}};
+    settings_load();
+    EXPECT_EQ(settings.mode, 2);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"zumpley.ini"});
+    // The temporary of a copy being written, locked by the save that writes it.
+    write(folder + "/.zumpley.new.tmp", "being written");
+    const int fd = open((folder + "/.zumpley.new.tmp").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    settings_load();
+    close(fd);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/.zumpley.new.tmp")) << "a temporary in use stays";
+}
+
+struct KeptCase {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool needs_root;
+};
+
+// A replaced settings file keeps its owner, its group and its mode.
+TEST_F(HostileSettings, AReplacedFileKeepsItsOwnerGroupAndMode) {
+    const KeptCase cases[] = {
+        {"the user's, private", geteuid(), getegid(), 0600, false},
+        {"the user's, for the group", geteuid(), getegid(), 0640, false},
+        {"the user's, odd bits", geteuid(), getegid(), 0604, false},
+        {"another owner and group", other_uid, other_uid, 0664, true},
+        {"another group", geteuid(), other_uid, 0660, true},
+    };
+    int ran = 0;
+    for (const KeptCase& c : cases) {
+        if (c.needs_root && geteuid() != 0) continue;
+        ++ran;
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        write(file, "[Setup]\r\nMode=2\r\n");
+        ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const Seen seen = run_program(file);
+        ASSERT_TRUE(seen.ran);
+        EXPECT_TRUE(seen.dialog_closed) << seen.save_message;
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_NE(slurp(file).find("Timer=321\r\n"), std::string::npos);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+    }
+    EXPECT_GE(ran, 3);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include "shell/settings.h"
 #include "file_text.h"
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -345,15 +349,93 @@ TEST_F(SettingsFile, SaveInTheLongestFolderAFullPathIsKeptFor) {
               1);
 }
 
+// A file too large to be settings is never saved over: it stays exactly
+// as it was, and the message says why.
+TEST_F(SettingsFile, AFileTooLargeIsNotSavedOver) {
+    const std::string large = "[Setup]\r\nMode=2\r\n" + std::string(settings_file_limit, ';');
+    write(large);
+    settings.pending_timer = 500;
+    EXPECT_FALSE(settings_save());
+    EXPECT_EQ(slurp(file), large);
+    char message[1200];
+    settings_save_message(message, sizeof message);
+    EXPECT_NE(std::string(message).find("far too large"), std::string::npos) << message;
+    EXPECT_NE(std::string(message).find(std::to_string(large.size()) + " bytes"), std::string::npos)
+        << message;
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A save meets another copy's save holding the lock: it waits for it, about
+// two seconds at most, then says another copy is saving; once the lock is
+// free the save goes through, and the lock goes with it.
+TEST_F(SettingsFile, ASaveWaitsForAnotherCopysSave) {
+    write("[Setup]\r\nMode=2\r\n");
+    const std::string lock = ansi_name(folder / "zumpley.lck");
+    HANDLE held = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    settings.pending_timer = 500;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(settings_save());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    char message[1200];
+    settings_save_message(message, sizeof message);
+    EXPECT_NE(std::string(message).find("another copy of Zumpley"), std::string::npos) << message;
+    EXPECT_EQ(slurp(file), "[Setup]\r\nMode=2\r\n");
+    CloseHandle(held);
+    EXPECT_TRUE(settings_save());
+    EXPECT_NE(slurp(file).find("Timer=500\r\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "zumpley.lck"));
+}
+
 TEST(ExeDirectory, EndsInTheSeparatorOfTheProgramsFolder) {
     char buffer[MAX_PATH] = {};
     exe_directory(nullptr, buffer);
     const std::string dir = buffer;
     ASSERT_FALSE(dir.empty());
+#ifdef _WIN32
     EXPECT_EQ(dir.back(), '\\');
+    // A folder the program may write keeps a new settings file.
     settings_reset();
     settings_path();
     EXPECT_EQ(std::string(settings.file), dir + "zumpley.ini");
+#else
+    EXPECT_EQ(dir.back(), '/');
+#endif
 }
+
+#ifdef _WIN32
+// In a program folder this user cannot write (Program Files), a new
+// settings file goes to the user's %APPDATA%\\Zumpley, made on the first
+// save; nothing is written beside the program.
+TEST(SettingsPlace, AFolderThatCannotBeWrittenSendsTheSettingsToAppData) {
+    const char* read_only = std::getenv("ZUMPLEY_READ_ONLY_PROGRAM_FOLDER");
+    if (read_only == nullptr || std::strcmp(read_only, "1") != 0)
+        GTEST_SKIP()
+            << "runs where the program's folder cannot be written (as_another_user.sh --read-only-folder)";
+    char dir[260] = {};
+    exe_directory(nullptr, dir);
+    const std::string beside = std::string(dir) + "zumpley.ini";
+    char appdata[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appdata), S_OK);
+    const std::string expected = std::string(appdata) + "\\Zumpley\\zumpley.ini";
+    settings_and_stage_reset();
+    stage.screen_width = 1024;
+    stage.screen_height = 768;
+    stage.cell_width = 60;
+    stage.cell_height = 100;
+    settings_path();
+    EXPECT_EQ(std::string(settings.file), expected);
+    settings_load();
+    settings.pending_timer = 222;
+    ASSERT_TRUE(settings_save());
+    EXPECT_EQ(GetPrivateProfileIntA("Setup", "Timer", 0, expected.c_str()), 222u);
+    EXPECT_EQ(GetFileAttributesA(beside.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing beside the program";
+    DeleteFileA(expected.c_str());
+}
+#endif
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace uitest;
+using namespace platform::resources;
 
 const char script[] =
     "200 DIALOG 10, 10, 170, 60\n"

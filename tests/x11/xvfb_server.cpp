@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace x11test {
@@ -162,7 +164,30 @@ CommandResult run_client(const std::string& display, const std::vector<std::stri
     return result;
 }
 
+namespace {
+
+// A settings folder of this test process's own, empty, for the programs it
+// starts: the user's real settings never change what a test sees, and a
+// test never writes them.
+const std::string& private_config_home() {
+    // Never destroyed: the clean-up at exit still reads it.
+    static const std::string* const folder = [] {
+        char pattern[] = "/tmp/zumpley-test-config-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        auto* name = new std::string(made ? made : "/nonexistent/zumpley-test-config");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(private_config_home(), ignored);
+        });
+        return name;
+    }();
+    return *folder;
+}
+
+}  // namespace
+
 bool start_child(ChildProcess& child, const std::string& display, const std::vector<std::string>& argv) {
+    const std::string& config = private_config_home();
     int out[2], err[2];
     if (pipe(out) != 0) return false;
     if (pipe(err) != 0) {
@@ -177,6 +202,7 @@ bool start_child(ChildProcess& child, const std::string& display, const std::vec
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         dup2(out[1], 1);
         dup2(err[1], 2);
         close(out[0]);

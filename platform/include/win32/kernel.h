@@ -3,20 +3,20 @@
 //
 // Path conventions on Linux, chosen so that code written for Windows paths
 // works unchanged:
-// - GetModuleFileNameA and GetCurrentDirectoryA give paths with '\' as the
-//   separator ("/home/ann/bin/zumpley" reads "\home\ann\bin\zumpley"), so a
-//   program that cuts a path after its last '\' and appends a file name gets a
-//   sound path.
-// - Every call here that takes a file name accepts '\' and '/' alike and turns
-//   '\' into '/' before touching the file system (a '\' inside a Linux file
-//   name cannot be named through these calls).
+// - GetModuleFileNameA, GetCurrentDirectoryA, GetWindowsDirectoryA and
+//   SHGetFolderPathA give Linux paths as they are, '/' their separator, which
+//   Windows accepts as a separator too. A '\' in them is a character of a
+//   name, like any other.
+// - A file name that starts with '/' is such a path and is taken as it is.
+//   Any other name may use '\' as its separator: each '\' is turned into '/'
+//   before the file system is touched.
 // - A bare file name (no separator at all) given to the profile calls names a
 //   file in the user's configuration directory, $XDG_CONFIG_HOME, or
 //   ~/.config when that is unset or not absolute: our stand-in for the Windows
 //   directory. The write creates that directory when it is missing.
-// - GetWindowsDirectoryA names that same directory in the '\' form, without a
-//   trailing separator (creating it when missing, as the Windows directory is
-//   always there), so that "<directory>\zumpley.ini" given to the file calls
+// - GetWindowsDirectoryA names that same directory, without a trailing
+//   separator (creating it when missing, as the Windows directory is
+//   always there), so that "<directory>/zumpley.ini" given to the file calls
 //   and "zumpley.ini" given to the profile calls reach the same file.
 // - Any other relative name is taken from the current directory.
 //
@@ -25,7 +25,10 @@
 // (';') and blank lines stay where they are; lines may end in "\r\n", "\n" or a
 // lone "\r", and a UTF-8 byte-order mark is read past and kept. A read takes
 // only a regular file: a folder, a pipe or a device at the name reads as
-// absent, at once. A write replaces the whole file atomically, as the file
+// absent, at once. A file of more than 1 MiB reads as absent too, and a
+// write refuses to rewrite it (ERROR_FILE_TOO_LARGE). A read keeps what it
+// read until the file changes, so that keys read one after another read the
+// file once. A write replaces the whole file atomically, as the file
 // calls below do, so a crash or a full disk never leaves half a file; it
 // returns FALSE and sets the last error when the file could not be replaced.
 #pragma once
@@ -48,6 +51,7 @@
 #define ERROR_DIR_NOT_EMPTY 145
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_ENVVAR_NOT_FOUND 203
+#define ERROR_FILE_TOO_LARGE 223
 #define ERROR_DIRECTORY 267
 
 DWORD WINAPI GetLastError(void);
@@ -64,8 +68,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 // The directory a bare profile file name lives in (see above). Length written
 // (without the terminator); the size needed (with it) when the buffer is too
 // small, the buffer then holding nothing meaningful; 0 on failure: no home
-// directory can be found, or the directory's name holds a '\', which these
-// calls would read as a separator.
+// directory can be found.
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 
 // Integer value of a key, read as the Windows build reads it: blanks and
@@ -120,6 +123,51 @@ BOOL WINAPI DeleteFileA(LPCSTR path);
 // The security attributes are not examined; the folder gets 0777 less the umask.
 BOOL WINAPI CreateDirectoryA(LPCSTR path, void* security);
 BOOL WINAPI RemoveDirectoryA(LPCSTR path);
+
+// The attributes above, the size and the last write of a file. A pipe, a
+// socket or a device carries FILE_ATTRIBUTE_DEVICE (and is never opened).
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_DEVICE 0x00000040
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum _GET_FILEEX_INFO_LEVELS {
+    GetFileExInfoStandard
+} GET_FILEEX_INFO_LEVELS;
+BOOL WINAPI GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info);
+
+// An open file, as a lock between processes. The share mode is kept by
+// every CreateFileA of every process: 0 lets no other open of the file
+// succeed while this one is open (ERROR_SHARING_VIOLATION), any other share
+// mode lets the others that share too. Only a regular file is opened: a link
+// at the name, a folder, a pipe or a device gives ERROR_ACCESS_DENIED.
+// FILE_FLAG_DELETE_ON_CLOSE removes the file at CloseHandle, before another
+// open can take it.
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD creation, DWORD flags,
+                          HANDLE template_file);
+BOOL WINAPI CloseHandle(HANDLE handle);
+void WINAPI Sleep(DWORD milliseconds);
 
 // The length of the variable's value (without the terminator), the size
 // needed (with it) when the buffer is too small, or 0 with

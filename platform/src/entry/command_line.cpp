@@ -23,8 +23,8 @@ const char usage_text[] =
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Settings: zumpley.ini beside the program when its folder is writable, otherwise "
-    "$XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/).\n";
+    "Settings: $XDG_CONFIG_HOME/zumpley/zumpley.ini (default ~/.config/zumpley/), or a zumpley.ini "
+    "you put beside the program.\n";
 
 }  // namespace
 
@@ -56,7 +56,8 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
             parsed.command = Command::AutostartOff;
         } else {
             parsed.command = Command::Unknown;
-            parsed.unknown = std::string("--autostart ") + value;
+            parsed.autostart_value = true;
+            parsed.unknown = value;
         }
     } else {
         parsed.command = Command::Unknown;
@@ -73,6 +74,12 @@ int run_command(const ParsedCommandLine& parsed) {
     case Command::AutostartOn: return set_autostart(true);
     case Command::AutostartOff: return set_autostart(false);
     case Command::Unknown:
+        if (parsed.autostart_value) {
+            std::fprintf(stderr, "zumpley: --autostart needs \"on\" or \"off\"%s%s%s\n\n%s",
+                         parsed.unknown.empty() ? "" : ", not \"", parsed.unknown.c_str(),
+                         parsed.unknown.empty() ? "" : "\"", usage_text);
+            return 2;
+        }
         std::fprintf(stderr, "zumpley: unknown option or argument \"%s\"\n\n%s", parsed.unknown.c_str(),
                      usage_text);
         return 2;

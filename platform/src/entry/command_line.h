@@ -19,7 +19,8 @@ enum class Command {
 
 struct ParsedCommandLine {
     Command command = Command::Run;
-    std::string unknown;  // the argument not understood, for Command::Unknown
+    std::string unknown;           // the argument not understood, for Command::Unknown
+    bool autostart_value = false;  // unknown is the value --autostart was given
 };
 
 // Only a first argument starting with '-' is an option; other words are the

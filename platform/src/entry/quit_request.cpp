@@ -9,7 +9,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,15 +49,63 @@ bool is_character_window(Display* display, Window window) {
     return titled;
 }
 
+// The process a window says it belongs to (_NET_WM_PID), when it names this
+// host (WM_CLIENT_MACHINE) and that process runs this program: any client can
+// take our class and title, and the process that made the window shows
+// what it really is. 0 otherwise.
+pid_t zumpley_process_of(Display* display, Window window) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return 0;
+    XTextProperty machine{};
+    if (!XGetWMClientMachine(display, window, &machine) || machine.value == nullptr) return 0;
+    const bool here = machine.format == 8 && machine.nitems == std::strlen(host) &&
+                      std::memcmp(machine.value, host, machine.nitems) == 0;
+    XFree(machine.value);
+    if (!here) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) != Success ||
+        data == nullptr)
+        return 0;
+    const long pid = format == 32 && count == 1 ? *reinterpret_cast<const long*>(data) : 0;
+    XFree(data);
+    if (pid <= 0) return 0;
+    // The same program file as ours, or a program of our name (another copy
+    // or version of Zumpley installed elsewhere).
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    struct stat theirs {
+    }, ours{};
+    if (stat(exe.c_str(), &theirs) != 0) return 0;
+    if (stat("/proc/self/exe", &ours) == 0 && theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return static_cast<pid_t>(pid);
+    char target[4096];
+    const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+    if (n <= 0) return 0;
+    target[n] = '\0';
+    const char* name = std::strrchr(target, '/');
+    return std::strcmp(name ? name + 1 : target, "zumpley") == 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+struct Found {
+    Window window;
+    pid_t process;
+};
+
 // Window managers put frames round managed windows, so the search goes
 // down the whole tree.
-void find_character_windows(Display* display, Window under, int depth, std::vector<Window>& found) {
+void find_character_windows(Display* display, Window under, int depth, std::vector<Found>& found) {
     Window root = None, parent = None, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count)) return;
     for (unsigned i = 0; i < count; ++i) {
-        if (is_character_window(display, children[i]))
-            found.push_back(children[i]);
+        const pid_t process =
+            is_character_window(display, children[i]) ? zumpley_process_of(display, children[i]) : 0;
+        if (process != 0)
+            found.push_back(Found{children[i], process});
         else if (depth < 4)
             find_character_windows(display, children[i], depth + 1, found);
     }
@@ -73,36 +124,49 @@ void ask_to_close(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &e);
 }
 
-// Waits until every window in `left` is destroyed or the time is up.
-void wait_until_gone(Display* display, std::vector<Window>& left, std::chrono::milliseconds limit) {
+// Whether process p still runs: gone, or ended and waiting for its parent
+// to collect it, it does not.
+bool process_running(pid_t p) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(p));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char text[512] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* close = std::strrchr(text, ')');
+    if (!close || close[1] != ' ') return true;
+    return close[2] != 'Z' && close[2] != 'X';
+}
+
+// Waits until every copy's process has ended or the time is up. A copy
+// that shows a new window meanwhile (a box closed at start-up lets its
+// start-up go on) is asked to close that one too. Returns the copies still
+// running.
+std::size_t wait_until_ended(Display* display, const std::vector<pid_t>& copies, std::vector<Window>& asked,
+                             std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    XSync(display, False);
-    while (!left.empty()) {
+    for (;;) {
+        XSync(display, False);
         while (XPending(display)) {
             XEvent e;
             XNextEvent(display, &e);
-            if (e.type != DestroyNotify) continue;
-            for (std::size_t i = 0; i < left.size(); ++i)
-                if (left[i] == e.xdestroywindow.window) {
-                    left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
         }
-        if (left.empty()) break;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) break;
+        std::vector<pid_t> running;
+        for (pid_t p : copies)
+            if (process_running(p)) running.push_back(p);
+        if (running.empty() || std::chrono::steady_clock::now() >= deadline) return running.size();
+        std::vector<Found> now;
+        find_character_windows(display, DefaultRootWindow(display), 0, now);
+        for (const Found& f : now)
+            if (std::find(running.begin(), running.end(), f.process) != running.end() &&
+                std::find(asked.begin(), asked.end(), f.window) == asked.end()) {
+                ask_to_close(display, f.window);
+                asked.push_back(f.window);
+            }
         pollfd p{ConnectionNumber(display), POLLIN, 0};
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        poll(&p, 1, static_cast<int>(wait < 100 ? wait : 100));
-        // A window destroyed before we selected its events reports nothing:
-        // look again whether it is still there.
-        for (std::size_t i = 0; i < left.size();) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, left[i], &attributes))
-                left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
-            else
-                ++i;
-        }
+        poll(&p, 1, 50);
     }
 }
 
@@ -120,28 +184,37 @@ int quit_running_copies() {
     }
     XSetErrorHandler(ignore_x_error);
     const std::string shown = DisplayString(display);
-    std::vector<Window> found;
+    std::vector<Found> found;
     find_character_windows(display, DefaultRootWindow(display), 0, found);
+    // A copy is a process: one with a message box of no owner open shows
+    // two windows of our class and title.
+    std::vector<pid_t> copies;
+    for (const Found& f : found)
+        if (std::find(copies.begin(), copies.end(), f.process) == copies.end()) copies.push_back(f.process);
     if (found.empty()) {
         std::printf("No Zumpley is running on display %s.\n", shown.c_str());
         XCloseDisplay(display);
         return 1;
     }
-    for (Window w : found) ask_to_close(display, w);
-    std::vector<Window> left = found;
-    wait_until_gone(display, left, std::chrono::seconds(5));
+    std::vector<Window> asked;
+    for (const Found& f : found) {
+        ask_to_close(display, f.window);
+        asked.push_back(f.window);
+    }
+    const std::size_t stayed = wait_until_ended(display, copies, asked, std::chrono::seconds(5));
     XCloseDisplay(display);
-    if (!left.empty()) {
-        std::fprintf(stderr,
-                     "zumpley: %zu of the %zu Zumpley windows on display %s did not close within 5 seconds; "
-                     "a message box of theirs may be waiting for an answer.\n",
-                     left.size(), found.size(), shown.c_str());
+    if (stayed != 0) {
+        std::fprintf(
+            stderr,
+            "zumpley: %zu of the %zu copies of Zumpley on display %s did not close within 5 seconds; "
+            "a message box of theirs may be waiting for an answer.\n",
+            stayed, copies.size(), shown.c_str());
         return 1;
     }
-    if (found.size() == 1)
+    if (copies.size() == 1)
         std::printf("Ended the Zumpley running on display %s.\n", shown.c_str());
     else
-        std::printf("Ended the %zu copies of Zumpley running on display %s.\n", found.size(), shown.c_str());
+        std::printf("Ended the %zu copies of Zumpley running on display %s.\n", copies.size(), shown.c_str());
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -114,6 +115,22 @@ bool keep_owner(const std::string& from, const FileTarget& target) {
     return false;
 }
 
+// The attributes of what stands at name: a folder, a regular file, or
+// something that is neither (a pipe, a socket, a device).
+DWORD attributes_of(const std::string& name, const struct stat& st) {
+    if (S_ISDIR(st.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY | (may_write(name, st, W_OK | X_OK) ? 0 : FILE_ATTRIBUTE_READONLY);
+    const DWORD kind = S_ISREG(st.st_mode) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_DEVICE;
+    return may_write(name, st, W_OK) ? kind
+                                     : (kind & ~DWORD(FILE_ATTRIBUTE_NORMAL)) | FILE_ATTRIBUTE_READONLY;
+}
+
+// A time of the file system as Windows counts it: 100 ns since 1601.
+FILETIME file_time(const timespec& t) {
+    const uint64_t ticks = (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
+    return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
+}
+
 }  // namespace
 
 DWORD WINAPI GetFileAttributesA(LPCSTR path) {
@@ -127,9 +144,29 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
         fail_reading(errno);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode))
-        return FILE_ATTRIBUTE_DIRECTORY | (may_write(name, st, W_OK | X_OK) ? 0 : FILE_ATTRIBUTE_READONLY);
-    return may_write(name, st, W_OK) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    return attributes_of(name, st);
+}
+
+BOOL WINAPI GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+    if (path == nullptr || info == nullptr || level != GetFileExInfoStandard) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string name = native_path(path, false);
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) {
+        fail_reading(errno);
+        return FALSE;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
+    data->dwFileAttributes = attributes_of(name, st);
+    data->ftCreationTime = file_time(st.st_ctim);
+    data->ftLastAccessTime = file_time(st.st_atim);
+    data->ftLastWriteTime = file_time(st.st_mtim);
+    const uint64_t size = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
+    data->nFileSizeHigh = DWORD(size >> 32);
+    data->nFileSizeLow = DWORD(size);
+    return TRUE;
 }
 
 BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes) {
@@ -226,8 +263,12 @@ BOOL WINAPI DeleteFileA(LPCSTR path) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (unlink(name.c_str()) != 0) {
-        fail_writing(errno);
+    const bool removed = unlink(name.c_str()) == 0;
+    const int e = errno;
+    // What a replacement of this file killed part-way left goes with it.
+    remove_stale_temporary(name);
+    if (!removed) {
+        fail_writing(e);
         return FALSE;
     }
     return TRUE;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <strings.h>
 
 namespace platform::kernel {
@@ -55,6 +56,12 @@ IniText parse_ini(const std::string& bytes) {
         at = 3;
     }
     bool style_known = false;
+    // One allocation for all the lines: a file of many short lines would
+    // otherwise hold the lines twice while the list grows.
+    std::size_t ends = 1;
+    for (std::size_t i = at; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++ends;
+    ini.lines.reserve(ends);
     while (at < bytes.size()) {
         size_t stop = bytes.find_first_of("\r\n", at);
         IniLine line;
@@ -64,12 +71,12 @@ IniText parse_ini(const std::string& bytes) {
         } else {
             line.text = bytes.substr(at, stop - at);
             const bool pair = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n';
-            line.end = pair ? "\r\n" : bytes.substr(stop, 1);
+            line.end = pair ? "\r\n" : bytes[stop] == '\n' ? "\n" : "\r";
             if (!style_known) {
                 ini.newline = line.end;
                 style_known = true;
             }
-            at = stop + line.end.size();
+            at = stop + std::strlen(line.end);
         }
         ini.lines.push_back(std::move(line));
     }
@@ -139,7 +146,7 @@ void set_key(IniText& ini, const char* section, const char* key, const char* val
     int s = find_section(ini, section);
     if (s < 0) {
         // A new section goes at the end, after the last line is closed.
-        if (!ini.lines.empty() && ini.lines.back().end.empty()) ini.lines.back().end = ini.newline;
+        if (!ini.lines.empty() && *ini.lines.back().end == '\0') ini.lines.back().end = ini.newline;
         ini.lines.push_back(IniLine{"[" + std::string(section) + "]", ini.newline});
         ini.lines.push_back(IniLine{std::string(key) + "=" + value, ini.newline});
         return;
@@ -159,7 +166,7 @@ void set_key(IniText& ini, const char* section, const char* key, const char* val
     int after = s;
     for (int i = s + 1; i < end; ++i)
         if (!trim(ini.lines[size_t(i)].text).empty()) after = i;
-    if (ini.lines[size_t(after)].end.empty()) ini.lines[size_t(after)].end = ini.newline;
+    if (*ini.lines[size_t(after)].end == '\0') ini.lines[size_t(after)].end = ini.newline;
     ini.lines.insert(ini.lines.begin() + after + 1, IniLine{std::string(key) + "=" + value, ini.newline});
 }
 

@@ -9,12 +9,14 @@ namespace platform::kernel {
 
 struct IniLine {
     std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n", "\r", or "" for a last line without one
+    // "\r\n", "\n", "\r", or "" for a last line without one: one of those
+    // texts, so that a file of many short lines takes little room.
+    const char* end = "";
 };
 
 struct IniText {
     std::vector<IniLine> lines;
-    std::string newline = "\r\n";  // for lines added: the file's own style
+    const char* newline = "\r\n";  // for lines added: the file's own style
     bool byte_order_mark = false;  // a UTF-8 mark before the first line, kept
 };
 

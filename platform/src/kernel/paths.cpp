@@ -1,9 +1,11 @@
 // The executable's path, the current directory and the path conventions.
 #include "kernel/paths.h"
 
+#include <shlobj.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -15,12 +17,10 @@ namespace {
 
 thread_local DWORD last_error = 0;
 
-// Copies a Linux path into a Win32 buffer with '\' separators, with the
-// truncation rules both calls share; returns what the call returns.
+// Copies a Linux path into a Win32 buffer as it is, with the truncation
+// rules both calls share; returns what the call returns.
 DWORD give_path(const std::string& path, LPSTR buffer, DWORD size, bool module_rule) {
-    std::string shown = path;
-    for (char& c : shown)
-        if (c == '/') c = '\\';
+    const std::string& shown = path;
     if (buffer == nullptr || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return module_rule ? 0 : DWORD(shown.size() + 1);
@@ -71,8 +71,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     std::string dir = config_directory();
-    // A '\' in the name would read as a separator in every other call.
-    if (dir.empty() || dir.find('\\') != std::string::npos) {
+    if (dir.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return 0;
     }
@@ -80,6 +79,18 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     // The Windows directory always exists; so does ours once named.
     make_directories(dir);
     return UINT(give_path(dir, buffer, DWORD(size), false));
+}
+
+HRESULT WINAPI SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
+    if (path == nullptr) return E_FAIL;
+    path[0] = '\0';
+    if ((folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA) return E_FAIL;
+    std::string dir = platform::kernel::config_directory();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || dir.size() >= MAX_PATH) return E_FAIL;
+    if ((folder & CSIDL_FLAG_CREATE) != 0 && !platform::kernel::make_directories(dir)) return E_FAIL;
+    std::memcpy(path, dir.c_str(), dir.size() + 1);
+    return S_OK;
 }
 
 namespace platform::kernel {
@@ -98,6 +109,8 @@ std::string config_directory() {
 
 std::string native_path(const char* name, bool profile_file) {
     std::string path = name ? name : "";
+    // A Linux path, as the calls above give them: its '\' are characters.
+    if (!path.empty() && path[0] == '/') return path;
     bool separator = false;
     for (char& c : path) {
         if (c == '\\') c = '/';

@@ -1,9 +1,10 @@
 // GetPrivateProfileIntA, GetPrivateProfileStringA and
 // WritePrivateProfileStringA on real files. A read takes only a regular file
-// (anything else reads as absent, and never blocks); a write reads the whole
-// file, edits its lines and puts the result in the file's place through
-// replace.h: a crash or a full disk leaves either the old file or the new
-// one, never a mixture.
+// of at most profile_limit bytes (anything else reads as absent, and never
+// blocks) and keeps its bytes until the file changes; a write reads the
+// whole file, edits its lines and puts the result in the file's place
+// through replace.h: a crash or a full disk leaves either the old file or
+// the new one, never a mixture.
 #include "kernel/file_faults.h"
 #include "kernel/ini_text.h"
 #include "kernel/paths.h"
@@ -27,8 +28,38 @@ namespace {
 enum class Read {
     Ok,
     Absent,
+    TooLarge,
     Failed
 };
+
+// The largest profile file read or rewritten: far beyond any settings a
+// program keeps, and reading a larger one key by key would cost time and
+// memory out of all proportion.
+constexpr off_t profile_limit = 1024 * 1024;
+
+// The bytes of the file read last, while it stays the same file unchanged:
+// a program reading its keys one after another reads the file once. A
+// change is seen by the file's times; one that keeps the size and falls
+// within the same tick of the file system's clock as the read is not.
+struct ReadCache {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{}, changed{};
+    std::string bytes;
+};
+ReadCache cache;
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool cached(const std::string& path, const struct stat& st) {
+    return cache.size >= 0 && cache.path == path && cache.device == st.st_dev && cache.inode == st.st_ino &&
+           cache.size == st.st_size && same_time(cache.modified, st.st_mtim) &&
+           same_time(cache.changed, st.st_ctim);
+}
 
 // The whole file. A name that is no regular file (a folder, a pipe, a
 // device) is absent; a file that cannot be read fails, with errno set.
@@ -36,7 +67,23 @@ Read read_file(const std::string& path, std::string* bytes) {
     bytes->clear();
     int fd = open_regular(path);
     if (fd < 0) return errno == ENOENT || errno == EINVAL ? Read::Absent : Read::Failed;
-    char chunk[65536];
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        int e = errno;
+        close(fd);
+        errno = e;
+        return Read::Failed;
+    }
+    if (st.st_size > profile_limit) {
+        close(fd);
+        return Read::TooLarge;
+    }
+    if (cached(path, st)) {
+        close(fd);
+        *bytes = cache.bytes;
+        return Read::Ok;
+    }
+    char chunk[16384];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
@@ -48,8 +95,21 @@ Read read_file(const std::string& path, std::string* bytes) {
         }
         if (n == 0) break;
         bytes->append(chunk, size_t(n));
+        // Grown since it was measured: no longer a file to read.
+        if (off_t(bytes->size()) > profile_limit) {
+            close(fd);
+            bytes->clear();
+            return Read::TooLarge;
+        }
     }
     close(fd);
+    cache.path = path;
+    cache.device = st.st_dev;
+    cache.inode = st.st_ino;
+    cache.size = off_t(bytes->size()) == st.st_size ? st.st_size : -1;
+    cache.modified = st.st_mtim;
+    cache.changed = st.st_ctim;
+    cache.bytes = *bytes;
     return Read::Ok;
 }
 
@@ -116,7 +176,12 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     FileTarget target;
     if (!replaceable_target(path, &target)) return FALSE;
     std::string bytes;
-    if (target.exists && read_file(target.path, &bytes) != Read::Ok) {
+    const Read read = target.exists ? read_file(target.path, &bytes) : Read::Absent;
+    if (read == Read::TooLarge) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return FALSE;
+    }
+    if (target.exists && read != Read::Ok) {
         fail_reading(errno);
         return FALSE;
     }

@@ -215,6 +215,19 @@ bool replaceable_target(const std::string& name, FileTarget* target) {
     return true;
 }
 
+void remove_stale_temporary(const std::string& target) {
+    const std::string temp = folder_of(target) + "/." + name_of(target) + ".tmp";
+    struct stat named {};
+    if (lstat(temp.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) return;
+    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(temp.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+        unlink(temp.c_str());
+    close(fd);
+}
+
 bool replace_file(const FileTarget& target, const std::function<int(int fd)>& fill, mode_t mode,
                   Existing existing, bool* filled) {
     if (filled) *filled = false;

@@ -41,6 +41,10 @@ enum class Existing {
 bool replace_file(const FileTarget& target, const std::function<int(int fd)>& fill, mode_t mode,
                   Existing existing = Existing::Replace, bool* filled = nullptr);
 
+// Removes the temporary a replacement of target left when it was killed:
+// a regular file of this user's that no replacement holds now.
+void remove_stale_temporary(const std::string& target);
+
 // Opens a regular file for reading without blocking on a pipe or a device
 // in its place; -1 with errno set otherwise (ENOENT when absent, EINVAL when
 // the name is no regular file).

@@ -240,17 +240,26 @@ int each_text_pixel(const Font& font, int x, int top, std::string_view text, Vis
 
 }  // namespace
 
+// Says why text cannot be drawn, once for the life of the program: every
+// menu and dialog asks for its font again, and the reason stays the same.
+static void tell_once(const char* text, const char* detail) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::fprintf(stderr, text, detail);
+}
+
 // A font of `points` drawn at `scale` times its pixel size (1: as asked).
 static const Font* font_get_scaled(std::string_view face, int points, int scale) {
     for (const auto& font : fonts)
         if (font->face == face && font->points == points && font->scale == scale) return font.get();
     if (!load_libraries()) return nullptr;
     if (!library && lib.FT_Init_FreeType(&library) != 0) {
-        std::fprintf(stderr, "Zumpley: FreeType could not be started; text cannot be drawn.\n");
+        tell_once("Zumpley: FreeType could not be started; text cannot be drawn.%s\n", "");
         return nullptr;
     }
     if (!lib.FcInit()) {
-        std::fprintf(stderr, "Zumpley: fontconfig could not be started; text cannot be drawn.\n");
+        tell_once("Zumpley: fontconfig could not be started; text cannot be drawn.%s\n", "");
         return nullptr;
     }
     auto font = std::make_unique<Font>();
@@ -279,10 +288,10 @@ static const Font* font_get_scaled(std::string_view face, int points, int scale)
         opened = !file.empty() && open_face(*font, file, index);
     }
     if (!opened) {
-        std::fprintf(stderr,
-                     "Zumpley: no scalable sans font was found for \"%s\"; install one "
-                     "(for example the Debian package fonts-dejavu-core).\n",
-                     font->face.c_str());
+        tell_once(
+            "Zumpley: no scalable sans font was found for \"%s\"; install one (for example the Debian "
+            "package fonts-dejavu-core). Menus and dialogs show no text until then.\n",
+            font->face.c_str());
         return nullptr;
     }
     // Win32's dialog base unit: the average width of the 52 Latin letters,

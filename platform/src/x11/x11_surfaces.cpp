@@ -110,6 +110,16 @@ void set_common_properties(const X11Surface& s) {
     class_hint.res_name = res_name;
     class_hint.res_class = res_class;
     XSetClassHint(c.display, s.window, &class_hint);
+    // The process id names a process on this host only: say which host.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{};
+        machine.value = reinterpret_cast<unsigned char*>(host);
+        machine.encoding = XA_STRING;
+        machine.format = 8;
+        machine.nitems = std::strlen(host);
+        XSetWMClientMachine(c.display, s.window, &machine);
+    }
     const long pid = static_cast<long>(getpid());
     XChangeProperty(c.display, s.window, c.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
