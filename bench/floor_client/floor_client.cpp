@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
         next.tv_nsec += tick_ms % 1000 * 1'000'000L;
         next.tv_sec += tick_ms / 1000 + next.tv_nsec / 1'000'000'000L;
         next.tv_nsec %= 1'000'000'000L;
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {}
         XNoOp(display);
         XFlush(display);
     }

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     }
     // Places as fractions of the screen, far enough apart that the cat has a
     // run between any two.
-    static const int places[][2] = {{10, 15}, {85, 80}, {20, 75}, {80, 20}, {50, 50}, {5, 90}, {95, 10}, {35, 30}};
+    static const int places[][2] = {{10, 15}, {85, 80}, {20, 75}, {80, 20},
+                                    {50, 50}, {5, 90},  {95, 10}, {35, 30}};
     const size_t count = sizeof places / sizeof places[0];
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
@@ -49,7 +50,6 @@ int main(int argc, char** argv) {
         next.tv_nsec += period_ms % 1000 * 1'000'000L;
         next.tv_sec += period_ms / 1000 + next.tv_nsec / 1'000'000'000L;
         next.tv_nsec %= 1'000'000'000L;
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {}
     }
 }

@@ -209,12 +209,19 @@ void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
     });
 }
 
+// Row 0 of the enlarged picture and its stride, in pixels.
+uint32_t* picture_rows(ScaledPicture& s, int width, int k, size_t& stride) {
+    stride = s.target ? s.target_stride : static_cast<size_t>(width) * static_cast<size_t>(k);
+    return s.target ? s.target : s.scaled.data();
+}
+
 void upscale(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
              int k) {
-    const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
+    size_t line = 0;
+    uint32_t* rows = picture_rows(s, pixels.width, k, line);
     for (int y = d.top; y < d.bottom; ++y) {
         const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
-        uint32_t* first = s.scaled.data() + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
+        uint32_t* first = rows + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
         for (int x = d.left; x < d.right; ++x)
             std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
         for (int r = 1; r < k; ++r)
@@ -248,7 +255,10 @@ platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend:
     if (s.synced.size() != count || s.width != pixels.width) {
         // A new size: made once per size, everything drawn afresh.
         s.synced.assign(count, 0xff000000u);  // no pixel matches: the top byte is never set
-        s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
+        if (s.target)
+            s.scaled = std::vector<uint32_t>();
+        else
+            s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
         s.width = pixels.width;
         scale_forget(id);
     }
@@ -289,8 +299,10 @@ platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend:
     d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
     dirty = platform::backend::Rect{d.left, d.top, d.right, d.bottom};
     upscale(s, pixels, dirty, k);
+    size_t stride = 0;
+    uint32_t* rows = picture_rows(s, pixels.width, k, stride);
     platform::ui::Canvas canvas =
-        platform::ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
+        platform::ui::make_canvas(rows, pixels.width * k, pixels.height * k, static_cast<int>(stride));
     canvas.clip = platform::ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
     int order[kRuns];
     int shown = 0;
@@ -323,8 +335,7 @@ platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend:
                     d.right - d.left,
                     s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
     dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
-    return platform::backend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k,
-                                        pixels.width * k};
+    return platform::backend::PixelView{rows, pixels.width * k, pixels.height * k, static_cast<int>(stride)};
 }
 
 }  // namespace platform::scale

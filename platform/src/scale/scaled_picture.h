@@ -9,17 +9,24 @@
 
 #include "backend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform::scale {
 
 // One surface's enlarged picture and the program pixels it was made from;
-// made once per size, owned by the backend's surface record.
+// made once per size, owned by the backend's surface record. A backend that
+// has memory of its own for the enlarged picture (shared with its server)
+// sets `target` to it, width * s by height * s pixels `target_stride`
+// apart, before the present at a new size; else the picture is held in
+// `scaled`.
 struct ScaledPicture {
-    std::vector<uint32_t> scaled;  // width * s by height * s, rows packed
+    std::vector<uint32_t> scaled;  // width * s by height * s, rows packed; empty with a target
     std::vector<uint32_t> synced;  // the program pixels as last enlarged
     int width = 0;                 // program pixels per row of synced
+    uint32_t* target = nullptr;
+    size_t target_stride = 0;  // in pixels
 };
 
 // Notes the texts drawn at this scale factor from now on (scale > 1), or

@@ -298,14 +298,25 @@ void add_stale(X11Surface& s, const platform::backend::Rect& part) {
 bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top,
                   int& bottom) {
     if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
-        // Shared only where the pixels go to the server as they are.
-        if (x11().direct_pixels && x11_screen_map().scale == 1 &&
-            shared_image_make(s.shared, pixels.width, pixels.height)) {
+        // Shared only where the pixels go to the server as they are. At a
+        // scale the shared image holds the enlarged picture, made in place
+        // there, and the kept copy of the program's pixels is our own.
+        const int k = x11_screen_map().scale;
+        if (x11().direct_pixels && k == 1 && shared_image_make(s.shared, pixels.width, pixels.height)) {
             s.shown = std::vector<uint32_t>();
             s.shown_pixels = reinterpret_cast<uint32_t*>(s.shared.image->data);
             s.shown_stride = static_cast<size_t>(s.shared.image->bytes_per_line) / sizeof(uint32_t);
         } else {
-            shared_image_drop(s.shared);
+            if (x11().direct_pixels && k > 1 &&
+                shared_image_make(s.shared, pixels.width * k, pixels.height * k)) {
+                s.scaled.target = reinterpret_cast<uint32_t*>(s.shared.image->data);
+                s.scaled.target_stride =
+                    static_cast<size_t>(s.shared.image->bytes_per_line) / sizeof(uint32_t);
+            } else {
+                shared_image_drop(s.shared);
+                s.scaled.target = nullptr;
+                s.scaled.target_stride = 0;
+            }
             s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
             s.shown_pixels = s.shown.data();
             s.shown_stride = static_cast<size_t>(pixels.width);
@@ -610,7 +621,8 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     if (right <= left || bottom <= top) return;
     if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
     const unsigned width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
-    if (s->shared.image) {
+    const int k = x11_screen_map().scale;
+    if (s->shared.image && k == 1) {
         // The part's rows are in the shared image now. Should the server
         // still be reading it for the last present (150 ms ago at a tick), it
         // may take some of these rows then; this present sends them again.
@@ -619,12 +631,18 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     }
     // At a scale the window shows the enlarged picture, made for the part sent.
     platform::backend::Rect part{left, top, right, bottom};
-    const int k = x11_screen_map().scale;
     const platform::backend::PixelView shown =
         k > 1 ? platform::scale::scaled_picture(s->scaled, s->id, k, pixels, part) : pixels;
     if (k > 1)
         keep_as_shown(*s, pixels,
                       platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
+    if (k > 1 && s->shared.image) {
+        // Enlarged into the shared image: only which part to take goes.
+        XShmPutImage(c.display, s->window, c.gc, s->shared.image, part.left, part.top, part.left, part.top,
+                     static_cast<unsigned>(part.right - part.left),
+                     static_cast<unsigned>(part.bottom - part.top), False);
+        return;
+    }
     fit_image(*s, shown);
     if (!s->image) return;
     if (!c.direct_pixels) {

@@ -28,7 +28,8 @@ struct X11Surface {
     std::vector<platform::backend::Rect> shape;  // input/drawn shape; empty with has_shape false: whole
     bool has_shape = false;
     XImage* image = nullptr;  // header reused for every present
-    // At a scale: the enlarged picture and the pixels it was made from.
+    // At a scale: the enlarged picture (in `shared` where the server can read
+    // our memory) and the pixels it was made from.
     platform::scale::ScaledPicture scaled;
     // The window manager's frame around a managed window, 0 while it has none:
     // what our other windows are stacked against.
