@@ -215,21 +215,41 @@ uint32_t* picture_rows(ScaledPicture& s, int width, int k, size_t& stride) {
     return s.target ? s.target : s.scaled.data();
 }
 
+// One row of program pixels as K pixels each; K known, the loop is vector code.
+template <int K> void widen_row(uint32_t* out, const uint32_t* in, int count) {
+    for (int x = 0; x < count; ++x)
+        for (int j = 0; j < K; ++j) out[x * K + j] = in[x];
+}
+
 void upscale(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
              int k) {
     size_t line = 0;
     uint32_t* rows = picture_rows(s, pixels.width, k, line);
+    const int count = d.right - d.left;
     for (int y = d.top; y < d.bottom; ++y) {
-        const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
-        uint32_t* first = rows + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
-        for (int x = d.left; x < d.right; ++x)
-            std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
+        const uint32_t* src =
+            pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left;
+        uint32_t* first =
+            rows + static_cast<size_t>(y) * static_cast<size_t>(k) * line + static_cast<size_t>(d.left) * k;
+        if (k == 2)
+            widen_row<2>(first, src, count);
+        else if (k == 3)
+            widen_row<3>(first, src, count);
+        else
+            for (int x = 0; x < count; ++x)
+                std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
         for (int r = 1; r < k; ++r)
-            std::copy_n(
-                first + static_cast<size_t>(d.left) * static_cast<size_t>(k),
-                static_cast<size_t>(d.right - d.left) * static_cast<size_t>(k),
-                first + static_cast<size_t>(r) * line + static_cast<size_t>(d.left) * static_cast<size_t>(k));
+            std::copy_n(first, static_cast<size_t>(count) * static_cast<size_t>(k),
+                        first + static_cast<size_t>(r) * line);
     }
+}
+
+// The pixels of the part as enlarged now, for the next present to compare.
+void keep_synced(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::ui::Rect& d) {
+    for (int y = d.top; y < d.bottom; ++y)
+        std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
+                    d.right - d.left,
+                    s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
 }
 
 }  // namespace
@@ -268,8 +288,22 @@ platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend:
     // text that goes, or shows for the first time, is drawn again (or
     // away) whole: the part redrawn grows to all it reaches, beyond the
     // part asked for if need be, which may meet more texts in turn.
-    for (TextRun& r : runs)
+    bool any = false;
+    for (TextRun& r : runs) {
         if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = id;
+        any = any || (r.used && r.surface == id);
+    }
+    if (!any) {
+        // No text on it (the character's window): the part enlarged, and that is all.
+        d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
+        upscale(s, pixels, platform::backend::Rect{d.left, d.top, d.right, d.bottom}, k);
+        keep_synced(s, pixels, d);
+        size_t stride = 0;
+        uint32_t* rows = picture_rows(s, pixels.width, k, stride);
+        dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+        return platform::backend::PixelView{rows, pixels.width * k, pixels.height * k,
+                                            static_cast<int>(stride)};
+    }
     bool show[kRuns] = {};
     bool seen[kRuns] = {};
     for (bool grown = true; grown;) {
@@ -330,10 +364,7 @@ platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend:
     for (TextRun& r : runs)
         if (r.used && r.surface == id) r.fresh = false;
 
-    for (int y = d.top; y < d.bottom; ++y)
-        std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
-                    d.right - d.left,
-                    s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
+    keep_synced(s, pixels, d);
     dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
     return platform::backend::PixelView{rows, pixels.width * k, pixels.height * k, static_cast<int>(stride)};
 }

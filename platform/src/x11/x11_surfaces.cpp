@@ -633,7 +633,8 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     platform::backend::Rect part{left, top, right, bottom};
     const platform::backend::PixelView shown =
         k > 1 ? platform::scale::scaled_picture(s->scaled, s->id, k, pixels, part) : pixels;
-    if (k > 1)
+    if (k > 1 && (part.left != left * k || part.top != top * k || part.right != right * k ||
+                  part.bottom != bottom * k))
         keep_as_shown(*s, pixels,
                       platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
     if (k > 1 && s->shared.image) {
