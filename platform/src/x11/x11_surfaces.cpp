@@ -571,12 +571,14 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     } else {
         static std::vector<XRectangle>
             xr;  // kept between calls: a shape per picture change allocates nothing
-        xr.clear();
         // The window layer's regions come in bands, top down and left to
         // right: said so, the server takes them as they are instead of
         // sorting them (checked here, for any other caller's rectangles).
         bool banded = true;
         const platform::backend::Rect* previous = nullptr;
+        const int k = x11_screen_map().scale;
+        xr.resize(s->shape.size());
+        size_t n = 0;
         for (const platform::backend::Rect& r : s->shape) {
             if (r.right <= r.left || r.bottom <= r.top) continue;
             if (previous != nullptr) {
@@ -584,13 +586,13 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
                 if (same_band ? r.left < previous->right : r.top < previous->bottom) banded = false;
             }
             previous = &r;
-            XRectangle x{};
-            x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
-            x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
-            x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
-            x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
-            xr.push_back(x);
+            XRectangle& x = xr[n++];
+            x.x = static_cast<short>(std::clamp(r.left * k, -32768, 32767));
+            x.y = static_cast<short>(std::clamp(r.top * k, -32768, 32767));
+            x.width = static_cast<unsigned short>(std::min((r.right - r.left) * k, 65535));
+            x.height = static_cast<unsigned short>(std::min((r.bottom - r.top) * k, 65535));
         }
+        xr.resize(n);
         XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(),
                                 static_cast<int>(xr.size()), ShapeSet, banded ? YXBanded : Unsorted);
     }
