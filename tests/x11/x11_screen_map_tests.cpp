@@ -452,12 +452,19 @@ TEST_P(ScaleOnX11, PresentsGoThroughSharedMemoryAndShowTheSame) {
         sync();
         EXPECT_EQ(platform::x11::x11_surface(id)->shared.image != nullptr, shared);
 
-        // New pictures, whole or in a band of rows, as ticks present them.
+        // New pictures, whole, in a band of rows or in a block inside rows,
+        // as ticks present them.
+        struct Change {
+            int left, top, right, bottom;
+        };
+        const Change changes[] = {{0, 0, 60, 100}, {0, 30, 60, 50},  {20, 40, 31, 62},
+                                  {0, 0, 60, 100}, {59, 10, 60, 12}, {0, 90, 1, 100}};
         long long most = 0;
-        for (int tick = 1; tick <= 4; ++tick) {
-            const int top = tick % 2 ? 0 : 30, bottom = tick % 2 ? 100 : 50;
-            for (int y = top; y < bottom; ++y)
-                for (int x = 0; x < 60; ++x)
+        int tick = 0;
+        for (const Change& c : changes) {
+            ++tick;
+            for (int y = c.top; y < c.bottom; ++y)
+                for (int x = c.left; x < c.right; ++x)
                     frame[static_cast<size_t>(y * 60 + x)] = picture_at(x + tick, y) ^ 0x010101u;
             const long long before = bytes_written();
             backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});

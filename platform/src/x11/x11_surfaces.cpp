@@ -295,7 +295,7 @@ void add_stale(X11Surface& s, const platform::backend::Rect& part) {
 // Narrows the rows top..bottom of a present to those whose part
 // left..right differs from what the server shows, and keeps the new pixels
 // as shown. False when nothing differs: nothing need be sent.
-bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top,
+bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int& left, int& right, int& top,
                   int& bottom) {
     if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
         // Shared only where the pixels go to the server as they are. At a
@@ -328,6 +328,10 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     const size_t count = static_cast<size_t>(right - left);
     // Rows the server lost (exposed, or newly inside the shape) go again.
     const bool meets_stale = left < s.stale.right && right > s.stale.left;
+    // At a scale each pixel is enlarged and sent s x s times: the columns
+    // that changed are worth finding too.
+    const bool narrow = x11_screen_map().scale > 1;
+    int from = right, to = left;
     int first = bottom, last = top - 1;
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row =
@@ -335,6 +339,18 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
         uint32_t* kept = s.shown_pixels + static_cast<size_t>(y) * s.shown_stride + left;
         const bool lost = meets_stale && y >= s.stale.top && y < s.stale.bottom;
         if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
+        if (narrow && (from > left || to < right)) {
+            if (!s.shown_valid || lost) {
+                from = left;
+                to = right;
+            } else {  // the row differs somewhere: both scans stop
+                int a = 0, b = static_cast<int>(count) - 1;
+                while (row[a] == kept[a]) ++a;
+                while (row[b] == kept[b]) --b;
+                from = std::min(from, left + a);
+                to = std::max(to, left + b + 1);
+            }
+        }
         std::memcpy(kept, row, count * sizeof(uint32_t));
         first = std::min(first, y);
         last = y;
@@ -349,6 +365,10 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     if (last < first) return false;
     top = first;
     bottom = last + 1;
+    if (narrow) {
+        left = from;
+        right = to;
+    }
     return true;
 }
 
@@ -618,7 +638,7 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     X11Surface* s = x11_surface(id);
     if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
     X11Connection& c = x11();
-    const int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
+    int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
     int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
     if (right <= left || bottom <= top) return;
     if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
