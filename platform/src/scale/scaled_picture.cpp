@@ -255,10 +255,12 @@ void keep_synced(ScaledPicture& s, const platform::backend::PixelView& pixels, c
 }  // namespace
 
 void scale_watch_text(int scale) {
-    const bool on = scale > 1;
+    const bool on = scale > 1, was = watched_scale > 1;
     watched_scale = on ? scale : 1;
     platform::ui::set_text_observer(on ? note_text : nullptr);
-    if (!on)
+    // Only a table that was in use is cleared: at scale 1 its 60 KB are
+    // never written, and never become memory of the program's own.
+    if (!on && was)
         for (TextRun& r : runs) r = TextRun{};
 }
 
