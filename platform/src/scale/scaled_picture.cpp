@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::scale {
 namespace {
 
@@ -215,9 +219,28 @@ uint32_t* picture_rows(ScaledPicture& s, int width, int k, size_t& stride) {
     return s.target ? s.target : s.scaled.data();
 }
 
-// One row of program pixels as K pixels each; K known, the loop is vector code.
+// One row of program pixels as K pixels each. At 2 and 3, four pixels at a
+// time where SSE2 is there (every x86-64): the compiler makes scalar stores
+// of the loop below.
 template <int K> void widen_row(uint32_t* out, const uint32_t* in, int count) {
-    for (int x = 0; x < count; ++x)
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (K == 2 || K == 3) {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            __m128i* to = reinterpret_cast<__m128i*>(out + x * K);
+            if constexpr (K == 2) {
+                _mm_storeu_si128(to, _mm_unpacklo_epi32(v, v));      // a a b b
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(v, v));  // c c d d
+            } else {
+                _mm_storeu_si128(to, _mm_shuffle_epi32(v, 0x40));      // a a a b
+                _mm_storeu_si128(to + 1, _mm_shuffle_epi32(v, 0xa5));  // b b c c
+                _mm_storeu_si128(to + 2, _mm_shuffle_epi32(v, 0xfe));  // c d d d
+            }
+        }
+    }
+#endif
+    for (; x < count; ++x)
         for (int j = 0; j < K; ++j) out[x * K + j] = in[x];
 }
 
