@@ -1,7 +1,10 @@
 // Painting into window surfaces, the composed screen, erasing and shapes.
 #include "recorder.h"
 
+#include "backend.h"
 #include "headless/desktop.h"
+
+#include <vector>
 
 namespace {
 
@@ -287,6 +290,65 @@ TEST_F(Paint, WallpaperPictureShowsWhereNoWindowIs) {
     ASSERT_EQ(screen.size(), 400u * 300u);
     EXPECT_EQ(screen[7 * 400 + 5], picture[7 * 400 + 5]);
     EXPECT_EQ(screen[15 * 400 + 15], 0x010203u);
+}
+
+// The headless desktop, its presents counted (with the colour of the first
+// pixel of each) and one exposure of the last surface made reported when armed,
+// as the X11 backend reports a new shape's.
+struct Exposing {
+    static inline platform::backend::Backend table{};
+    static inline platform::backend::SurfaceId surface = 0;
+    static inline bool armed = false;
+    static inline std::vector<uint32_t> presented;
+    static void install() {
+        table = platform::headless::headless_backend();
+        surface = 0;
+        armed = false;
+        presented.clear();
+        table.create_surface = [](const platform::backend::SurfaceDesc& d) {
+            return surface = platform::headless::headless_backend().create_surface(d);
+        };
+        table.present = [](platform::backend::SurfaceId id, const platform::backend::PixelView& pixels,
+                           const platform::backend::Rect& dirty) {
+            presented.push_back(pixels.pixels[0] & 0xffffffu);
+            platform::headless::headless_backend().present(id, pixels, dirty);
+        };
+        table.wait_event = [](uint64_t deadline, platform::backend::Event* out) {
+            if (!armed) return platform::headless::headless_backend().wait_event(deadline, out);
+            armed = false;
+            *out = platform::backend::Event{};
+            out->kind = platform::backend::EventKind::Exposed;
+            out->surface = surface;
+            return true;
+        };
+        platform::backend::install(&table);
+    }
+};
+
+// An exposure that comes while a paint is due joins that paint: the surface
+// goes to the display once, with its new picture, not first with the old
+// one. With no paint due it is presented at once.
+TEST_F(Paint, AnExposureWhileAPaintIsDueIsPresentedByThatPaintOnly) {
+    Exposing::install();
+    HWND w = make_window("Recorder", 50, 40, 30, 20);
+    paint_solid(w, RGB(200, 0, 0));
+    pump();
+    ASSERT_NE(Exposing::surface, 0u);
+
+    Exposing::presented.clear();
+    paint_solid(w, RGB(0, 0, 210));
+    InvalidateRect(w, nullptr, FALSE);
+    Exposing::armed = true;
+    pump();
+    EXPECT_FALSE(Exposing::armed) << "the exposure was never taken";
+    EXPECT_EQ(Exposing::presented, (std::vector<uint32_t>{0x0000d2u})) << "the old picture went first";
+    EXPECT_EQ(zh_pixel(60, 50), RGB(0, 0, 210));
+
+    Exposing::presented.clear();
+    Exposing::armed = true;
+    pump();
+    EXPECT_EQ(Exposing::presented.size(), 1u) << "an exposure with no paint due was not presented";
+    platform::backend::install(&platform::headless::headless_backend());
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -546,6 +548,85 @@ TEST_P(ScaleOnX11, AnUncoveredPartIsRepaintedInWholeEnlargedPixels) {
         EXPECT_EQ(wrong, 0) << "of the X pixels " << left << "," << top << " to " << right << "," << bottom;
         backend->destroy_surface(id);
         sync();
+    }
+}
+
+// Bytes this process has written so far, to the X connection among others.
+long long bytes_written() {
+    FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f) return -1;
+    long long value = -1;
+    char name[32] = {};
+    for (long long v = 0; std::fscanf(f, "%31[^:]: %lld\n", name, &v) == 2;)
+        if (std::string(name) == "wchar") value = v;
+    std::fclose(f);
+    return value;
+}
+
+// At a scale the enlarged picture goes through shared memory too, made only
+// where rows changed: a tick's present of the sprite writes a request, not
+// the picture, and the screen shows every block right, a changed band and
+// the rows left as they were. Without MIT-SHM it goes through the
+// connection and shows the same.
+TEST_P(ScaleOnX11, PresentsGoThroughSharedMemoryAndShowTheSame) {
+    const int s = GetParam();
+    setenv("ZUMPLEY_SCALE", std::to_string(s).c_str(), 1);
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "a server offering MIT-SHM" : "a server without MIT-SHM");
+        if (shared)
+            start_server(960, 720);
+        else
+            ASSERT_TRUE(x11test::start_xvfb(server, 960, 720, 24, {"-extension", "MIT-SHM"}));
+        open_backend();
+        std::vector<uint32_t> frame(60 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x) frame[static_cast<size_t>(y * 60 + x)] = picture_at(x, y);
+        SurfaceId id = backend->create_surface(kSprite);
+        backend->set_visible(id, true);
+        backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+        sync();
+        EXPECT_EQ(platform::x11::x11_surface(id)->shared.image != nullptr, shared);
+
+        // New pictures, whole, in a band of rows or in a block inside rows,
+        // as ticks present them.
+        struct Change {
+            int left, top, right, bottom;
+        };
+        const Change changes[] = {{0, 0, 60, 100}, {0, 30, 60, 50},  {20, 40, 31, 62},
+                                  {0, 0, 60, 100}, {59, 10, 60, 12}, {0, 90, 1, 100}};
+        long long most = 0;
+        int tick = 0;
+        for (const Change& c : changes) {
+            ++tick;
+            for (int y = c.top; y < c.bottom; ++y)
+                for (int x = c.left; x < c.right; ++x)
+                    frame[static_cast<size_t>(y * 60 + x)] = picture_at(x + tick, y) ^ 0x010101u;
+            const long long before = bytes_written();
+            backend->present(id, {frame.data(), 60, 100, 60}, {0, 0, 60, 100});
+            sync();
+            most = std::max(most, bytes_written() - before);
+        }
+        if (shared)
+            EXPECT_LT(most, 2048) << "a present wrote the picture to the connection";
+        else
+            EXPECT_GT(most, 60 * 100 * 4) << "no picture went through the connection";
+
+        x11test::Screenshot shot;
+        ASSERT_TRUE(x11test::take_screenshot(server.name, shot));
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                for (int dy = 0; dy < s; ++dy)
+                    for (int dx = 0; dx < s; ++dx)
+                        if (shot.at((100 + x) * s + dx, (120 + y) * s + dy) !=
+                            (frame[static_cast<size_t>(y * 60 + x)] & 0xffffffu))
+                            ++wrong;
+        EXPECT_EQ(wrong, 0);
+        platform::x11::close_x11_backend();
+        backend = nullptr;
+        if (probe) XCloseDisplay(probe);
+        probe = nullptr;
+        x11test::stop_xvfb(server);
     }
 }
 

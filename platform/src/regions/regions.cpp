@@ -507,15 +507,17 @@ BOOL WINAPI EqualRgn(HRGN a, HRGN b) {
 }
 
 bool platform::regions::region_rects(HRGN region, std::vector<RECT>& out) {
-    out.clear();
     HRGN__* r = live_region(region);
-    if (r == nullptr) return false;
+    if (r == nullptr) {
+        out.clear();
+        return false;
+    }
     settle(r);
     const Bands& b = r->bands;
     // Room for half as much again: the next, slightly larger shape of a walk
     // fits without growing.
     if (out.capacity() < b.spans.size()) out.reserve(b.spans.size() + b.spans.size() / 2);
-    out.resize(b.spans.size());
+    out.resize(b.spans.size());  // every one written below: only a longer list fills anything first
     RECT* to = out.data();
     for (const Band& band : b.bands) {
         const Span* spans = b.spans_of(band);

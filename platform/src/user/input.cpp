@@ -204,7 +204,10 @@ void handle_backend_event(const platform::backend::Event& e) {
     case K::Exposed:
         if (Window* w = find(window_of_surface(e.surface))) {
             mark_dirty(w, RECT{0, 0, w->surface_width, w->surface_height});
-            present_dirty(w);
+            // A paint already due presents the whole surface with its new
+            // picture; the old pixels sent now would go to the display twice.
+            HWND due = nullptr;
+            if (!find_paint_target(w->handle, &due)) present_dirty(w);
         }
         break;
     case K::ConnectionLost: {

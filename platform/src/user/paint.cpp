@@ -443,8 +443,11 @@ void update_backend_shape(Window* w) {
         return;
     }
     static std::vector<platform::backend::Rect> rects;
-    rects.clear();
-    for (const RECT& r : w->shape) rects.push_back(platform::backend::Rect{r.left, r.top, r.right, r.bottom});
+    rects.resize(w->shape.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECT& r = w->shape[i];
+        rects[i] = platform::backend::Rect{r.left, r.top, r.right, r.bottom};
+    }
     platform::backend::current().set_shape(w->surface, rects.data(), static_cast<int>(rects.size()));
 }
 

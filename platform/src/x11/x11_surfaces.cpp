@@ -5,7 +5,6 @@
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_palette.h"
-#include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
 
 #include <X11/Xatom.h>
@@ -306,17 +305,28 @@ void add_stale(X11Surface& s, const platform::backend::Rect& part) {
 // Narrows the rows top..bottom of a present to those whose part
 // left..right differs from what the server shows, and keeps the new pixels
 // as shown. False when nothing differs: nothing need be sent.
-bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int left, int right, int& top,
+bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int& left, int& right, int& top,
                   int& bottom) {
     if (s.shown_width != pixels.width || s.shown_height != pixels.height) {
-        // Shared only where the pixels go to the server as they are.
-        if (x11().direct_pixels && x11_screen_map().scale == 1 &&
-            shared_image_make(s.shared, pixels.width, pixels.height)) {
+        // Shared only where the pixels go to the server as they are. At a
+        // scale the shared image holds the enlarged picture, made in place
+        // there, and the kept copy of the program's pixels is our own.
+        const int k = x11_screen_map().scale;
+        if (x11().direct_pixels && k == 1 && shared_image_make(s.shared, pixels.width, pixels.height)) {
             s.shown = std::vector<uint32_t>();
             s.shown_pixels = reinterpret_cast<uint32_t*>(s.shared.image->data);
             s.shown_stride = static_cast<size_t>(s.shared.image->bytes_per_line) / sizeof(uint32_t);
         } else {
-            shared_image_drop(s.shared);
+            if (x11().direct_pixels && k > 1 &&
+                shared_image_make(s.shared, pixels.width * k, pixels.height * k)) {
+                s.scaled.target = reinterpret_cast<uint32_t*>(s.shared.image->data);
+                s.scaled.target_stride =
+                    static_cast<size_t>(s.shared.image->bytes_per_line) / sizeof(uint32_t);
+            } else {
+                shared_image_drop(s.shared);
+                s.scaled.target = nullptr;
+                s.scaled.target_stride = 0;
+            }
             s.shown.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height), 0);
             s.shown_pixels = s.shown.data();
             s.shown_stride = static_cast<size_t>(pixels.width);
@@ -328,6 +338,10 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     const size_t count = static_cast<size_t>(right - left);
     // Rows the server lost (exposed, or newly inside the shape) go again.
     const bool meets_stale = left < s.stale.right && right > s.stale.left;
+    // At a scale each pixel is enlarged and sent s x s times: the columns
+    // that changed are worth finding too.
+    const bool narrow = x11_screen_map().scale > 1;
+    int from = right, to = left;
     int first = bottom, last = top - 1;
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row =
@@ -335,6 +349,18 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
         uint32_t* kept = s.shown_pixels + static_cast<size_t>(y) * s.shown_stride + left;
         const bool lost = meets_stale && y >= s.stale.top && y < s.stale.bottom;
         if (s.shown_valid && !lost && std::memcmp(row, kept, count * sizeof(uint32_t)) == 0) continue;
+        if (narrow && (from > left || to < right)) {
+            if (!s.shown_valid || lost) {
+                from = left;
+                to = right;
+            } else {  // the row differs somewhere: both scans stop
+                int a = 0, b = static_cast<int>(count) - 1;
+                while (row[a] == kept[a]) ++a;
+                while (row[b] == kept[b]) --b;
+                from = std::min(from, left + a);
+                to = std::max(to, left + b + 1);
+            }
+        }
         std::memcpy(kept, row, count * sizeof(uint32_t));
         first = std::min(first, y);
         last = y;
@@ -349,6 +375,10 @@ bool rows_to_send(X11Surface& s, const platform::backend::PixelView& pixels, int
     if (last < first) return false;
     top = first;
     bottom = last + 1;
+    if (narrow) {
+        left = from;
+        right = to;
+    }
     return true;
 }
 
@@ -469,7 +499,7 @@ void x11_destroy_surface(platform::backend::SurfaceId id) {
         XDestroyImage(s->image);
     }
     shared_image_drop(s->shared);
-    x11_scaled_forget(s->id);
+    platform::scale::scale_forget(s->id);
     stack.erase(std::find(stack.begin(), stack.end(), s));
     owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
@@ -571,12 +601,14 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
     } else {
         static std::vector<XRectangle>
             xr;  // kept between calls: a shape per picture change allocates nothing
-        xr.clear();
         // The window layer's regions come in bands, top down and left to
         // right: said so, the server takes them as they are instead of
         // sorting them (checked here, for any other caller's rectangles).
         bool banded = true;
         const platform::backend::Rect* previous = nullptr;
+        const int k = x11_screen_map().scale;
+        xr.resize(s->shape.size());
+        size_t n = 0;
         for (const platform::backend::Rect& r : s->shape) {
             if (r.right <= r.left || r.bottom <= r.top) continue;
             if (previous != nullptr) {
@@ -584,13 +616,13 @@ void x11_set_shape(platform::backend::SurfaceId id, const platform::backend::Rec
                 if (same_band ? r.left < previous->right : r.top < previous->bottom) banded = false;
             }
             previous = &r;
-            XRectangle x{};
-            x.x = static_cast<short>(std::clamp(x11_to_x(r.left), -32768, 32767));
-            x.y = static_cast<short>(std::clamp(x11_to_x(r.top), -32768, 32767));
-            x.width = static_cast<unsigned short>(std::min(x11_to_x(r.right - r.left), 65535));
-            x.height = static_cast<unsigned short>(std::min(x11_to_x(r.bottom - r.top), 65535));
-            xr.push_back(x);
+            XRectangle& x = xr[n++];
+            x.x = static_cast<short>(std::clamp(r.left * k, -32768, 32767));
+            x.y = static_cast<short>(std::clamp(r.top * k, -32768, 32767));
+            x.width = static_cast<unsigned short>(std::min((r.right - r.left) * k, 65535));
+            x.height = static_cast<unsigned short>(std::min((r.bottom - r.top) * k, 65535));
         }
+        xr.resize(n);
         XShapeCombineRectangles(c.display, s->window, ShapeBounding, 0, 0, xr.data(),
                                 static_cast<int>(xr.size()), ShapeSet, banded ? YXBanded : Unsorted);
     }
@@ -616,12 +648,13 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     X11Surface* s = x11_surface(id);
     if (!s || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
     X11Connection& c = x11();
-    const int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
+    int left = std::max(dirty.left, 0), right = std::min(dirty.right, pixels.width);
     int top = std::max(dirty.top, 0), bottom = std::min(dirty.bottom, pixels.height);
     if (right <= left || bottom <= top) return;
     if (!rows_to_send(*s, pixels, left, right, top, bottom)) return;
     const unsigned width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
-    if (s->shared.image) {
+    const int k = x11_screen_map().scale;
+    if (s->shared.image && k == 1) {
         // The part's rows are in the shared image now. Should the server
         // still be reading it for the last present (150 ms ago at a tick), it
         // may take some of these rows then; this present sends them again.
@@ -630,11 +663,19 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     }
     // At a scale the window shows the enlarged picture, made for the part sent.
     platform::backend::Rect part{left, top, right, bottom};
-    const int k = x11_screen_map().scale;
-    const platform::backend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
-    if (k > 1)
+    const platform::backend::PixelView shown =
+        k > 1 ? platform::scale::scaled_picture(s->scaled, s->id, k, pixels, part) : pixels;
+    if (k > 1 && (part.left != left * k || part.top != top * k || part.right != right * k ||
+                  part.bottom != bottom * k))
         keep_as_shown(*s, pixels,
                       platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});
+    if (k > 1 && s->shared.image) {
+        // Enlarged into the shared image: only which part to take goes.
+        XShmPutImage(c.display, s->window, c.gc, s->shared.image, part.left, part.top, part.left, part.top,
+                     static_cast<unsigned>(part.right - part.left),
+                     static_cast<unsigned>(part.bottom - part.top), False);
+        return;
+    }
     fit_image(*s, shown);
     if (!s->image) return;
     if (!c.direct_pixels) {

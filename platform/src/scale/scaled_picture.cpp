@@ -6,17 +6,19 @@
 // its one-size glyphs are filled with the colour that was under the text,
 // then the glyphs of the larger font are drawn where the one-size glyphs
 // start. Everything is held in fixed tables: a present allocates nothing.
-#include "x11/x11_scaled.h"
+#include "scale/scaled_picture.h"
 
-#include "x11/x11_screen_map.h"
-#include "x11/x11_surfaces.h"
 #include "ui/canvas.h"
 #include "ui/font.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform::x11 {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::scale {
 namespace {
 
 constexpr int kRuns = 256;
@@ -40,6 +42,7 @@ struct TextRun {
 
 TextRun runs[kRuns];
 unsigned long next_order = 1;
+int watched_scale = 1;  // the scale the texts are noted for
 
 platform::ui::Rect rect_of(const platform::backend::Rect& r) {
     return platform::ui::Rect{r.left, r.top, r.right, r.bottom};
@@ -150,7 +153,7 @@ void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* fon
     r.length = static_cast<int>(text.size());
     std::memcpy(r.text, text.data(), text.size());
     r.text[r.length] = 0;
-    r.reach = reach_of(r, x11_screen_map().scale);
+    r.reach = reach_of(r, watched_scale);
 }
 
 struct GlyphCheck {
@@ -177,7 +180,7 @@ bool glyphs_intact(const TextRun& run, const platform::backend::PixelView& pixel
     return check.intact;
 }
 
-bool unchanged_since_last_present(const TextRun& run, const X11Surface& s,
+bool unchanged_since_last_present(const TextRun& run, const ScaledPicture& s,
                                   const platform::backend::PixelView& pixels) {
     for (int y = run.box.top; y < run.box.bottom; ++y) {
         const uint32_t* now = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
@@ -210,45 +213,99 @@ void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
     });
 }
 
-void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
-             int k) {
-    const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
-    for (int y = d.top; y < d.bottom; ++y) {
-        const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
-        uint32_t* first = s.scaled.data() + static_cast<size_t>(y) * static_cast<size_t>(k) * line;
-        for (int x = d.left; x < d.right; ++x)
-            std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
-        for (int r = 1; r < k; ++r)
-            std::copy_n(
-                first + static_cast<size_t>(d.left) * static_cast<size_t>(k),
-                static_cast<size_t>(d.right - d.left) * static_cast<size_t>(k),
-                first + static_cast<size_t>(r) * line + static_cast<size_t>(d.left) * static_cast<size_t>(k));
+// Row 0 of the enlarged picture and its stride, in pixels.
+uint32_t* picture_rows(ScaledPicture& s, int width, int k, size_t& stride) {
+    stride = s.target ? s.target_stride : static_cast<size_t>(width) * static_cast<size_t>(k);
+    return s.target ? s.target : s.scaled.data();
+}
+
+// One row of program pixels as K pixels each. At 2 and 3, four pixels at a
+// time where SSE2 is there (every x86-64): the compiler makes scalar stores
+// of the loop below.
+template <int K> void widen_row(uint32_t* out, const uint32_t* in, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (K == 2 || K == 3) {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            __m128i* to = reinterpret_cast<__m128i*>(out + x * K);
+            if constexpr (K == 2) {
+                _mm_storeu_si128(to, _mm_unpacklo_epi32(v, v));      // a a b b
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(v, v));  // c c d d
+            } else {
+                _mm_storeu_si128(to, _mm_shuffle_epi32(v, 0x40));      // a a a b
+                _mm_storeu_si128(to + 1, _mm_shuffle_epi32(v, 0xa5));  // b b c c
+                _mm_storeu_si128(to + 2, _mm_shuffle_epi32(v, 0xfe));  // c d d d
+            }
+        }
     }
+#endif
+    for (; x < count; ++x)
+        for (int j = 0; j < K; ++j) out[x * K + j] = in[x];
+}
+
+void upscale(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
+             int k) {
+    size_t line = 0;
+    uint32_t* rows = picture_rows(s, pixels.width, k, line);
+    const int count = d.right - d.left;
+    for (int y = d.top; y < d.bottom; ++y) {
+        const uint32_t* src =
+            pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left;
+        uint32_t* first =
+            rows + static_cast<size_t>(y) * static_cast<size_t>(k) * line + static_cast<size_t>(d.left) * k;
+        if (k == 2)
+            widen_row<2>(first, src, count);
+        else if (k == 3)
+            widen_row<3>(first, src, count);
+        else
+            for (int x = 0; x < count; ++x)
+                std::fill_n(first + static_cast<size_t>(x) * static_cast<size_t>(k), k, src[x]);
+        for (int r = 1; r < k; ++r)
+            std::copy_n(first, static_cast<size_t>(count) * static_cast<size_t>(k),
+                        first + static_cast<size_t>(r) * line);
+    }
+}
+
+// The pixels of the part as enlarged now, for the next present to compare.
+void keep_synced(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::ui::Rect& d) {
+    for (int y = d.top; y < d.bottom; ++y)
+        std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
+                    d.right - d.left,
+                    s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
 }
 
 }  // namespace
 
-void x11_scaled_watch_text(bool on) {
+void scale_watch_text(int scale) {
+    const bool on = scale > 1, was = watched_scale > 1;
+    watched_scale = on ? scale : 1;
     platform::ui::set_text_observer(on ? note_text : nullptr);
-    if (!on)
+    // Only a table that was in use is cleared: at scale 1 its 60 KB are
+    // never written, and never become memory of the program's own.
+    if (!on && was)
         for (TextRun& r : runs) r = TextRun{};
 }
 
-void x11_scaled_forget(platform::backend::SurfaceId id) {
+void scale_forget(platform::backend::SurfaceId id) {
     for (TextRun& r : runs)
         if (r.used && r.surface == id) r = TextRun{};
 }
 
-platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::backend::PixelView& pixels,
-                                                platform::backend::Rect& dirty) {
-    const int k = x11_screen_map().scale;
+platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend::SurfaceId id, int scale,
+                                            const platform::backend::PixelView& pixels,
+                                            platform::backend::Rect& dirty) {
+    const int k = scale;
     const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
-    if (s.synced.size() != count || s.scaled_width != pixels.width) {
+    if (s.synced.size() != count || s.width != pixels.width) {
         // A new size: made once per size, everything drawn afresh.
         s.synced.assign(count, 0xff000000u);  // no pixel matches: the top byte is never set
-        s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
-        s.scaled_width = pixels.width;
-        x11_scaled_forget(s.id);
+        if (s.target)
+            s.scaled = std::vector<uint32_t>();
+        else
+            s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
+        s.width = pixels.width;
+        scale_forget(id);
     }
     platform::ui::Rect d = rect_of(dirty);
 
@@ -256,21 +313,35 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     // text that goes, or shows for the first time, is drawn again (or
     // away) whole: the part redrawn grows to all it reaches, beyond the
     // part asked for if need be, which may meet more texts in turn.
-    for (TextRun& r : runs)
-        if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = s.id;
+    bool any = false;
+    for (TextRun& r : runs) {
+        if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = id;
+        any = any || (r.used && r.surface == id);
+    }
+    if (!any) {
+        // No text on it (the character's window): the part enlarged, and that is all.
+        d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
+        upscale(s, pixels, platform::backend::Rect{d.left, d.top, d.right, d.bottom}, k);
+        keep_synced(s, pixels, d);
+        size_t stride = 0;
+        uint32_t* rows = picture_rows(s, pixels.width, k, stride);
+        dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
+        return platform::backend::PixelView{rows, pixels.width * k, pixels.height * k,
+                                            static_cast<int>(stride)};
+    }
     bool show[kRuns] = {};
     bool seen[kRuns] = {};
     for (bool grown = true; grown;) {
         grown = false;
         for (int i = 0; i < kRuns; ++i) {
             TextRun& r = runs[i];
-            if (seen[i] || !r.used || r.surface != s.id || platform::ui::intersect(r.reach, d).empty())
+            if (seen[i] || !r.used || r.surface != id || platform::ui::intersect(r.reach, d).empty())
                 continue;
             seen[i] = true;
             bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
             // An older text under a newer one was drawn over.
             for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
-                keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
+                keep = !(runs[j].used && runs[j].fresh && runs[j].surface == id &&
                          !platform::ui::intersect(runs[j].box, r.box).empty());
             if (!keep || r.fresh) {
                 const platform::ui::Rect wider = unite(d, r.reach);
@@ -287,8 +358,10 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     d = platform::ui::intersect(d, platform::ui::Rect{0, 0, pixels.width, pixels.height});
     dirty = platform::backend::Rect{d.left, d.top, d.right, d.bottom};
     upscale(s, pixels, dirty, k);
+    size_t stride = 0;
+    uint32_t* rows = picture_rows(s, pixels.width, k, stride);
     platform::ui::Canvas canvas =
-        platform::ui::make_canvas(s.scaled.data(), pixels.width * k, pixels.height * k, pixels.width * k);
+        platform::ui::make_canvas(rows, pixels.width * k, pixels.height * k, static_cast<int>(stride));
     canvas.clip = platform::ui::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
     int order[kRuns];
     int shown = 0;
@@ -314,15 +387,11 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     }
     platform::ui::set_text_observer(note_text);
     for (TextRun& r : runs)
-        if (r.used && r.surface == s.id) r.fresh = false;
+        if (r.used && r.surface == id) r.fresh = false;
 
-    for (int y = d.top; y < d.bottom; ++y)
-        std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
-                    d.right - d.left,
-                    s.synced.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + d.left);
+    keep_synced(s, pixels, d);
     dirty = platform::backend::Rect{d.left * k, d.top * k, d.right * k, d.bottom * k};
-    return platform::backend::PixelView{s.scaled.data(), pixels.width * k, pixels.height * k,
-                                        pixels.width * k};
+    return platform::backend::PixelView{rows, pixels.width * k, pixels.height * k, static_cast<int>(stride)};
 }
 
-}  // namespace platform::x11
+}  // namespace platform::scale
