@@ -10,6 +10,9 @@ ZUMPLEY_PACKAGES=(
   openbox picom xcompmgr weston xwayland x11-xserver-utils strace
   clang-14 libclang-rt-14-dev
 )
+# The Wayland backend: the client libraries, the protocol files its code is
+# generated from at build time, and the compositor and screenshots of its tests.
+ZUMPLEY_PACKAGES+=(libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev sway grim)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 
