@@ -2,9 +2,8 @@
 // local point. While a button is held the compositor keeps sending motion
 // to the pressed surface, however far the pointer goes; sway reports it
 // relative to where that surface was at the press, others relative to where
-// it is now. So a carry works from the press: the press point plus the
-// relative-pointer motion since, where the compositor offers it, else plus
-// the local motion since the press.
+// it is now. Which one this compositor does is told apart at each carry
+// (see CarryFrame), so the character follows the pointer exactly either way.
 #include "wayland/wl_input.h"
 
 #include "wayland/wl_connection.h"
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::wayland {
 namespace {
@@ -32,6 +32,16 @@ using platform::backend::EventKind;
 constexpr int kQueue = 64;
 Event queue[kQueue];
 int queue_head = 0, queue_count = 0;
+
+// How the compositor reports motion to the pressed surface during a carry:
+// sway relative to where the surface was at the press, others relative to
+// where it is now. Told apart by the relative-pointer motion, where offered;
+// sway's way without it.
+enum class CarryFrame : uint8_t {
+    Unknown,
+    AtPress,
+    Current
+};
 
 struct Pointer {
     wl_pointer* pointer = nullptr;
@@ -44,7 +54,8 @@ struct Pointer {
     int press_x = 0, press_y = 0;  // screen point of the first press
     double press_lx = 0, press_ly = 0;
     double moved_x = 0, moved_y = 0;  // relative motion since the press
-    int x = 0, y = 0;                 // the last screen point reported
+    CarryFrame frame = CarryFrame::Unknown;
+    int x = 0, y = 0;  // the last screen point reported
 } pointer;
 
 struct Keyboard {
@@ -58,34 +69,40 @@ struct Keyboard {
     uint64_t next_repeat = UINT64_MAX;
 } keyboard;
 
-void clamp_to_screen(int& x, int& y) {
-    int w = 0, h = 0;
-    wl_screen_size(&w, &h);
-    x = std::clamp(x, 0, std::max(0, w - 1));
-    y = std::clamp(y, 0, std::max(0, h - 1));
-}
+int floor_of(double v) { return static_cast<int>(std::floor(v)); }
 
 // Where the pointer is on the program's screen now.
 void locate() {
     Pointer& p = pointer;
     WlSurface* s = wl_surface_of(p.focus);
-    if (p.held > 0 && p.pressed && wl_surface_by_id(p.pressed)) {
-        if (p.relative) {
-            p.x = p.press_x + static_cast<int>(std::floor(p.moved_x));
-            p.y = p.press_y + static_cast<int>(std::floor(p.moved_y));
-            clamp_to_screen(p.x, p.y);
+    if (p.held > 0 && p.pressed && s && s->id == p.pressed) {
+        // Relative to the surface where it was at the press, or where it is now.
+        const int at_press_x = p.press_x + floor_of(p.lx) - floor_of(p.press_lx);
+        const int at_press_y = p.press_y + floor_of(p.ly) - floor_of(p.press_ly);
+        const int current_x = s->rect.left + floor_of(p.lx), current_y = s->rect.top + floor_of(p.ly);
+        if (p.frame == CarryFrame::Unknown && p.relative &&
+            std::abs(at_press_x - current_x) + std::abs(at_press_y - current_y) > 4) {
+            // The two differ once the surface has moved: the relative motion says which is right.
+            const int rx = p.press_x + floor_of(p.moved_x), ry = p.press_y + floor_of(p.moved_y);
+            const int off_press = std::abs(at_press_x - rx) + std::abs(at_press_y - ry);
+            const int off_current = std::abs(current_x - rx) + std::abs(current_y - ry);
+            p.frame = off_current < off_press ? CarryFrame::Current : CarryFrame::AtPress;
+        }
+        if (p.frame == CarryFrame::Current) {
+            p.x = current_x;
+            p.y = current_y;
         } else {
-            p.x = p.press_x + static_cast<int>(std::floor(p.lx)) - static_cast<int>(std::floor(p.press_lx));
-            p.y = p.press_y + static_cast<int>(std::floor(p.ly)) - static_cast<int>(std::floor(p.press_ly));
+            p.x = at_press_x;
+            p.y = at_press_y;
         }
         return;
     }
     if (s) {
-        p.x = s->rect.left + static_cast<int>(std::floor(p.lx));
-        p.y = s->rect.top + static_cast<int>(std::floor(p.ly));
+        p.x = s->rect.left + floor_of(p.lx);
+        p.y = s->rect.top + floor_of(p.ly);
     } else if (wl_is_catcher(p.focus)) {
-        p.x = static_cast<int>(std::floor(p.lx));
-        p.y = static_cast<int>(std::floor(p.ly));
+        p.x = floor_of(p.lx);
+        p.y = floor_of(p.ly);
     }
 }
 
@@ -142,6 +159,7 @@ void on_button(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t
             p.press_lx = p.lx;
             p.press_ly = p.ly;
             p.moved_x = p.moved_y = 0;
+            p.frame = CarryFrame::Unknown;
         }
     } else if (p.held > 0 && --p.held == 0) {
         p.pressed = 0;
