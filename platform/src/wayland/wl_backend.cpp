@@ -44,8 +44,9 @@ bool read_screen(int, int, int, int, uint32_t*, int) {
     return false;
 }
 
-void focus_surface(platform::backend::SurfaceId) {
-    // Dialogs take the keyboard when clicked (on demand); no client may take it itself.
+void focus_surface(platform::backend::SurfaceId id) {
+    wl_focus_surface(id);
+    wl_flush();
 }
 
 uint64_t now_ms() { return wl_now_ms(); }

@@ -60,6 +60,7 @@ struct Pointer {
 
 struct Keyboard {
     wl_keyboard* keyboard = nullptr;
+    wl_surface* focus = nullptr;
     xkb_context* context = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
@@ -224,9 +225,13 @@ void on_keymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) 
     k.state = xkb_state_new(keymap);
 }
 
-void on_key_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void on_key_enter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    keyboard.focus = surface;
+    wl_keyboard_entered(surface);
+}
 
-void on_key_leave(void*, wl_keyboard*, uint32_t, wl_surface*) {
+void on_key_leave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
+    if (keyboard.focus == surface) keyboard.focus = nullptr;
     keyboard.repeat_code = 0;
     keyboard.next_repeat = UINT64_MAX;
 }
@@ -381,8 +386,11 @@ void wl_input_ungrab() { wl_catcher_show(false); }
 wl_pointer* wl_input_pointer() { return pointer.pointer; }
 uint32_t wl_input_enter_serial() { return pointer.enter_serial; }
 
+wl_surface* wl_keyboard_focus() { return keyboard.focus; }
+
 void wl_input_forget(wl_surface* surface) {
     if (pointer.focus == surface) pointer.focus = nullptr;
+    if (keyboard.focus == surface) keyboard.focus = nullptr;
 }
 
 }  // namespace platform::wayland

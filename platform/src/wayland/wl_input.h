@@ -31,6 +31,8 @@ void wl_input_ungrab();
 
 wl_pointer* wl_input_pointer();
 uint32_t wl_input_enter_serial();
+// The surface that has the keyboard, null when none of ours.
+wl_surface* wl_keyboard_focus();
 // A surface of ours goes away: the pointer and keyboard forget it.
 void wl_input_forget(wl_surface* surface);
 

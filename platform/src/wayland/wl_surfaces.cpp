@@ -4,6 +4,7 @@
 #include "wayland/wl_surfaces.h"
 
 #include "wayland/wl_connection.h"
+#include "wayland/wl_input.h"
 #include "wayland/wl_outputs.h"
 
 #include "viewporter-client.h"
@@ -74,7 +75,7 @@ void write_input_region(WlSurface& s) {
 }
 
 uint32_t keyboard_mode(const WlSurface& s) {
-    if (s.menu) return ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
+    if (s.menu || s.taking_keys) return ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
     if (!s.dialog) return ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
     // Before version 4 the value was only on or off.
     return wl().layer_shell_version >= 4 ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
@@ -95,6 +96,7 @@ void map(WlSurface& s) {
     zwlr_layer_surface_v1_set_exclusive_zone(s.layer, -1);
     zwlr_layer_surface_v1_set_size(s.layer, static_cast<uint32_t>(width_of(s)),
                                    static_cast<uint32_t>(height_of(s)));
+    s.taking_keys = s.dialog && wl().layer_shell_version >= 4;
     zwlr_layer_surface_v1_set_keyboard_interactivity(s.layer, keyboard_mode(s));
     write_margins(s);
     write_input_region(s);
@@ -109,6 +111,7 @@ void map(WlSurface& s) {
 }
 
 void unmap(WlSurface& s) {
+    wl_input_forget(s.surface);
     if (s.surface && usable()) {
         zwlr_layer_surface_v1_destroy(s.layer);
         wl_region_destroy(s.input);
@@ -340,6 +343,23 @@ SurfaceId wl_surfaces_settle() {
         }
     }
     return due;
+}
+
+void wl_focus_surface(SurfaceId id) {
+    WlSurface* s = wl_surface_by_id(id);
+    if (!s || !s->dialog || !s->layer || s->taking_keys || !usable() || wl().layer_shell_version < 4) return;
+    if (wl_keyboard_focus() == s->surface) return;
+    s->taking_keys = true;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, keyboard_mode(*s));
+    s->commit_due = true;
+}
+
+void wl_keyboard_entered(wl_surface* surface) {
+    WlSurface* s = wl_surface_of(surface);
+    if (!s || !s->taking_keys || !s->layer) return;
+    s->taking_keys = false;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, keyboard_mode(*s));
+    s->commit_due = true;
 }
 
 bool wl_surface_contains(const WlSurface& s, int x, int y) {

@@ -44,6 +44,7 @@ struct WlSurface {
     bool input_due = false;     // the input region is to be sent again
     bool present_due = false;   // the window layer owes a whole present (shown, shape, buffers)
     bool whole_damage = false;  // the next present damages every row (a new shape changed alpha)
+    bool taking_keys = false;   // a dialog asked for the keyboard exclusively until it gets it
     BufferPair buffers;
 };
 
@@ -68,6 +69,12 @@ void wl_present(platform::backend::SurfaceId id, const platform::backend::PixelV
 // makes again what the compositor closed. Returns a surface that needs a
 // whole present from the window layer (0 when none); each is returned once.
 platform::backend::SurfaceId wl_surfaces_settle();
+
+// A dialog takes the keyboard when it is shown and when the window layer
+// activates it: exclusive until the keyboard comes, on demand (on a click)
+// afterwards, so that other programs can have it back.
+void wl_focus_surface(platform::backend::SurfaceId id);
+void wl_keyboard_entered(wl_surface* surface);
 
 // True when the screen point lies inside the surface's rectangle and shape.
 bool wl_surface_contains(const WlSurface& s, int x, int y);
