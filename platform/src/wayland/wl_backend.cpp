@@ -3,6 +3,7 @@
 // socket and the compositor's socket.
 #include "wayland/wl_backend.h"
 
+#include "scale/scaled_picture.h"
 #include "wayland/wl_connection.h"
 #include "wayland/wl_cursor.h"
 #include "wayland/wl_input.h"
@@ -142,6 +143,7 @@ const platform::backend::Backend* open_wayland_backend(const char** why) {
     }
     lost_reported = false;
     quit_socket_open();
+    wl_surfaces_settle();  // the scale of the outputs as they are now
     return &backend_table;
 }
 
@@ -152,6 +154,7 @@ void close_wayland_backend() {
     quit_socket_close();
     wl_release_surfaces();
     wl_cursor_release();
+    platform::scale::scale_watch_text(1);
     wl_close();
     alarm(0);
 }

@@ -7,6 +7,7 @@
 #include "wayland/wl_input.h"
 #include "wayland/wl_outputs.h"
 
+#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "wayland/wl_layer_shell.h"
 
@@ -24,6 +25,8 @@ using platform::backend::SurfaceId;
 std::vector<WlSurface*> stack;  // bottom to top
 std::vector<std::unique_ptr<WlSurface>> owned;
 SurfaceId next_id = 1;
+int current_scale = 1;
+uint32_t preferred_120 = 0;  // the fractional scale the compositor prefers, 0: none said
 
 bool usable() { return wl().display && !wl().lost; }
 
@@ -82,11 +85,30 @@ uint32_t keyboard_mode(const WlSurface& s) {
                                          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
 }
 
+void on_preferred_scale(void*, wp_fractional_scale_v1*, uint32_t scale) { preferred_120 = scale; }
+
+const wp_fractional_scale_v1_listener fractional_listener = {on_preferred_scale};
+
+// The buffer's scale, or with the viewporter its size on the output.
+void write_scale(WlSurface& s) {
+    if (s.viewport)
+        wp_viewport_set_destination(s.viewport, width_of(s), height_of(s));
+    else
+        wl_surface_set_buffer_scale(s.surface, current_scale);
+}
+
 void map(WlSurface& s) {
     const WlOutputInfo* output = wl_screen_output();
     s.surface = wl_compositor_create_surface(wl().compositor);
     wl_surface_set_user_data(s.surface, &s);
     s.input = wl_compositor_create_region(wl().compositor);
+    if (wl().fractional_scale && wl().viewporter) {
+        s.viewport = wp_viewporter_get_viewport(wl().viewporter, s.surface);
+        s.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(wl().fractional_scale, s.surface);
+        wp_fractional_scale_v1_add_listener(s.fractional, &fractional_listener, nullptr);
+    }
+    s.scale = current_scale;
+    write_scale(s);
     s.layer = zwlr_layer_shell_v1_get_layer_surface(
         wl().layer_shell, s.surface, output ? output->output : nullptr,
         s.overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP, "zumpley");
@@ -114,12 +136,16 @@ void unmap(WlSurface& s) {
     wl_input_forget(s.surface);
     if (s.surface && usable()) {
         zwlr_layer_surface_v1_destroy(s.layer);
+        if (s.fractional) wp_fractional_scale_v1_destroy(s.fractional);
+        if (s.viewport) wp_viewport_destroy(s.viewport);
         wl_region_destroy(s.input);
         wl_surface_destroy(s.surface);
     }
     s.surface = nullptr;
     s.layer = nullptr;
     s.input = nullptr;
+    s.viewport = nullptr;
+    s.fractional = nullptr;
     s.configured = false;
     s.present_due = false;
     // The compositor holds nothing of a surface that is gone.
@@ -131,19 +157,20 @@ void on_top(WlSurface* s) {
     stack.push_back(s);
 }
 
-// One row of the surface into the buffer: the window layer's pixels made
-// opaque inside the shape, alpha 0 (and black) outside it.
-void write_row(const WlSurface& s, const platform::backend::PixelView& pixels, uint32_t* dst, int y, int left,
-               int right) {
-    const uint32_t* src = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
+// One row of the picture into the buffer: the window layer's pixels made
+// opaque inside the shape, alpha 0 (and black) outside it. The picture may
+// be k times the surface's size; the shape is in the surface's pixels.
+void write_row(const WlSurface& s, const platform::backend::PixelView& picture, int k, uint32_t* dst, int y,
+               int left, int right) {
+    const uint32_t* src = picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.stride);
     if (!s.has_shape) {
         for (int x = left; x < right; ++x) dst[x] = src[x] | 0xFF000000u;
         return;
     }
     std::memset(dst + left, 0, static_cast<size_t>(right - left) * 4);
     for (const Rect& r : s.shape) {
-        if (y < r.top || y >= r.bottom) continue;
-        const int a = std::max(r.left, left), b = std::min(r.right, right);
+        if (y < r.top * k || y >= r.bottom * k) continue;
+        const int a = std::max(r.left * k, left), b = std::min(r.right * k, right);
         for (int x = a; x < b; ++x) dst[x] = src[x] | 0xFF000000u;
     }
 }
@@ -219,6 +246,7 @@ void wl_destroy_surface(SurfaceId id) {
     if (!s) return;
     unmap(*s);
     buffers_drop(s->buffers);
+    platform::scale::scale_forget(s->id);
     stack.erase(std::remove(stack.begin(), stack.end(), s), stack.end());
     owned.erase(std::remove_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }),
                 owned.end());
@@ -287,10 +315,16 @@ void wl_set_shape(SurfaceId id, const Rect* rects, int count) {
 
 void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const Rect& dirty) {
     WlSurface* s = wl_surface_by_id(id);
-    if (!s || !s->surface || !usable()) return;
+    if (!s || !s->surface || !usable() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return;
     if (!s->configured) return;  // the configure asks for a whole present
-    if (pixels.width != s->buffers.width || pixels.height != s->buffers.height) {
-        if (!buffers_make(s->buffers, pixels.width, pixels.height)) return;
+    const int k = current_scale;
+    // At a scale the buffer holds the enlarged picture, made for the part presented.
+    Rect part = clip(dirty, pixels.width, pixels.height);
+    const platform::backend::PixelView picture =
+        k > 1 ? platform::scale::scaled_picture(s->picture, s->id, k, pixels, part) : pixels;
+    if (picture.width != s->buffers.width || picture.height != s->buffers.height) {
+        if (!buffers_make(s->buffers, picture.width, picture.height)) return;
+        s->whole_damage = true;
     }
     ShmBuffer* b = buffers_free(s->buffers);
     if (!b) {
@@ -299,16 +333,20 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
         return;
     }
     const int w = s->buffers.width, h = s->buffers.height;
-    Rect changed = clip(dirty, w, h);
-    if (s->whole_damage) changed = Rect{0, 0, w, h};
+    Rect changed = clip(part, w, h);
+    if (s->whole_damage || s->scale != k) changed = Rect{0, 0, w, h};
     const Rect write = clip(unite(changed, b->stale), w, h);
     for (int y = write.top; y < write.bottom; ++y)
-        write_row(*s, pixels, b->pixels + static_cast<size_t>(y) * static_cast<size_t>(w), y, write.left,
+        write_row(*s, picture, k, b->pixels + static_cast<size_t>(y) * static_cast<size_t>(w), y, write.left,
                   write.right);
     for (ShmBuffer& other : s->buffers.slot)
         if (&other != b) other.stale = unite(other.stale, changed);
     b->stale = Rect{0, 0, 0, 0};
     if (s->input_due) write_input_region(*s);
+    if (s->scale != k) {
+        s->scale = k;
+        write_scale(*s);
+    }
     wl_surface_attach(s->surface, b->buffer, 0, 0);
     // Whole rows: the rows that changed, nothing else.
     if (!empty(changed))
@@ -321,8 +359,24 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
     wl_flush();
 }
 
+int wl_whole_scale(uint32_t scale_120ths) { return std::max(1, static_cast<int>((scale_120ths + 60) / 120)); }
+
+int wl_picture_scale() {
+    if (preferred_120 && wl().viewporter) return wl_whole_scale(preferred_120);
+    const WlOutputInfo* output = wl_screen_output();
+    return output ? std::max(1, output->scale) : 1;
+}
+
 SurfaceId wl_surfaces_settle() {
     if (!usable()) return 0;
+    const int wanted = std::min(wl_picture_scale(), 8);
+    if (wanted != current_scale) {
+        // Every surface is drawn again at the new scale.
+        current_scale = wanted;
+        platform::scale::scale_watch_text(wanted);
+        for (WlSurface* s : stack)
+            if (s->surface) s->present_due = true;
+    }
     SurfaceId due = 0;
     for (WlSurface* s : stack) {
         if (!s->visible) continue;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "backend.h"
+#include "scale/scaled_picture.h"
 #include "wayland/wl_buffers.h"
 
 #include <wayland-client.h>
@@ -19,6 +20,7 @@
 
 struct zwlr_layer_surface_v1;
 struct wp_viewport;
+struct wp_fractional_scale_v1;
 
 namespace platform::wayland {
 
@@ -37,7 +39,10 @@ struct WlSurface {
     // While shown.
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
-    wl_region* input = nullptr;  // reused for every shape
+    wl_region* input = nullptr;       // reused for every shape
+    wp_viewport* viewport = nullptr;  // where fractional scales are offered
+    wp_fractional_scale_v1* fractional = nullptr;
+    int scale = 1;  // of the buffers last presented
     bool configured = false;
     bool closed = false;        // the compositor closed it (its output went): made again
     bool commit_due = false;    // margins, size or input region changed since the last commit
@@ -46,6 +51,7 @@ struct WlSurface {
     bool whole_damage = false;  // the next present damages every row (a new shape changed alpha)
     bool taking_keys = false;   // a dialog asked for the keyboard exclusively until it gets it
     BufferPair buffers;
+    platform::scale::ScaledPicture picture;  // at a scale above 1
 };
 
 // Every surface, in the order they were last shown (later ones above).
@@ -86,6 +92,13 @@ platform::backend::SurfaceId wl_surface_at(int x, int y);
 // on X11. Needs the viewporter; without it clicks outside reach other programs.
 void wl_catcher_show(bool shown);
 bool wl_is_catcher(wl_surface* surface);
+
+// The scale the surfaces are drawn at: the screen output's integer scale,
+// or where the compositor offers fractional scales, the nearest whole one
+// to the scale it prefers (the viewporter then fits the pixels).
+int wl_picture_scale();
+// The nearest whole scale to a fractional one given in 120ths, at least 1.
+int wl_whole_scale(uint32_t scale_120ths);
 
 // Every surface dropped, also after the connection is lost.
 void wl_release_surfaces();
