@@ -35,8 +35,9 @@ void exec_argv(const std::vector<std::string>& argv) {
 }  // namespace
 
 ChildEnvironment desktop_free_environment() {
-    return {{}, {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SWAYSOCK", "ZUMPLEY_BACKEND",
-                 "ZUMPLEY_SCALE", "GDK_SCALE", "XDG_SESSION_TYPE"}};
+    return {{},
+            {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SWAYSOCK", "ZUMPLEY_BACKEND",
+             "ZUMPLEY_SCALE", "GDK_SCALE", "XDG_SESSION_TYPE"}};
 }
 
 bool start_child_in(x11test::ChildProcess& child, const std::vector<std::string>& argv,

@@ -83,8 +83,7 @@ protected:
 
     // Screenshots until two in a row, a short gap apart, are the same and
     // `ready` holds for it; the last one taken when the time runs out.
-    template <typename Ready>
-    Screenshot settled(Ready ready, std::chrono::milliseconds timeout = 5s) {
+    template <typename Ready> Screenshot settled(Ready ready, std::chrono::milliseconds timeout = 5s) {
         const auto deadline = Clock::now() + timeout;
         Screenshot last = shot();
         for (;;) {
@@ -108,9 +107,9 @@ protected:
 
     // Waits for the character to show and stand still; its drawn box.
     Box still_character() {
-        const Screenshot seen =
-            settled([&](const Screenshot& s) { return drawn_count(s, ground, whole(s)) > 300 * this->s * this->s; },
-                    8s);
+        const Screenshot seen = settled(
+            [&](const Screenshot& s) { return drawn_count(s, ground, whole(s)) > 300 * this->s * this->s; },
+            8s);
         current = seen;
         return drawn_box(seen, ground, whole(seen));
     }
@@ -163,7 +162,8 @@ protected:
     // The menu's entries, top to bottom: the rows of text inside its frame.
     std::vector<Box> menu_entries(Box menu) {
         const int inset = 4 * s;
-        return text_bands(menu_shot, {menu.x + inset, menu.y + inset, menu.w - 2 * inset, menu.h - 2 * inset});
+        return text_bands(menu_shot,
+                          {menu.x + inset, menu.y + inset, menu.w - 2 * inset, menu.h - 2 * inset});
     }
 
     // Opens the menu on the character and clicks its entry number `entry`
@@ -207,8 +207,9 @@ protected:
         const Screenshot after = settled();
         EXPECT_TRUE(same_pixels(before, after, dialog)) << "the character shows over the dialog";
         const Box outside = changed_box(after, before);
-        EXPECT_TRUE(outside.empty() || (dialog.contains(outside.x, outside.y) &&
-                                        dialog.contains(outside.x + outside.w - 1, outside.y + outside.h - 1)))
+        EXPECT_TRUE(outside.empty() ||
+                    (dialog.contains(outside.x, outside.y) &&
+                     dialog.contains(outside.x + outside.w - 1, outside.y + outside.h - 1)))
             << "the character still shows at " << outside.x << "," << outside.y << " beside the dialog";
         Box elsewhere = drawn_box(after, ground, whole(after));
         EXPECT_TRUE(dialog.contains(elsewhere.x, elsewhere.y) &&
@@ -222,7 +223,8 @@ protected:
 
     // Waits for the screen to show none of the dialog any more.
     bool closed(Box dialog) {
-        const Screenshot after = settled([&](const Screenshot& s) { return drawn_count(s, ground, dialog) < dialog.w * dialog.h / 4; });
+        const Screenshot after = settled(
+            [&](const Screenshot& s) { return drawn_count(s, ground, dialog) < dialog.w * dialog.h / 4; });
         return drawn_count(after, ground, dialog) < dialog.w * dialog.h / 4;
     }
 
@@ -260,10 +262,11 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
         ASSERT_GT(drawn, 300 * s * s);
         ASSERT_LT(drawn, box.w * box.h * 9 / 10);
         int see_through_corners = 0;
-        for (Point corner : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y}, Point{box.x, box.y + box.h - 1},
-                             Point{box.x + box.w - 1, box.y + box.h - 1}})
+        for (Point corner : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y},
+                             Point{box.x, box.y + box.h - 1}, Point{box.x + box.w - 1, box.y + box.h - 1}})
             see_through_corners += seen.at(corner.x, corner.y) == ground;
-        ASSERT_GE(see_through_corners, 2) << "the box at " << box.x << "," << box.y << " is filled to its corners";
+        ASSERT_GE(see_through_corners, 2)
+            << "the box at " << box.x << "," << box.y << " is filled to its corners";
         places.insert({box.x, box.y});
         pictures.insert(picture_hash(seen, box));
         std::this_thread::sleep_for(100ms);
@@ -274,7 +277,9 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mode" + std::to_string(info.param);
+                         });
 
 TEST_F(ZumpleyOnDesktop, AClickOnASeeThroughCornerReachesTheWindowBelow) {
     ASSERT_TRUE(session->start_window_below(below)) << "the window below did not show";
@@ -288,8 +293,8 @@ TEST_F(ZumpleyOnDesktop, AClickOnASeeThroughCornerReachesTheWindowBelow) {
         if (corner.x < 0 && current.at(c.x, c.y) == ground) corner = c;
     ASSERT_GE(corner.x, 0) << "no corner of the character's box is see-through";
     click(corner);
-    EXPECT_TRUE(session->pressed_below(below, 3s)) << "the click at " << corner.x << "," << corner.y
-                                                   << " did not reach the window below";
+    EXPECT_TRUE(session->pressed_below(below, 3s))
+        << "the click at " << corner.x << "," << corner.y << " did not reach the window below";
     // The character was not picked up: it stands where it stood.
     const Screenshot after = settled();
     EXPECT_EQ(drawn_box(after, ground, whole(after)).x, box.x);
@@ -387,7 +392,8 @@ TEST_F(ZumpleyOnDesktop, AClickOutsideTheMenuClosesIt) {
 TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     expect_above_the_character(dialog);
@@ -412,7 +418,8 @@ TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
 TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     focus_dialog(dialog);
@@ -429,7 +436,8 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
 TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
     const Box dialog = open_dialog(2);
     ASSERT_GT(dialog.w, 150 * s) << "the About dialog did not show";
     expect_above_the_character(dialog);
@@ -444,7 +452,8 @@ TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
 TEST_F(ZumpleyOnDesktop, ExitEndsTheProgramWithCodeZero) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
     ASSERT_TRUE(choose(3));
     EXPECT_EQ(x11test::wait_child(program, 3s), 0) << x11test::child_errors(program);
 }
@@ -452,8 +461,10 @@ TEST_F(ZumpleyOnDesktop, ExitEndsTheProgramWithCodeZero) {
 TEST_F(ZumpleyOnDesktop, QuitEndsTheRunningCopy) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
-    const x11test::CommandResult quit = run_in({(folder / "zumpley").string(), "--quit"}, session->environment());
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
+    const x11test::CommandResult quit =
+        run_in({(folder / "zumpley").string(), "--quit"}, session->environment());
     EXPECT_EQ(quit.status, 0);
     EXPECT_EQ(x11test::wait_child(program, 3s), 0) << x11test::child_errors(program);
 }
@@ -461,7 +472,8 @@ TEST_F(ZumpleyOnDesktop, QuitEndsTheRunningCopy) {
 TEST_F(ZumpleyOnDesktop, LosingTheDesktopEndsItWithinASecond) {
     take_ground();
     start_program(kStill);
-    ASSERT_FALSE(still_character().empty()) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
     session->kill_server();
     EXPECT_EQ(x11test::wait_child(program, 1s), 1);
     EXPECT_NE(x11test::child_errors(program).find(session->lost_message()), std::string::npos)

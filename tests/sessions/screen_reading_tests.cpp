@@ -27,8 +27,9 @@ TEST(ScreenReading, PpmIsReadAndAnythingElseRefused) {
     ASSERT_TRUE(sessiontest::parse_ppm(two, shot));
     EXPECT_EQ(shot.at(0, 0), 0x010203u);
     EXPECT_EQ(shot.at(1, 0), 0xff0010u);
-    for (const std::string& bad : {std::string("P5\n2 1\n255\n\x01\x02"), std::string("P6\n2 1\n255\n\x01\x02\x03"),
-                                  std::string("P6\n2 1\n65535\n"), std::string("")})
+    for (const std::string& bad :
+         {std::string("P5\n2 1\n255\n\x01\x02"), std::string("P6\n2 1\n255\n\x01\x02\x03"),
+          std::string("P6\n2 1\n65535\n"), std::string("")})
         EXPECT_FALSE(sessiontest::parse_ppm(bad, shot));
 }
 
@@ -51,15 +52,16 @@ TEST(ScreenReading, GroundDrawnBoxAndChanges) {
     EXPECT_EQ(sessiontest::key_green_count(b), 1);
     EXPECT_FALSE(sessiontest::same_pixels(a, b, sessiontest::whole(a)));
     EXPECT_TRUE(sessiontest::same_pixels(a, b, {0, 0, 39, 29}));
-    EXPECT_NE(sessiontest::picture_hash(a, sessiontest::whole(a)), sessiontest::picture_hash(b, sessiontest::whole(b)));
+    EXPECT_NE(sessiontest::picture_hash(a, sessiontest::whole(a)),
+              sessiontest::picture_hash(b, sessiontest::whole(b)));
 }
 
 TEST(ScreenReading, TextBandsJoinAnUnderlineAndLeaveOutLightSeparators) {
     x11test::Screenshot menu = picture(60, 60, 0xd4d0c8);
-    paint(menu, {5, 4, 20, 8}, 0x000000);    // an entry
-    paint(menu, {5, 13, 4, 1}, 0x000000);    // its underline, one row below
-    paint(menu, {2, 20, 56, 1}, 0x808080);   // a separator
-    paint(menu, {5, 26, 20, 8}, 0x000000);   // the next entry
+    paint(menu, {5, 4, 20, 8}, 0x000000);   // an entry
+    paint(menu, {5, 13, 4, 1}, 0x000000);   // its underline, one row below
+    paint(menu, {2, 20, 56, 1}, 0x808080);  // a separator
+    paint(menu, {5, 26, 20, 8}, 0x000000);  // the next entry
     const auto bands = sessiontest::text_bands(menu, sessiontest::whole(menu));
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].y, 4);

@@ -29,9 +29,9 @@ struct Client {
     xdg_toplevel* toplevel = nullptr;
     wl_buffer* buffer = nullptr;
     uint32_t colour = 0;
-    int width = 0, height = 0;        // asked by the last configure
-    int drawn_w = -1, drawn_h = -1;   // of the buffer attached
-    double x = 0, y = 0;              // the pointer on the surface
+    int width = 0, height = 0;       // asked by the last configure
+    int drawn_w = -1, drawn_h = -1;  // of the buffer attached
+    double x = 0, y = 0;             // the pointer on the surface
     bool closed = false;
 };
 
@@ -39,7 +39,8 @@ wl_buffer* make_buffer(Client& c, int w, int h) {
     const int stride = w * 4, size = stride * h;
     const int fd = memfd_create("solid", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, size) != 0) return nullptr;
-    auto* pixels = static_cast<uint32_t*>(mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    auto* pixels =
+        static_cast<uint32_t*>(mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     if (pixels == MAP_FAILED) return nullptr;
     for (int i = 0; i < w * h; ++i) pixels[i] = 0xff000000u | c.colour;
     munmap(pixels, size_t(size));
@@ -156,7 +157,8 @@ const wl_seat_listener seat_listener{seat_capabilities, seat_name};
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto& c = *static_cast<Client*>(data);
     if (std::strcmp(interface, wl_compositor_interface.name) == 0)
-        c.compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+        c.compositor =
+            static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     else if (std::strcmp(interface, wl_shm_interface.name) == 0)
         c.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !c.seat)
@@ -197,7 +199,6 @@ int main(int argc, char** argv) {
     xdg_toplevel_set_title(c.toplevel, "solid");
     if (fullscreen) xdg_toplevel_set_fullscreen(c.toplevel, nullptr);
     wl_surface_commit(c.surface);
-    while (!c.closed && wl_display_dispatch(c.display) >= 0) {
-    }
+    while (!c.closed && wl_display_dispatch(c.display) >= 0) {}
     return 0;
 }

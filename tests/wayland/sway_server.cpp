@@ -70,7 +70,8 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
         std::ofstream out(config);
         out << "xwayland " << (options.xwayland ? "enable" : "disable") << "\n"
             << "output HEADLESS-1 resolution " << options.width << "x" << options.height << " scale "
-            << options.scale << "\n"
+            << options.scale
+            << "\n"
             // A window of a test fills the output: its own coordinates are the output's.
             << "default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n"
             // The cursor is drawn into the output: hidden a moment after each move, so that
@@ -80,9 +81,7 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
     chmod(config.c_str(), 0644);
     // sway's log, which the user it runs as must be able to write.
     const std::string log = server.folder + "/sway.log";
-    {
-        std::ofstream touch(log);
-    }
+    { std::ofstream touch(log); }
     if (as_root && (chown(server.runtime_dir.c_str(), kUnprivileged, kUnprivileged) != 0 ||
                     chown(log.c_str(), kUnprivileged, kUnprivileged) != 0)) {
         why = "could not hand sway's runtime folder to user 65534";
@@ -139,8 +138,10 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
                 }
                 std::ifstream in(file);
                 std::string line;
-                if (std::getline(in, line) && line.size() > 1 && line[0] == ':') server.x_display = line;
-                else if (in.is_open()) asked_display = false;
+                if (std::getline(in, line) && line.size() > 1 && line[0] == ':')
+                    server.x_display = line;
+                else if (in.is_open())
+                    asked_display = false;
                 if (!server.x_display.empty()) return true;
             }
         }

@@ -21,8 +21,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !input->seat)
         input->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-        input->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, version < 2 ? version : 2));
+        input->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(wl_registry_bind(
+            registry, name, &zwlr_virtual_pointer_manager_v1_interface, version < 2 ? version : 2));
     if (std::strcmp(interface, virtual_keyboard_manager_interface.name) == 0)
         input->keyboard_manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &virtual_keyboard_manager_interface, 1));
@@ -32,7 +32,8 @@ const wl_registry_listener registry_listener{global, global_remove};
 
 }  // namespace
 
-bool open_virtual_input(VirtualInput& input, const SwayServer& server, int width, int height, std::string& why) {
+bool open_virtual_input(VirtualInput& input, const SwayServer& server, int width, int height,
+                        std::string& why) {
     input.width = width;
     input.height = height;
     const std::string path = server.runtime_dir + "/" + server.socket;
@@ -57,7 +58,8 @@ bool open_virtual_input(VirtualInput& input, const SwayServer& server, int width
     }
     input.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names us{"evdev", "pc105", "us", "", ""};
-    input.keymap = input.xkb ? xkb_keymap_new_from_names(input.xkb, &us, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    input.keymap =
+        input.xkb ? xkb_keymap_new_from_names(input.xkb, &us, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
     char* text = input.keymap ? xkb_keymap_get_as_string(input.keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
     if (!text) {
         why = "xkbcommon made no US keymap (is xkb-data installed?)";
@@ -100,9 +102,9 @@ void close_virtual_input(VirtualInput& input) {
 void pointer_move(VirtualInput& input, int x, int y) {
     if (!input.pointer) return;
     const auto clamp = [](int v, int limit) { return v < 0 ? 0 : (v > limit ? limit : v); };
-    zwlr_virtual_pointer_v1_motion_absolute(input.pointer, input.time += 10, uint32_t(clamp(x, input.width - 1)),
-                                            uint32_t(clamp(y, input.height - 1)), uint32_t(input.width),
-                                            uint32_t(input.height));
+    zwlr_virtual_pointer_v1_motion_absolute(
+        input.pointer, input.time += 10, uint32_t(clamp(x, input.width - 1)),
+        uint32_t(clamp(y, input.height - 1)), uint32_t(input.width), uint32_t(input.height));
     zwlr_virtual_pointer_v1_frame(input.pointer);
     wl_display_roundtrip(input.display);
 }
@@ -126,8 +128,8 @@ struct KeyFound {
 // The key whose first or second level gives the keysym.
 KeyFound key_for(xkb_keymap* keymap, xkb_keysym_t sym) {
     KeyFound found;
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap) && !found.code;
-         ++code)
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
+         code <= xkb_keymap_max_keycode(keymap) && !found.code; ++code)
         for (xkb_level_index_t level = 0; level < 2 && !found.code; ++level) {
             const xkb_keysym_t* syms = nullptr;
             const int n = xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, &syms);

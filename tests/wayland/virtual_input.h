@@ -35,7 +35,8 @@ struct VirtualInput {
 };
 
 // Connects to the sway and makes the pointer and the keyboard. False with the reason in `why`.
-bool open_virtual_input(VirtualInput& input, const SwayServer& server, int width, int height, std::string& why);
+bool open_virtual_input(VirtualInput& input, const SwayServer& server, int width, int height,
+                        std::string& why);
 void close_virtual_input(VirtualInput& input);
 
 // Moves the pointer to (x, y) in logical pixels; returns once sway has it.

@@ -18,13 +18,20 @@ const wl_message keyboard_requests[] = {
     {"destroy", "", no_types},
 };
 
-enum : uint32_t { kCreate = 0, kKeymap = 0, kKey = 1, kModifiers = 2, kDestroy = 3 };
+enum : uint32_t {
+    kCreate = 0,
+    kKeymap = 0,
+    kKey = 1,
+    kModifiers = 2,
+    kDestroy = 3
+};
 
 }  // namespace
 
-const wl_interface virtual_keyboard_manager_interface = {"zwp_virtual_keyboard_manager_v1", 1, 1, manager_requests,
-                                                         0, nullptr};
-const wl_interface virtual_keyboard_interface = {"zwp_virtual_keyboard_v1", 1, 4, keyboard_requests, 0, nullptr};
+const wl_interface virtual_keyboard_manager_interface = {
+    "zwp_virtual_keyboard_manager_v1", 1, 1, manager_requests, 0, nullptr};
+const wl_interface virtual_keyboard_interface = {"zwp_virtual_keyboard_v1", 1, 4,
+                                                 keyboard_requests,         0, nullptr};
 
 zwp_virtual_keyboard_v1* create_virtual_keyboard(zwp_virtual_keyboard_manager_v1* manager, wl_seat* seat) {
     auto* proxy = reinterpret_cast<wl_proxy*>(manager);
@@ -45,8 +52,8 @@ void virtual_keyboard_key(zwp_virtual_keyboard_v1* keyboard, uint32_t time, uint
 void virtual_keyboard_modifiers(zwp_virtual_keyboard_v1* keyboard, uint32_t depressed, uint32_t latched,
                                 uint32_t locked, uint32_t group) {
     auto* proxy = reinterpret_cast<wl_proxy*>(keyboard);
-    wl_proxy_marshal_flags(proxy, kModifiers, nullptr, wl_proxy_get_version(proxy), 0, depressed, latched, locked,
-                           group);
+    wl_proxy_marshal_flags(proxy, kModifiers, nullptr, wl_proxy_get_version(proxy), 0, depressed, latched,
+                           locked, group);
 }
 
 void virtual_keyboard_destroy(zwp_virtual_keyboard_v1* keyboard) {

@@ -73,7 +73,8 @@ TEST_F(Harness, GrimReadsTheSolidWindowAndFootPixelByPixel) {
     ASSERT_EQ(shot.height, 600);
     // Tiled alone, without borders: the whole output is the window.
     const sessiontest::Box other = sessiontest::drawn_box(shot, 0x123456, sessiontest::whole(shot));
-    EXPECT_TRUE(other.empty()) << "not the window at " << other.x << "," << other.y << " (" << other.w << " x " << other.h << ")";
+    EXPECT_TRUE(other.empty()) << "not the window at " << other.x << "," << other.y << " (" << other.w
+                               << " x " << other.h << ")";
     x11test::ChildProcess foot;
     ASSERT_TRUE(sessiontest::start_child_in(foot, {"foot"}, session.environment()));
     int foot_pixels = 0;
@@ -88,14 +89,13 @@ TEST_F(Harness, GrimReadsTheSolidWindowAndFootPixelByPixel) {
 
 TEST_F(Harness, TheVirtualPointerPressesWhereAsked) {
     ASSERT_TRUE(wltest::start_solid_window(window, session.server, "ffffff", false));
-    const struct {
-        int x, y, button;
-    } cases[] = {{123, 45, 1}, {799, 599, 3}, {0, 0, 1}, {400, 300, 3}};
+    const struct { int x, y, button; } cases[] = {{123, 45, 1}, {799, 599, 3}, {0, 0, 1}, {400, 300, 3}};
     for (const auto& c : cases) {
         session.move_pointer(c.x, c.y);
         session.press(c.button);
         session.release(c.button);
-        const std::string expected = std::to_string(c.button) + " " + std::to_string(c.x) + " " + std::to_string(c.y);
+        const std::string expected =
+            std::to_string(c.button) + " " + std::to_string(c.x) + " " + std::to_string(c.y);
         EXPECT_EQ(x11test::wait_for_line(window, "press ", 2s), "press " + expected);
         EXPECT_EQ(x11test::wait_for_line(window, "release ", 2s), "release " + expected);
     }
@@ -117,7 +117,8 @@ TEST_F(Harness, TheVirtualKeyboardTypesIntoTheFocusedWindow) {
     for (const auto& k : keys) {
         session.key(k.name);
         EXPECT_EQ(x11test::wait_for_line(window, "key ", 2s), k.line) << k.name;
-        EXPECT_EQ(x11test::wait_for_line(window, "key ", 2s), std::string(k.line).replace(std::string(k.line).find("pressed"), 7, "released"));
+        EXPECT_EQ(x11test::wait_for_line(window, "key ", 2s),
+                  std::string(k.line).replace(std::string(k.line).find("pressed"), 7, "released"));
     }
     session.type("a3");
     EXPECT_EQ(x11test::wait_for_line(window, "key ", 2s), "key 30 pressed");

@@ -40,18 +40,21 @@ TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
         if (!shown) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(shown) << "the character did not show; " << x11test::child_errors(program);
-    ASSERT_TRUE(wltest::start_solid_window(film, session.server, "2050a0", true)) << "the fullscreen window did not show";
+    ASSERT_TRUE(wltest::start_solid_window(film, session.server, "2050a0", true))
+        << "the fullscreen window did not show";
     // The character walks on below it: not one of its pixels shows, shot after shot.
     std::this_thread::sleep_for(200ms);
     int covered = 0;
     for (const auto until = Clock::now() + 2s; Clock::now() < until;) {
         ASSERT_TRUE(session.screenshot(shot));
         const sessiontest::Box other = sessiontest::drawn_box(shot, 0x2050a0, sessiontest::whole(shot));
-        EXPECT_TRUE(other.empty()) << "something shows over the fullscreen window at " << other.x << "," << other.y;
+        EXPECT_TRUE(other.empty()) << "something shows over the fullscreen window at " << other.x << ","
+                                   << other.y;
         ++covered;
     }
     EXPECT_GT(covered, 3);
-    EXPECT_LT(x11test::wait_child(program, 1ms), 0) << "the program ended: " << x11test::child_errors(program);
+    EXPECT_LT(x11test::wait_child(program, 1ms), 0)
+        << "the program ended: " << x11test::child_errors(program);
     x11test::kill_child(film);
     x11test::kill_child(program);
 }

@@ -58,11 +58,19 @@ bool start_weston(WestonServer& server, std::string& why) {
         setenv("XDG_RUNTIME_DIR", server.runtime_dir.c_str(), 1);
         if (chdir(server.folder.c_str()) != 0) _exit(126);
         const std::string socket = "--socket=" + server.socket, log_option = "--log=" + log;
-        const char* weston[] = {"weston", "--backend=headless-backend.so", "--xwayland", socket.c_str(),
-                                "--width=800", "--height=600", log_option.c_str(), "--idle-time=0", nullptr};
+        const char* weston[] = {"weston",
+                                "--backend=headless-backend.so",
+                                "--xwayland",
+                                socket.c_str(),
+                                "--width=800",
+                                "--height=600",
+                                log_option.c_str(),
+                                "--idle-time=0",
+                                nullptr};
         if (as_root) {
-            const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", weston[0], weston[1],
-                                  weston[2], weston[3], weston[4], weston[5], weston[6], weston[7], nullptr};
+            const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", weston[0],
+                                  weston[1], weston[2],       weston[3],       weston[4],        weston[5],
+                                  weston[6], weston[7],       nullptr};
             execvp(argv[0], const_cast<char**>(argv));
         } else {
             execvp(weston[0], const_cast<char**>(weston));
@@ -89,7 +97,8 @@ bool start_weston(WestonServer& server, std::string& why) {
             // Xwayland starts at the first connection, this one.
             for (; Clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
                 const auto allowed = sessiontest::run_in(
-                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost", "+si:localuser:root"},
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost",
+                     "+si:localuser:root"},
                     {{"DISPLAY=" + server.x_display, "PATH=/usr/bin:/bin"}, {"XAUTHORITY"}});
                 if (allowed.status == 0) return true;
             }

@@ -27,7 +27,9 @@ public:
         return env;
     }
     int scale() const override { return scale_; }
-    bool screenshot(x11test::Screenshot& shot) override { return x11test::take_screenshot(server.name, shot); }
+    bool screenshot(x11test::Screenshot& shot) override {
+        return x11test::take_screenshot(server.name, shot);
+    }
     void move_pointer(int x, int y) override {
         x11test::xdotool(server.name, {"mousemove", std::to_string(x), std::to_string(y)});
     }
@@ -36,7 +38,8 @@ public:
     void key(const std::string& name) override { x11test::xdotool(server.name, {"key", name}); }
     void type(const std::string& text) override { x11test::xdotool(server.name, {"type", text}); }
     bool start_window_below(x11test::ChildProcess& window) override {
-        const std::string geometry = std::to_string(800 * scale_) + "x" + std::to_string(600 * scale_) + "+0+0";
+        const std::string geometry =
+            std::to_string(800 * scale_) + "x" + std::to_string(600 * scale_) + "+0+0";
         return x11test::start_xev(window, server.name, geometry) && x11test::xev_window_shown(server.name);
     }
     bool pressed_below(x11test::ChildProcess& window, std::chrono::milliseconds timeout) override {
