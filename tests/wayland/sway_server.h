@@ -1,0 +1,50 @@
+// A private headless sway for one test. sway refuses to run as root, so as
+// root it runs as the unprivileged user 65534 (setpriv), with its config in
+// a world-readable folder of its own and its runtime folder owned by that
+// user; as anyone else it runs as that user. Plus swaymsg with the right
+// socket and grim screenshots.
+#pragma once
+
+#include "child_environment.h"
+#include "x_clients.h"
+#include "xvfb_server.h"
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace wltest {
+
+struct SwayOptions {
+    int width = 800, height = 600;  // HEADLESS-1's mode, in device pixels
+    int scale = 1;
+    bool xwayland = false;  // on for the runs that compare the X11 backend
+};
+
+struct SwayServer {
+    pid_t pid = -1;
+    std::string folder;       // world-readable: the config, and the runtime folder in it
+    std::string runtime_dir;  // XDG_RUNTIME_DIR, owned by the user sway runs as
+    std::string socket;       // WAYLAND_DISPLAY
+    std::string ipc_socket;   // SWAYSOCK
+    std::string x_display;    // ":N" when Xwayland runs
+};
+
+// Starts sway and waits until its Wayland and IPC sockets answer and
+// HEADLESS-1 has the asked size and scale. False with the reason in `why`.
+bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why);
+// Ends sway (SIGTERM, then SIGKILL) and removes its folder. Safe to call twice.
+void stop_sway(SwayServer& server);
+// Kills sway at once, as a crash would; its folder stays until stop_sway.
+void kill_sway(SwayServer& server);
+
+// The environment of a client of this sway: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
+// SWAYSOCK, and DISPLAY when Xwayland runs; every other desktop variable taken away.
+sessiontest::ChildEnvironment sway_environment(const SwayServer& server);
+
+// Runs `swaymsg ARGS...` against this sway.
+x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::string>& args);
+// All outputs, in device pixels, through `grim -t ppm -`.
+bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot);
+
+}  // namespace wltest
