@@ -99,6 +99,7 @@ void write_scale(WlSurface& s) {
 
 void map(WlSurface& s) {
     const WlOutputInfo* output = wl_screen_output();
+    s.output = output ? output->output : nullptr;
     s.surface = wl_compositor_create_surface(wl().compositor);
     wl_surface_set_user_data(s.surface, &s);
     s.input = wl_compositor_create_region(wl().compositor);
@@ -380,7 +381,10 @@ SurfaceId wl_surfaces_settle() {
     SurfaceId due = 0;
     for (WlSurface* s : stack) {
         if (!s->visible) continue;
-        if (s->closed) {
+        // The compositor closed it (its output went away), or another
+        // output became the screen: shown again on the screen's output.
+        const WlOutputInfo* screen = wl_screen_output();
+        if (s->closed || (s->surface && screen && screen->output != s->output)) {
             unmap(*s);
             map(*s);
             continue;
