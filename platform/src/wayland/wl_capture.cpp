@@ -93,8 +93,9 @@ bool fit_target(const Frame& f) {
     close(fd);
     target.memory = memory;
     target.bytes = bytes;
-    target.buffer = wl_shm_pool_create_buffer(pool, 0, static_cast<int32_t>(f.width), static_cast<int32_t>(f.height),
-                                              static_cast<int32_t>(f.stride), f.format);
+    target.buffer =
+        wl_shm_pool_create_buffer(pool, 0, static_cast<int32_t>(f.width), static_cast<int32_t>(f.height),
+                                  static_cast<int32_t>(f.stride), f.format);
     wl_shm_pool_destroy(pool);
     target.format = f.format;
     target.width = f.width;
@@ -104,8 +105,7 @@ bool fit_target(const Frame& f) {
 }
 
 // Handles the compositor's events until `until` holds or the time is up.
-template <typename Until>
-bool wait_for(Until until, uint64_t deadline_ms) {
+template <typename Until> bool wait_for(Until until, uint64_t deadline_ms) {
     bool ignored = false;
     while (!until() && !wl().lost && wl_now_ms() < deadline_ms) wl_wait(deadline_ms, -1, &ignored);
     return until() && !wl().lost;
@@ -119,7 +119,8 @@ bool wl_capture_read(int x, int y, int width, int height, uint32_t* out, int str
     const WlOutputInfo* screen = wl_screen_output();
     if (!wl().screencopy || !screen || wl().lost || width <= 0 || height <= 0) return false;
     for (int r = 0; r < height; ++r)
-        std::memset(out + static_cast<size_t>(r) * static_cast<size_t>(stride), 0, static_cast<size_t>(width) * 4);
+        std::memset(out + static_cast<size_t>(r) * static_cast<size_t>(stride), 0,
+                    static_cast<size_t>(width) * 4);
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + width, screen->width), bottom = std::min(y + height, screen->height);
     if (right <= left || bottom <= top) return true;  // all of it off the screen: black
