@@ -77,7 +77,8 @@ protected:
     // Pixels of one colour, the surface's size.
     void present(SurfaceId id, int width, int height, uint32_t colour) {
         pixels.assign(static_cast<size_t>(width * height), colour);
-        b->present(id, platform::backend::PixelView{pixels.data(), width, height, width}, Rect{0, 0, width, height});
+        b->present(id, platform::backend::PixelView{pixels.data(), width, height, width},
+                   Rect{0, 0, width, height});
     }
 
     // A shown surface of that colour, the character's kind (top layer, tool, no owner).
@@ -87,7 +88,8 @@ protected:
         if (!shape.empty()) b->set_shape(id, shape.data(), static_cast<int>(shape.size()));
         b->set_visible(id, true);
         // The first configure asks for the pixels.
-        for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), id) == exposed.end(); ++i) pump(50ms);
+        for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), id) == exposed.end(); ++i)
+            pump(50ms);
         present(id, rect.right - rect.left, rect.bottom - rect.top, colour);
         pump(200ms);
         return id;
@@ -116,8 +118,8 @@ TEST_F(WaylandBackend, AShapedSurfaceShowsOnlyItsShapeWhereItWasPut) {
     struct Case {
         int x, y;
         bool drawn;
-    } cases[] = {{100, 80, true},  {129, 99, true},   {130, 80, false}, {159, 99, false},
-                 {159, 100, true}, {100, 119, true},  {99, 80, false},  {100, 120, false}};
+    } cases[] = {{100, 80, true},  {129, 99, true},  {130, 80, false}, {159, 99, false},
+                 {159, 100, true}, {100, 119, true}, {99, 80, false},  {100, 120, false}};
     for (const Case& c : cases) {
         if (c.drawn)
             EXPECT_EQ(after.at(c.x, c.y), kRed) << c.x << "," << c.y;
