@@ -93,7 +93,7 @@ const wp_fractional_scale_v1_listener fractional_listener = {on_preferred_scale}
 void write_scale(WlSurface& s) {
     if (s.viewport)
         wp_viewport_set_destination(s.viewport, width_of(s), height_of(s));
-    else
+    else if (wl_surface_get_version(s.surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
         wl_surface_set_buffer_scale(s.surface, current_scale);
 }
 
@@ -125,6 +125,7 @@ void map(WlSurface& s) {
     write_input_region(s);
     // The first commit carries no buffer: the compositor answers with a configure.
     wl_surface_commit(s.surface);
+    s.committed = s.rect;
     s.configured = s.closed = false;
     s.commit_due = false;
     for (ShmBuffer& b : s.buffers.slot) {
@@ -353,6 +354,7 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
     if (!empty(changed))
         wl_surface_damage_buffer(s->surface, 0, changed.top, w, changed.bottom - changed.top);
     wl_surface_commit(s->surface);
+    s->committed = s->rect;
     b->busy = true;
     s->commit_due = false;
     s->whole_damage = false;
@@ -393,6 +395,7 @@ SurfaceId wl_surfaces_settle() {
         if (s->commit_due || s->input_due) {
             if (s->input_due) write_input_region(*s);
             wl_surface_commit(s->surface);
+            s->committed = s->rect;
             s->commit_due = false;
         }
         if (!due && s->present_due && s->configured && buffers_free(s->buffers)) {

@@ -32,6 +32,9 @@ struct WlSurface {
     platform::backend::SurfaceId owner = 0;
     std::string title;
     platform::backend::Rect rect{};
+    // Where the compositor has it: the rectangle as of the last commit, which
+    // the local points of its pointer events are measured from.
+    platform::backend::Rect committed{};
     bool visible = false;
     std::vector<platform::backend::Rect> shape;  // with has_shape false: the whole rectangle
     bool has_shape = false;
