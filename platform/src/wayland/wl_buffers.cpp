@@ -67,7 +67,7 @@ bool buffers_make(BufferPair& pair, int width, int height) {
 
 void buffers_drop(BufferPair& pair) {
     for (ShmBuffer& b : pair.slot) {
-        if (b.buffer && !wl().lost) wl_buffer_destroy(b.buffer);
+        if (b.buffer) wl_buffer_destroy(b.buffer);
         b = ShmBuffer{};
     }
     if (pair.memory) munmap(pair.memory, pair.bytes);

@@ -71,7 +71,7 @@ const zwlr_screencopy_frame_v1_listener frame_listener = {on_buffer, on_flags,  
                                                           on_damage, on_dmabuf, on_buffer_done};
 
 void drop_target() {
-    if (target.buffer && !wl().lost) wl_buffer_destroy(target.buffer);
+    if (target.buffer) wl_buffer_destroy(target.buffer);
     if (target.memory) munmap(target.memory, target.bytes);
     target = Target{};
 }
@@ -137,7 +137,7 @@ bool wl_capture_read(int x, int y, int width, int height, uint32_t* out, int str
         wl_flush();
         wait_for([&] { return f.done; }, deadline);
     }
-    if (!wl().lost) zwlr_screencopy_frame_v1_destroy(frame);
+    zwlr_screencopy_frame_v1_destroy(frame);
     if (!f.ok || !target.memory) return false;
 
     // The frame is in device pixels: at a scale each program pixel is one of them.

@@ -111,10 +111,8 @@ void wl_cursor_release() {
         m = Made{};
     }
     chosen = nullptr;
-    if (!wl().lost) {
-        if (cursor_surface) wl_surface_destroy(cursor_surface);
-        if (theme) wl_cursor_theme_destroy(theme);
-    }
+    if (cursor_surface) wl_surface_destroy(cursor_surface);
+    if (theme) wl_cursor_theme_destroy(theme);
     cursor_surface = nullptr;
     theme = nullptr;
     theme_scale = 0;

@@ -331,11 +331,9 @@ void wl_input_start_relative() { start_relative(); }
 
 void wl_input_release() {
     Keyboard& k = keyboard;
-    if (!wl().lost) {
-        if (pointer.relative) zwp_relative_pointer_v1_destroy(pointer.relative);
-        if (pointer.pointer) wl_pointer_release(pointer.pointer);
-        if (k.keyboard) wl_keyboard_release(k.keyboard);
-    }
+    if (pointer.relative) zwp_relative_pointer_v1_destroy(pointer.relative);
+    if (pointer.pointer) wl_pointer_release(pointer.pointer);
+    if (k.keyboard) wl_keyboard_release(k.keyboard);
     pointer = Pointer{};
     if (k.state) xkb_state_unref(k.state);
     if (k.keymap) xkb_keymap_unref(k.keymap);

@@ -99,13 +99,11 @@ void start_xdg(int index) {
 }
 
 void drop(Output& o) {
-    if (!wl().lost) {
-        if (o.xdg) zxdg_output_v1_destroy(o.xdg);
-        if (wl_output_get_version(o.info.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release(o.info.output);
-        else
-            wl_output_destroy(o.info.output);
-    }
+    if (o.xdg) zxdg_output_v1_destroy(o.xdg);
+    if (wl_output_get_version(o.info.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(o.info.output);
+    else
+        wl_output_destroy(o.info.output);
     o = Output{};
 }
 

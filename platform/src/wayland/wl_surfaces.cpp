@@ -136,7 +136,8 @@ void map(WlSurface& s) {
 
 void unmap(WlSurface& s) {
     wl_input_forget(s.surface);
-    if (s.surface && usable()) {
+    // Also after a loss: the proxies are ours to free.
+    if (s.surface) {
         zwlr_layer_surface_v1_destroy(s.layer);
         if (s.fractional) wp_fractional_scale_v1_destroy(s.fractional);
         if (s.viewport) wp_viewport_destroy(s.viewport);
@@ -201,7 +202,7 @@ void on_catcher_closed(void*, zwlr_layer_surface_v1*) {}
 const zwlr_layer_surface_v1_listener catcher_listener = {on_catcher_configure, on_catcher_closed};
 
 void catcher_unmap() {
-    if (catcher.surface && usable()) {
+    if (catcher.surface) {
         zwlr_layer_surface_v1_destroy(catcher.layer);
         wp_viewport_destroy(catcher.viewport);
         wl_surface_destroy(catcher.surface);
