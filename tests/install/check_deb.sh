@@ -21,6 +21,10 @@ for path in ./usr/bin/zumpley ./usr/share/applications/zumpley.desktop ./usr/sha
   awk '{ print $6 }' "$scratch/contents" | grep -qxF "$path" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Package Version Section Depends | sed 's/^/  /'
+# The Wayland backend's run-time libraries, declared from what the program links.
+for library in libwayland-client0 libwayland-cursor0 libxkbcommon0; do
+  dpkg-deb -f "$deb" Depends | grep -qw "$library" || fail "the package does not depend on $library"
+done
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

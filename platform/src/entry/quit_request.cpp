@@ -109,6 +109,7 @@ void wait_until_gone(Display* display, std::vector<Window>& left, std::chrono::m
 }  // namespace
 
 int quit_running_copies() {
+    if (int code = 0; quit_wayland_copies_first(&code)) return code;
     const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -3,12 +3,12 @@
 // grab, and the wait for the next event or timer deadline.
 #include "x11/x11_backend.h"
 
+#include "scale/scaled_picture.h"
 #include "x11/x11_capture.h"
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_keys.h"
 #include "x11/x11_palette.h"
-#include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
 #include "x11/x11_shared_image.h"
 #include "x11/x11_surfaces.h"
@@ -271,7 +271,7 @@ const platform::backend::Backend* open_x11_backend(const char* display_name, con
     XkbSetDetectableAutoRepeat(x11().display, True, nullptr);
     x11_screen_map_init(x11_scale_from(std::getenv("ZUMPLEY_SCALE"), std::getenv("GDK_SCALE"),
                                        XResourceManagerString(x11().display)));
-    x11_scaled_watch_text(x11_screen_map().scale > 1);
+    platform::scale::scale_watch_text(x11_screen_map().scale);
     x11_screen_size(screen_w, screen_h);
     lost_reported = false;
     return &backend_table;
@@ -288,7 +288,7 @@ void close_x11_backend() {
     shared_image_forget_server();
     x11_cursor_release();
     x11_palette_reset();
-    x11_scaled_watch_text(false);
+    platform::scale::scale_watch_text(1);
     x11_close();
     alarm(0);
 }

@@ -5,7 +5,6 @@
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
 #include "x11/x11_palette.h"
-#include "x11/x11_scaled.h"
 #include "x11/x11_screen_map.h"
 
 #include <X11/Xatom.h>
@@ -459,7 +458,7 @@ void x11_destroy_surface(platform::backend::SurfaceId id) {
         XDestroyImage(s->image);
     }
     shared_image_drop(s->shared);
-    x11_scaled_forget(s->id);
+    platform::scale::scale_forget(s->id);
     stack.erase(std::find(stack.begin(), stack.end(), s));
     owned.erase(std::find_if(owned.begin(), owned.end(), [s](const auto& p) { return p.get() == s; }));
 }
@@ -621,7 +620,8 @@ void x11_present(platform::backend::SurfaceId id, const platform::backend::Pixel
     // At a scale the window shows the enlarged picture, made for the part sent.
     platform::backend::Rect part{left, top, right, bottom};
     const int k = x11_screen_map().scale;
-    const platform::backend::PixelView shown = k > 1 ? x11_scaled_picture(*s, pixels, part) : pixels;
+    const platform::backend::PixelView shown =
+        k > 1 ? platform::scale::scaled_picture(s->scaled, s->id, k, pixels, part) : pixels;
     if (k > 1)
         keep_as_shown(*s, pixels,
                       platform::backend::Rect{part.left / k, part.top / k, part.right / k, part.bottom / k});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "backend.h"
+#include "scale/scaled_picture.h"
 #include "x11/x11_shared_image.h"
 
 #include <X11/Xlib.h>
@@ -27,10 +28,8 @@ struct X11Surface {
     std::vector<platform::backend::Rect> shape;  // input/drawn shape; empty with has_shape false: whole
     bool has_shape = false;
     XImage* image = nullptr;  // header reused for every present
-    // At a scale: the enlarged picture (x11_scaled.h) and the pixels it was made from.
-    std::vector<uint32_t> scaled;
-    std::vector<uint32_t> synced;
-    int scaled_width = 0;
+    // At a scale: the enlarged picture and the pixels it was made from.
+    platform::scale::ScaledPicture scaled;
     // The window manager's frame around a managed window, 0 while it has none:
     // what our other windows are stacked against.
     Window frame = 0;

@@ -6,17 +6,15 @@
 // its one-size glyphs are filled with the colour that was under the text,
 // then the glyphs of the larger font are drawn where the one-size glyphs
 // start. Everything is held in fixed tables: a present allocates nothing.
-#include "x11/x11_scaled.h"
+#include "scale/scaled_picture.h"
 
-#include "x11/x11_screen_map.h"
-#include "x11/x11_surfaces.h"
 #include "ui/canvas.h"
 #include "ui/font.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform::x11 {
+namespace platform::scale {
 namespace {
 
 constexpr int kRuns = 256;
@@ -40,6 +38,7 @@ struct TextRun {
 
 TextRun runs[kRuns];
 unsigned long next_order = 1;
+int watched_scale = 1;  // the scale the texts are noted for
 
 platform::ui::Rect rect_of(const platform::backend::Rect& r) {
     return platform::ui::Rect{r.left, r.top, r.right, r.bottom};
@@ -150,7 +149,7 @@ void note_text(const platform::ui::Canvas& canvas, const platform::ui::Font* fon
     r.length = static_cast<int>(text.size());
     std::memcpy(r.text, text.data(), text.size());
     r.text[r.length] = 0;
-    r.reach = reach_of(r, x11_screen_map().scale);
+    r.reach = reach_of(r, watched_scale);
 }
 
 struct GlyphCheck {
@@ -177,7 +176,7 @@ bool glyphs_intact(const TextRun& run, const platform::backend::PixelView& pixel
     return check.intact;
 }
 
-bool unchanged_since_last_present(const TextRun& run, const X11Surface& s,
+bool unchanged_since_last_present(const TextRun& run, const ScaledPicture& s,
                                   const platform::backend::PixelView& pixels) {
     for (int y = run.box.top; y < run.box.bottom; ++y) {
         const uint32_t* now = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
@@ -210,7 +209,7 @@ void draw_sharp(platform::ui::Canvas& canvas, const TextRun& run, int scale) {
     });
 }
 
-void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
+void upscale(ScaledPicture& s, const platform::backend::PixelView& pixels, const platform::backend::Rect& d,
              int k) {
     const size_t line = static_cast<size_t>(pixels.width) * static_cast<size_t>(k);
     for (int y = d.top; y < d.bottom; ++y) {
@@ -228,27 +227,30 @@ void upscale(X11Surface& s, const platform::backend::PixelView& pixels, const pl
 
 }  // namespace
 
-void x11_scaled_watch_text(bool on) {
+void scale_watch_text(int scale) {
+    const bool on = scale > 1;
+    watched_scale = on ? scale : 1;
     platform::ui::set_text_observer(on ? note_text : nullptr);
     if (!on)
         for (TextRun& r : runs) r = TextRun{};
 }
 
-void x11_scaled_forget(platform::backend::SurfaceId id) {
+void scale_forget(platform::backend::SurfaceId id) {
     for (TextRun& r : runs)
         if (r.used && r.surface == id) r = TextRun{};
 }
 
-platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::backend::PixelView& pixels,
-                                                platform::backend::Rect& dirty) {
-    const int k = x11_screen_map().scale;
+platform::backend::PixelView scaled_picture(ScaledPicture& s, platform::backend::SurfaceId id, int scale,
+                                            const platform::backend::PixelView& pixels,
+                                            platform::backend::Rect& dirty) {
+    const int k = scale;
     const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
-    if (s.synced.size() != count || s.scaled_width != pixels.width) {
+    if (s.synced.size() != count || s.width != pixels.width) {
         // A new size: made once per size, everything drawn afresh.
         s.synced.assign(count, 0xff000000u);  // no pixel matches: the top byte is never set
         s.scaled.assign(count * static_cast<size_t>(k) * static_cast<size_t>(k), 0);
-        s.scaled_width = pixels.width;
-        x11_scaled_forget(s.id);
+        s.width = pixels.width;
+        scale_forget(id);
     }
     platform::ui::Rect d = rect_of(dirty);
 
@@ -257,20 +259,20 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     // away) whole: the part redrawn grows to all it reaches, beyond the
     // part asked for if need be, which may meet more texts in turn.
     for (TextRun& r : runs)
-        if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = s.id;
+        if (r.used && r.fresh && r.surface == 0 && r.base == pixels.pixels) r.surface = id;
     bool show[kRuns] = {};
     bool seen[kRuns] = {};
     for (bool grown = true; grown;) {
         grown = false;
         for (int i = 0; i < kRuns; ++i) {
             TextRun& r = runs[i];
-            if (seen[i] || !r.used || r.surface != s.id || platform::ui::intersect(r.reach, d).empty())
+            if (seen[i] || !r.used || r.surface != id || platform::ui::intersect(r.reach, d).empty())
                 continue;
             seen[i] = true;
             bool keep = glyphs_intact(r, pixels) && (r.fresh || unchanged_since_last_present(r, s, pixels));
             // An older text under a newer one was drawn over.
             for (int j = 0; keep && !r.fresh && j < kRuns; ++j)
-                keep = !(runs[j].used && runs[j].fresh && runs[j].surface == s.id &&
+                keep = !(runs[j].used && runs[j].fresh && runs[j].surface == id &&
                          !platform::ui::intersect(runs[j].box, r.box).empty());
             if (!keep || r.fresh) {
                 const platform::ui::Rect wider = unite(d, r.reach);
@@ -314,7 +316,7 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
     }
     platform::ui::set_text_observer(note_text);
     for (TextRun& r : runs)
-        if (r.used && r.surface == s.id) r.fresh = false;
+        if (r.used && r.surface == id) r.fresh = false;
 
     for (int y = d.top; y < d.bottom; ++y)
         std::copy_n(pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride) + d.left,
@@ -325,4 +327,4 @@ platform::backend::PixelView x11_scaled_picture(X11Surface& s, const platform::b
                                         pixels.width * k};
 }
 
-}  // namespace platform::x11
+}  // namespace platform::scale
