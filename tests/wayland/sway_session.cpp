@@ -1,6 +1,8 @@
 // SwaySession: the Wayland side of tests/sessions.
 #include "sway_session.h"
 
+#include <thread>
+
 namespace wltest {
 
 bool SwaySession::start(const sessiontest::SessionOptions& options, std::string& why) {
@@ -10,7 +12,12 @@ bool SwaySession::start(const sessiontest::SessionOptions& options, std::string&
     sway.height = options.height * scale_;
     sway.scale = scale_;
     if (!start_sway(server, sway, why)) return false;
-    return open_virtual_input(input, server, options.width, options.height, why);
+    if (!open_virtual_input(input, server, options.width, options.height, why)) return false;
+    // sway hides the cursor only once it has moved: a move to a far corner,
+    // so that no screenshot shows it.
+    pointer_move(input, options.width - 1, options.height - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
 }
 
 void SwaySession::stop() {
