@@ -1,8 +1,6 @@
 // SwaySession: the Wayland side of tests/sessions.
 #include "sway_session.h"
 
-#include <thread>
-
 namespace wltest {
 
 bool SwaySession::start(const sessiontest::SessionOptions& options, std::string& why) {
@@ -13,10 +11,8 @@ bool SwaySession::start(const sessiontest::SessionOptions& options, std::string&
     sway.scale = scale_;
     if (!start_sway(server, sway, why)) return false;
     if (!open_virtual_input(input, server, options.width, options.height, why)) return false;
-    // sway hides the cursor only once it has moved: a move to a far corner,
-    // so that no screenshot shows it.
+    // The pointer starts in a far corner, away from where the program draws.
     pointer_move(input, options.width - 1, options.height - 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return true;
 }
 
