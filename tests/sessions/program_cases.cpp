@@ -196,23 +196,31 @@ protected:
         return changed_box(before, open);
     }
 
-    // Carries the character under the dialog's middle: the dialog stays as
-    // it was and nothing of the character shows anywhere.
+    // Carries the character under the dialog's middle: nothing of it shows
+    // there (the dialog may only redraw a focus mark as it takes the
+    // keyboard), nor anywhere else.
     void expect_above_the_character(Box dialog) {
         const Box box = drawn(current);
         const Point on = inside(current, box);
         ASSERT_GE(on.x, 0);
         const Screenshot before = settled();
-        carry(on, {dialog.x + dialog.w / 2, dialog.y + dialog.h / 2});
+        const Point to{dialog.x + dialog.w / 2, dialog.y + dialog.h / 2};
+        carry(on, to);
         std::this_thread::sleep_for(300ms);
         const Screenshot after = settled();
-        EXPECT_TRUE(same_pixels(before, after, dialog)) << "the character shows over the dialog";
-        const Box outside = changed_box(after, before);
-        EXPECT_TRUE(outside.empty() ||
-                    (dialog.contains(outside.x, outside.y) &&
-                     dialog.contains(outside.x + outside.w - 1, outside.y + outside.h - 1)))
-            << "the character still shows at " << outside.x << "," << outside.y << " beside the dialog";
-        Box elsewhere = drawn(after);
+        int character = 0, showing = 0;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) {
+                if (current.at(x, y) == ground_shot.at(x, y)) continue;
+                ++character;
+                const int nx = x + to.x - on.x, ny = y + to.y - on.y;
+                if (nx < 0 || ny < 0 || nx >= after.width || ny >= after.height) continue;
+                showing += after.at(nx, ny) == current.at(x, y) && before.at(nx, ny) != current.at(x, y);
+            }
+        EXPECT_LT(showing, character / 10) << "the character shows over the dialog";
+        EXPECT_LT(differing_pixels(before, after, dialog), character / 3)
+            << "the dialog changed under the drop";
+        const Box elsewhere = drawn(after);
         EXPECT_TRUE(dialog.contains(elsewhere.x, elsewhere.y) &&
                     dialog.contains(elsewhere.x + elsewhere.w - 1, elsewhere.y + elsewhere.h - 1))
             << "something is drawn outside the dialog at " << elsewhere.x << "," << elsewhere.y;
@@ -418,24 +426,27 @@ TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     expect_above_the_character(dialog);
     // A click into "Top Margin" puts the caret after its 0; Tab goes on to
-    // "Left Margin" with its text chosen whole, so that typing replaces it;
-    // Enter presses OK.
+    // "Left Margin" with its text chosen whole, so that typing replaces it,
+    // and three more to "Speed (ms)", whose still tick is beyond what the
+    // dialog takes; Enter presses OK.
     const Box top = first_field(dialog);
     ASSERT_FALSE(top.empty()) << "no edit field in the dialog";
     click({top.x + top.w - 3 * s, top.y + top.h / 2});
     session->type("37");
     session->key("Tab");
     session->type("12");
+    for (int i = 0; i < 3; ++i) session->key("Tab");
+    session->type("250");
     session->key("Return");
     EXPECT_TRUE(closed(dialog)) << "Enter did not close the Options dialog";
     std::string text;
-    for (int i = 0; i < 100 && text.find("Top Margin=37") == std::string::npos; ++i) {
+    for (int i = 0; i < 100 && text.find("Timer=250") == std::string::npos; ++i) {
         text = settings_text();
         std::this_thread::sleep_for(30ms);
     }
     EXPECT_NE(text.find("Top Margin=37"), std::string::npos) << text;
     EXPECT_NE(text.find("Left Margin=12"), std::string::npos) << text;
-    EXPECT_NE(text.find("Timer=100000"), std::string::npos) << text;
+    EXPECT_NE(text.find("Timer=250"), std::string::npos) << text;
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
