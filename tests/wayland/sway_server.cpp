@@ -225,6 +225,21 @@ x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::
     return sessiontest::run_in(argv, sway_environment(server));
 }
 
+bool set_output(const SwayServer& server, const std::vector<std::string>& args, int logical_width) {
+    std::vector<std::string> command{"output", "HEADLESS-1"};
+    command.insert(command.end(), args.begin(), args.end());
+    if (swaymsg(server, command).status != 0) return false;
+    const std::string width = "\"width\": " + std::to_string(logical_width);
+    for (int i = 0; i < 100; ++i) {
+        const auto outputs = swaymsg(server, {"-t", "get_outputs", "-r"});
+        const auto rect = outputs.out.find("\"rect\"");
+        if (rect != std::string::npos && outputs.out.find(width, rect) == outputs.out.find("\"width\"", rect))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot) {
     const auto r = sessiontest::run_in({"grim", "-t", "ppm", "-"}, sway_environment(server));
     return r.status == 0 && sessiontest::parse_ppm(r.out, shot);

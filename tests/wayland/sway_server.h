@@ -47,6 +47,10 @@ sessiontest::ChildEnvironment sway_environment(const SwayServer& server);
 
 // Runs `swaymsg ARGS...` against this sway.
 x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::string>& args);
+// Changes HEADLESS-1 (`swaymsg output HEADLESS-1 ARGS...`: "scale 2",
+// "resolution 1024x768") and waits until sway reports the output's new
+// logical width. False when sway refused it or it did not take.
+bool set_output(const SwayServer& server, const std::vector<std::string>& args, int logical_width);
 // All outputs, in device pixels, through `grim -t ppm -`.
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot);
 
