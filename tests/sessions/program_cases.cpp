@@ -106,12 +106,25 @@ protected:
         return differing_pixels(ground_shot, seen, area);
     }
 
-    // Waits for the character to show and stand still; its drawn box.
+    // Moves the pointer to the screen's corner farthest from what `seen`
+    // shows of the program: where a desktop that draws the cursor into its
+    // screenshots (sway) shows none of the program's cursors.
+    void park(const Screenshot& seen) {
+        const Box box = drawn(seen);
+        const int cx = box.empty() ? 0 : box.x + box.w / 2, cy = box.empty() ? 0 : box.y + box.h / 2;
+        const int w = seen.width, h = seen.height;
+        session->move_pointer(cx < w / 2 ? w - 2 : 1, cy < h / 2 ? h - 2 : 1);
+    }
+
+    // Waits for the character to show and stand still, the pointer parked
+    // away from it; its drawn box.
     Box still_character() {
-        const Screenshot seen = settled(
-            [&](const Screenshot& s) { return drawn_pixels(s, whole(s)) > 300 * this->s * this->s; }, 8s);
-        current = seen;
-        return drawn(seen);
+        const auto shown = [&](const Screenshot& seen) {
+            return drawn_pixels(seen, whole(seen)) > 300 * s * s;
+        };
+        park(settled(shown, 8s));
+        current = settled(shown, 8s);
+        return drawn(current);
     }
 
     // A point well inside the character's outline: drawn, with its
@@ -155,7 +168,10 @@ protected:
     Box open_menu(Point at) {
         const Screenshot before = settled();
         click(at, 3);
-        const Screenshot open = settled([&](const Screenshot& s) { return s.pixels != before.pixels; });
+        const Screenshot open = settled([&](const Screenshot& s) {
+            const Box b = changed_box(before, s);
+            return b.w >= 30 * this->s && b.h >= 30 * this->s;
+        });
         menu_shot = open;
         return changed_box(before, open);
     }
@@ -180,6 +196,7 @@ protected:
         if (entries.size() != 4u) return false;
         const Box& e = entries[size_t(entry)];
         click({e.x + e.w / 3, e.y + e.h / 2});
+        park(current);
         return true;
     }
 
@@ -363,6 +380,7 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     }
     const Box last = drawn(seen);
     session->release(1);
+    park(seen);
     std::this_thread::sleep_for(300ms);
     seen = settled();
     // Dropped, the character may show another picture, but in the same cell.
@@ -396,6 +414,7 @@ TEST_F(ZumpleyOnDesktop, ARightClickOpensTheMenuAtThePointerAndContinueClosesIt)
     const std::vector<Box> entries = menu_entries(menu);
     ASSERT_EQ(entries.size(), 4u) << "Continue, Option, About and Exit";
     click({entries[0].x + entries[0].w / 3, entries[0].y + entries[0].h / 2});
+    park(current);
     const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
     EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
@@ -412,6 +431,7 @@ TEST_F(ZumpleyOnDesktop, AClickOutsideTheMenuClosesIt) {
     const Box menu = open_menu(inside(current, drawn(current)));
     ASSERT_FALSE(menu.empty()) << "no menu opened";
     click({700 * s, 550 * s});
+    park(current);
     const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
     EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
