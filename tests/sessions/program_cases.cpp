@@ -98,20 +98,33 @@ protected:
         return settled([](const Screenshot&) { return true; });
     }
 
-    // The empty desktop, taken before the program draws anything.
-    void take_ground() {
-        const Screenshot empty = settled();
-        ground_shot = empty;
-        ground = ground_colour(empty);
+    // The desktop without the program, taken before it draws anything:
+    // whatever differs from it is the program's.
+    void take_ground() { ground_shot = settled(); }
+    Box drawn(const Screenshot& seen) const { return changed_box(ground_shot, seen); }
+    int drawn_pixels(const Screenshot& seen, Box area) const {
+        return differing_pixels(ground_shot, seen, area);
     }
 
-    // Waits for the character to show and stand still; its drawn box.
+    // Moves the pointer to the screen's corner farthest from what `seen`
+    // shows of the program: where a desktop that draws the cursor into its
+    // screenshots (sway) shows none of the program's cursors.
+    void park(const Screenshot& seen) {
+        const Box box = drawn(seen);
+        const int cx = box.empty() ? 0 : box.x + box.w / 2, cy = box.empty() ? 0 : box.y + box.h / 2;
+        const int w = seen.width, h = seen.height;
+        session->move_pointer(cx < w / 2 ? w - 2 : 1, cy < h / 2 ? h - 2 : 1);
+    }
+
+    // Waits for the character to show and stand still, the pointer parked
+    // away from it; its drawn box.
     Box still_character() {
-        const Screenshot seen = settled(
-            [&](const Screenshot& s) { return drawn_count(s, ground, whole(s)) > 300 * this->s * this->s; },
-            8s);
-        current = seen;
-        return drawn_box(seen, ground, whole(seen));
+        const auto shown = [&](const Screenshot& seen) {
+            return drawn_pixels(seen, whole(seen)) > 300 * s * s;
+        };
+        park(settled(shown, 8s));
+        current = settled(shown, 8s);
+        return drawn(current);
     }
 
     // A point well inside the character's outline: drawn, with its
@@ -124,7 +137,8 @@ protected:
             for (int x = box.x + r; x < box.x + box.w - r; ++x) {
                 bool solid = true;
                 for (int dy = -r; dy <= r && solid; ++dy)
-                    for (int dx = -r; dx <= r && solid; ++dx) solid = seen.at(x + dx, y + dy) != ground;
+                    for (int dx = -r; dx <= r && solid; ++dx)
+                        solid = seen.at(x + dx, y + dy) != ground_shot.at(x + dx, y + dy);
                 const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
                 if (solid && (best_distance < 0 || d < best_distance)) {
                     best = {x, y};
@@ -154,7 +168,10 @@ protected:
     Box open_menu(Point at) {
         const Screenshot before = settled();
         click(at, 3);
-        const Screenshot open = settled([&](const Screenshot& s) { return s.pixels != before.pixels; });
+        const Screenshot open = settled([&](const Screenshot& s) {
+            const Box b = changed_box(before, s);
+            return b.w >= 30 * this->s && b.h >= 30 * this->s;
+        });
         menu_shot = open;
         return changed_box(before, open);
     }
@@ -170,7 +187,7 @@ protected:
     // (0 Continue, 1 Option, 2 About, 3 Exit). False, with a failure, when
     // the menu did not show its four entries.
     bool choose(int entry) {
-        const Box box = drawn_box(current, ground, whole(current));
+        const Box box = drawn(current);
         const Point on = inside(current, box);
         const Box menu = open_menu(on);
         const std::vector<Box> entries = menu_entries(menu);
@@ -179,6 +196,7 @@ protected:
         if (entries.size() != 4u) return false;
         const Box& e = entries[size_t(entry)];
         click({e.x + e.w / 3, e.y + e.h / 2});
+        park(current);
         return true;
     }
 
@@ -195,23 +213,31 @@ protected:
         return changed_box(before, open);
     }
 
-    // Carries the character under the dialog's middle: the dialog stays as
-    // it was and nothing of the character shows anywhere.
+    // Carries the character under the dialog's middle: nothing of it shows
+    // there (the dialog may only redraw a focus mark as it takes the
+    // keyboard), nor anywhere else.
     void expect_above_the_character(Box dialog) {
-        const Box box = drawn_box(current, ground, whole(current));
+        const Box box = drawn(current);
         const Point on = inside(current, box);
         ASSERT_GE(on.x, 0);
         const Screenshot before = settled();
-        carry(on, {dialog.x + dialog.w / 2, dialog.y + dialog.h / 2});
+        const Point to{dialog.x + dialog.w / 2, dialog.y + dialog.h / 2};
+        carry(on, to);
         std::this_thread::sleep_for(300ms);
         const Screenshot after = settled();
-        EXPECT_TRUE(same_pixels(before, after, dialog)) << "the character shows over the dialog";
-        const Box outside = changed_box(after, before);
-        EXPECT_TRUE(outside.empty() ||
-                    (dialog.contains(outside.x, outside.y) &&
-                     dialog.contains(outside.x + outside.w - 1, outside.y + outside.h - 1)))
-            << "the character still shows at " << outside.x << "," << outside.y << " beside the dialog";
-        Box elsewhere = drawn_box(after, ground, whole(after));
+        int character = 0, showing = 0;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) {
+                if (current.at(x, y) == ground_shot.at(x, y)) continue;
+                ++character;
+                const int nx = x + to.x - on.x, ny = y + to.y - on.y;
+                if (nx < 0 || ny < 0 || nx >= after.width || ny >= after.height) continue;
+                showing += after.at(nx, ny) == current.at(x, y) && before.at(nx, ny) != current.at(x, y);
+            }
+        EXPECT_LT(showing, character / 10) << "the character shows over the dialog";
+        EXPECT_LT(differing_pixels(before, after, dialog), character / 3)
+            << "the dialog changed under the drop";
+        const Box elsewhere = drawn(after);
         EXPECT_TRUE(dialog.contains(elsewhere.x, elsewhere.y) &&
                     dialog.contains(elsewhere.x + elsewhere.w - 1, elsewhere.y + elsewhere.h - 1))
             << "something is drawn outside the dialog at " << elsewhere.x << "," << elsewhere.y;
@@ -221,11 +247,31 @@ protected:
     // so that it has the keyboard however the desktop hands it out.
     void focus_dialog(Box dialog) { click({dialog.x + 2 * s, dialog.y + 2 * s}); }
 
+    // The dialog's first edit field from the top: the first white box at
+    // least 30 program pixels wide and 8 high (the white lines of frames and
+    // buttons are thinner).
+    Box first_field(Box dialog) {
+        for (int y = dialog.y; y < dialog.y + dialog.h; ++y)
+            for (int x = dialog.x; x < dialog.x + dialog.w; ++x) {
+                int run = 0;
+                while (x + run < dialog.x + dialog.w && dialog_shot.at(x + run, y) == 0xffffff) ++run;
+                if (run < 30 * s) {
+                    x += run;
+                    continue;
+                }
+                int h = 0;
+                while (y + h < dialog.y + dialog.h && dialog_shot.at(x + run / 2, y + h) == 0xffffff) ++h;
+                if (h >= 8 * s) return {x, y, run, h};
+                x += run;
+            }
+        return {};
+    }
+
     // Waits for the screen to show none of the dialog any more.
     bool closed(Box dialog) {
-        const Screenshot after = settled(
-            [&](const Screenshot& s) { return drawn_count(s, ground, dialog) < dialog.w * dialog.h / 4; });
-        return drawn_count(after, ground, dialog) < dialog.w * dialog.h / 4;
+        const Screenshot after =
+            settled([&](const Screenshot& s) { return drawn_pixels(s, dialog) < dialog.w * dialog.h / 4; });
+        return drawn_pixels(after, dialog) < dialog.w * dialog.h / 4;
     }
 
     bool running() { return x11test::wait_child(program, 1ms) < 0; }
@@ -235,7 +281,6 @@ protected:
     std::filesystem::path folder;
     x11test::ChildProcess program, below;
     Screenshot ground_shot, current, menu_shot, dialog_shot;
-    uint32_t ground = 0;
 };
 
 // Display modes 1 and 2 cut the window to the character's outline.
@@ -250,7 +295,7 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
     const auto deadline = Clock::now() + 15s;
     while ((places.size() < 3 || pictures.size() < 3) && Clock::now() < deadline) {
         const Screenshot seen = shot();
-        const Box box = drawn_box(seen, ground, whole(seen));
+        const Box box = drawn(seen);
         if (box.empty()) continue;
         ++shots;
         ASSERT_EQ(key_green_count(seen), 0) << "the key colour shows at " << box.x << "," << box.y;
@@ -258,13 +303,13 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
         ASSERT_LE(box.h, 100 * s);
         // See-through: the desktop shows between the outline and its box, at
         // the corners of the box most of all.
-        const int drawn = drawn_count(seen, ground, box);
+        const int drawn = drawn_pixels(seen, box);
         ASSERT_GT(drawn, 300 * s * s);
         ASSERT_LT(drawn, box.w * box.h * 9 / 10);
         int see_through_corners = 0;
         for (Point corner : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y},
                              Point{box.x, box.y + box.h - 1}, Point{box.x + box.w - 1, box.y + box.h - 1}})
-            see_through_corners += seen.at(corner.x, corner.y) == ground;
+            see_through_corners += seen.at(corner.x, corner.y) == ground_shot.at(corner.x, corner.y);
         ASSERT_GE(see_through_corners, 2)
             << "the box at " << box.x << "," << box.y << " is filled to its corners";
         places.insert({box.x, box.y});
@@ -290,15 +335,15 @@ TEST_F(ZumpleyOnDesktop, AClickOnASeeThroughCornerReachesTheWindowBelow) {
     Point corner{-1, -1};
     for (Point c : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y}, Point{box.x, box.y + box.h - 1},
                     Point{box.x + box.w - 1, box.y + box.h - 1}})
-        if (corner.x < 0 && current.at(c.x, c.y) == ground) corner = c;
+        if (corner.x < 0 && current.at(c.x, c.y) == ground_shot.at(c.x, c.y)) corner = c;
     ASSERT_GE(corner.x, 0) << "no corner of the character's box is see-through";
     click(corner);
     EXPECT_TRUE(session->pressed_below(below, 3s))
         << "the click at " << corner.x << "," << corner.y << " did not reach the window below";
     // The character was not picked up: it stands where it stood.
     const Screenshot after = settled();
-    EXPECT_EQ(drawn_box(after, ground, whole(after)).x, box.x);
-    EXPECT_EQ(drawn_box(after, ground, whole(after)).y, box.y);
+    EXPECT_EQ(drawn(after).x, box.x);
+    EXPECT_EQ(drawn(after).y, box.y);
 }
 
 TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
@@ -316,7 +361,7 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     const Point start{session->scale() * 400, session->scale() * 300};
     session->move_pointer(start.x, start.y);
     Screenshot seen = settled();
-    const Box carried = drawn_box(seen, ground, whole(seen));
+    const Box carried = drawn(seen);
     const uint64_t picture = picture_hash(seen, carried);
     const Point steps[] = {{start.x + 70 * s, start.y + 40 * s},
                            {start.x - 120 * s, start.y + 90 * s},
@@ -325,20 +370,21 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     for (Point to : steps) {
         session->move_pointer(to.x, to.y);
         seen = settled([&](const Screenshot& s) {
-            const Box b = drawn_box(s, ground, whole(s));
+            const Box b = drawn(s);
             return b.x == carried.x + to.x - start.x && b.y == carried.y + to.y - start.y;
         });
-        const Box now = drawn_box(seen, ground, whole(seen));
+        const Box now = drawn(seen);
         EXPECT_EQ(now.x, carried.x + to.x - start.x) << "carried to " << to.x << "," << to.y;
         EXPECT_EQ(now.y, carried.y + to.y - start.y) << "carried to " << to.x << "," << to.y;
         EXPECT_EQ(picture_hash(seen, now), picture) << "the carried picture changed on the way";
     }
-    const Box last = drawn_box(seen, ground, whole(seen));
+    const Box last = drawn(seen);
     session->release(1);
+    park(seen);
     std::this_thread::sleep_for(300ms);
     seen = settled();
     // Dropped, the character may show another picture, but in the same cell.
-    const Box dropped = drawn_box(seen, ground, whole(seen));
+    const Box dropped = drawn(seen);
     ASSERT_FALSE(dropped.empty()) << "the character is gone after the drop";
     const int left = std::min(dropped.x, last.x), top = std::min(dropped.y, last.y);
     EXPECT_LE(std::max(dropped.x + dropped.w, last.x + last.w) - left, 60 * s)
@@ -368,6 +414,7 @@ TEST_F(ZumpleyOnDesktop, ARightClickOpensTheMenuAtThePointerAndContinueClosesIt)
     const std::vector<Box> entries = menu_entries(menu);
     ASSERT_EQ(entries.size(), 4u) << "Continue, Option, About and Exit";
     click({entries[0].x + entries[0].w / 3, entries[0].y + entries[0].h / 2});
+    park(current);
     const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
     EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
@@ -381,9 +428,10 @@ TEST_F(ZumpleyOnDesktop, AClickOutsideTheMenuClosesIt) {
     carry(inside(current, box), {200 * s, 150 * s});
     still_character();
     const Screenshot before = current;
-    const Box menu = open_menu(inside(current, drawn_box(current, ground, whole(current))));
+    const Box menu = open_menu(inside(current, drawn(current)));
     ASSERT_FALSE(menu.empty()) << "no menu opened";
     click({700 * s, 550 * s});
+    park(current);
     const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
     EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
@@ -397,21 +445,28 @@ TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     expect_above_the_character(dialog);
-    // OK has the keyboard first; two Tabs reach "Top Margin", whose text is
-    // chosen whole, so that typing replaces it; Enter presses OK.
-    focus_dialog(dialog);
-    session->key("Tab");
-    session->key("Tab");
+    // A click into "Top Margin" puts the caret after its 0; Tab goes on to
+    // "Left Margin" with its text chosen whole, so that typing replaces it,
+    // and three more to "Speed (ms)", whose still tick is beyond what the
+    // dialog takes; Enter presses OK.
+    const Box top = first_field(dialog);
+    ASSERT_FALSE(top.empty()) << "no edit field in the dialog";
+    click({top.x + top.w - 3 * s, top.y + top.h / 2});
     session->type("37");
+    session->key("Tab");
+    session->type("12");
+    for (int i = 0; i < 3; ++i) session->key("Tab");
+    session->type("250");
     session->key("Return");
     EXPECT_TRUE(closed(dialog)) << "Enter did not close the Options dialog";
     std::string text;
-    for (int i = 0; i < 100 && text.find("Top Margin=37") == std::string::npos; ++i) {
+    for (int i = 0; i < 100 && text.find("Timer=250") == std::string::npos; ++i) {
         text = settings_text();
         std::this_thread::sleep_for(30ms);
     }
     EXPECT_NE(text.find("Top Margin=37"), std::string::npos) << text;
-    EXPECT_NE(text.find("Timer=100000"), std::string::npos) << text;
+    EXPECT_NE(text.find("Left Margin=12"), std::string::npos) << text;
+    EXPECT_NE(text.find("Timer=250"), std::string::npos) << text;
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
@@ -422,9 +477,9 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
         << "the character did not show; " << x11test::child_errors(program);
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
-    focus_dialog(dialog);
-    session->key("Tab");
-    session->key("Tab");
+    const Box top = first_field(dialog);
+    ASSERT_FALSE(top.empty()) << "no edit field in the dialog";
+    click({top.x + top.w - 3 * s, top.y + top.h / 2});
     session->type("55");
     session->key("Escape");
     EXPECT_TRUE(closed(dialog)) << "Escape did not close the Options dialog";

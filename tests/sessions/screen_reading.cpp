@@ -93,6 +93,15 @@ Box changed_box(const x11test::Screenshot& a, const x11test::Screenshot& b) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+int differing_pixels(const x11test::Screenshot& a, const x11test::Screenshot& b, Box area) {
+    if (a.width != b.width || a.height != b.height) return area.w * area.h;
+    area = clipped(a, area);
+    int n = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
 bool same_pixels(const x11test::Screenshot& a, const x11test::Screenshot& b, Box area) {
     if (a.width != b.width || a.height != b.height) return false;
     area = clipped(a, area);

@@ -33,6 +33,8 @@ int drawn_count(const x11test::Screenshot& shot, uint32_t ground, Box area);
 int key_green_count(const x11test::Screenshot& shot);
 // The smallest box holding every pixel that differs between two shots of one size.
 Box changed_box(const x11test::Screenshot& a, const x11test::Screenshot& b);
+// The pixels of the box that differ between two shots of one size.
+int differing_pixels(const x11test::Screenshot& a, const x11test::Screenshot& b, Box area);
 // Whether the two shots show the same pixels inside the box.
 bool same_pixels(const x11test::Screenshot& a, const x11test::Screenshot& b, Box area);
 // The drawn picture inside the box, as a fingerprint that changes with any pixel.

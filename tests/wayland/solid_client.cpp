@@ -86,8 +86,11 @@ void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener toplevel_listener{toplevel_configure, toplevel_close, toplevel_bounds,
                                               toplevel_capabilities};
 
-void pointer_enter(void* data, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
+void pointer_enter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t x,
+                   wl_fixed_t y) {
     auto& c = *static_cast<Client*>(data);
+    // No cursor over this window: screenshots show the window alone.
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     c.x = wl_fixed_to_double(x);
     c.y = wl_fixed_to_double(y);
 }

@@ -36,6 +36,38 @@ void find_sockets(SwayServer& server) {
     }
 }
 
+constexpr const char* kCursorTheme = "zumpley-test-invisible";
+
+// A cursor theme whose cursors are one see-through pixel: the cursor is
+// drawn into the output, and screenshots show only the windows, as on X11.
+// The Xcursor file: a header, one table entry, one image chunk of 1 x 1.
+bool write_invisible_cursor_theme(const std::string& folder) {
+    const std::string cursors = folder + "/icons/" + kCursorTheme + "/cursors";
+    std::error_code error;
+    std::filesystem::create_directories(cursors, error);
+    if (error) return false;
+    const uint32_t image_type = 0xfffd0002u, nominal = 24;
+    const uint32_t words[] = {
+        0x72756358u, 16,         0x10000u, 1,  // "Xcur", header size, version, entries
+        image_type,  nominal,    28,           // the entry: the image at byte 28
+        36,          image_type, nominal,  1, 1,
+        1,           0,          0,        0, 0x00000000u  // its chunk: 1 x 1, hot spot 0,0; the pixel
+    };
+    for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow"}) {
+        std::ofstream out(cursors + "/" + name, std::ios::binary);
+        for (uint32_t w : words) {
+            const char bytes[4] = {char(w & 0xff), char(w >> 8 & 0xff), char(w >> 16 & 0xff),
+                                   char(w >> 24 & 0xff)};
+            out.write(bytes, 4);
+        }
+        if (!out) return false;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "/icons", error))
+        chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    chmod((folder + "/icons").c_str(), 0755);
+    return true;
+}
+
 int wait_pid_until(pid_t pid, Clock::time_point deadline) {
     for (;;) {
         int status = 0;
@@ -74,11 +106,13 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
             << "\n"
             // A window of a test fills the output: its own coordinates are the output's.
             << "default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n"
-            // The cursor is drawn into the output: hidden a moment after each move, so that
-            // screenshots show only the windows.
-            << "seat * hide_cursor 1\n";
+            << "seat * xcursor_theme " << kCursorTheme << " 24\n";
     }
     chmod(config.c_str(), 0644);
+    if (!write_invisible_cursor_theme(server.folder)) {
+        why = "could not write the test cursor theme";
+        return false;
+    }
     // sway's log, which the user it runs as must be able to write.
     const std::string log = server.folder + "/sway.log";
     { std::ofstream touch(log); }
@@ -105,6 +139,7 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
         setenv("WLR_BACKENDS", "headless", 1);
         setenv("WLR_RENDERER", "pixman", 1);
         setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
+        setenv("XCURSOR_PATH", (server.folder + "/icons").c_str(), 1);
         if (chdir(server.folder.c_str()) != 0) _exit(126);
         if (as_root)
             execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c",
@@ -178,6 +213,9 @@ sessiontest::ChildEnvironment sway_environment(const SwayServer& server) {
     env.set.push_back("WAYLAND_DISPLAY=" + server.socket);
     env.set.push_back("SWAYSOCK=" + server.ipc_socket);
     if (!server.x_display.empty()) env.set.push_back("DISPLAY=" + server.x_display);
+    env.set.push_back("XCURSOR_PATH=" + server.folder + "/icons");
+    env.set.push_back(std::string("XCURSOR_THEME=") + kCursorTheme);
+    env.set.push_back("XCURSOR_SIZE=24");
     return env;
 }
 
@@ -185,6 +223,21 @@ x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::
     std::vector<std::string> argv{"swaymsg", "-s", server.ipc_socket};
     argv.insert(argv.end(), args.begin(), args.end());
     return sessiontest::run_in(argv, sway_environment(server));
+}
+
+bool set_output(const SwayServer& server, const std::vector<std::string>& args, int logical_width) {
+    std::vector<std::string> command{"output", "HEADLESS-1"};
+    command.insert(command.end(), args.begin(), args.end());
+    if (swaymsg(server, command).status != 0) return false;
+    const std::string width = "\"width\": " + std::to_string(logical_width);
+    for (int i = 0; i < 100; ++i) {
+        const auto outputs = swaymsg(server, {"-t", "get_outputs", "-r"});
+        const auto rect = outputs.out.find("\"rect\"");
+        if (rect != std::string::npos && outputs.out.find(width, rect) == outputs.out.find("\"width\"", rect))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot) {

@@ -1,8 +1,10 @@
 // A private headless sway for one test. sway refuses to run as root, so as
 // root it runs as the unprivileged user 65534 (setpriv), with its config in
 // a world-readable folder of its own and its runtime folder owned by that
-// user; as anyone else it runs as that user. Plus swaymsg with the right
-// socket and grim screenshots.
+// user; as anyone else it runs as that user. Its cursor theme, and its
+// clients', is one of see-through cursors: sway draws the cursor into the
+// output, and screenshots are to show the windows alone, as on X11. Plus
+// swaymsg with the right socket and grim screenshots.
 #pragma once
 
 #include "child_environment.h"
@@ -39,11 +41,16 @@ void stop_sway(SwayServer& server);
 void kill_sway(SwayServer& server);
 
 // The environment of a client of this sway: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
-// SWAYSOCK, and DISPLAY when Xwayland runs; every other desktop variable taken away.
+// SWAYSOCK, DISPLAY when Xwayland runs, and the see-through cursor theme;
+// every other desktop variable taken away.
 sessiontest::ChildEnvironment sway_environment(const SwayServer& server);
 
 // Runs `swaymsg ARGS...` against this sway.
 x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::string>& args);
+// Changes HEADLESS-1 (`swaymsg output HEADLESS-1 ARGS...`: "scale 2",
+// "resolution 1024x768") and waits until sway reports the output's new
+// logical width. False when sway refused it or it did not take.
+bool set_output(const SwayServer& server, const std::vector<std::string>& args, int logical_width);
 // All outputs, in device pixels, through `grim -t ppm -`.
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot);
 

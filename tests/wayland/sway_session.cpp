@@ -10,7 +10,10 @@ bool SwaySession::start(const sessiontest::SessionOptions& options, std::string&
     sway.height = options.height * scale_;
     sway.scale = scale_;
     if (!start_sway(server, sway, why)) return false;
-    return open_virtual_input(input, server, options.width, options.height, why);
+    if (!open_virtual_input(input, server, options.width, options.height, why)) return false;
+    // The pointer starts in a far corner, away from where the program draws.
+    pointer_move(input, options.width - 1, options.height - 1);
+    return true;
 }
 
 void SwaySession::stop() {

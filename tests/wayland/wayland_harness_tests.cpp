@@ -132,6 +132,23 @@ TEST_F(Harness, KillingSwayEndsItsClients) {
     EXPECT_GE(x11test::wait_child(window, 1s), 0) << "the client did not notice the compositor gone";
 }
 
+TEST_F(Harness, SwaymsgChangesTheOutputsScaleAndSize) {
+    const struct {
+        std::vector<std::string> args;
+        int logical_width, device_width, device_height;
+    } changes[] = {{{"scale", "2"}, 400, 800, 600},
+                   {{"resolution", "1024x768"}, 512, 1024, 768},
+                   {{"scale", "1"}, 1024, 1024, 768}};
+    for (const auto& c : changes) {
+        ASSERT_TRUE(wltest::set_output(session.server, c.args, c.logical_width))
+            << c.args[0] << " " << c.args[1];
+        x11test::Screenshot shot;
+        ASSERT_TRUE(session.screenshot(shot));
+        EXPECT_EQ(shot.width, c.device_width) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(shot.height, c.device_height) << c.args[0] << " " << c.args[1];
+    }
+}
+
 class HarnessAtScaleTwo : public Harness {
 protected:
     sessiontest::SessionOptions options() override { return {800, 600, 2}; }
