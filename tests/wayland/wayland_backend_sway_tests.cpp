@@ -7,9 +7,11 @@
 
 #include "backend.h"
 #include "sway_session.h"
+#include "virtual_keyboard_protocol.h"
 #include "wayland/wl_backend.h"
 #include "wayland/wl_quit_socket.h"
 
+#include <linux/input-event-codes.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -221,6 +223,110 @@ TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAsked) {
     }
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
+}
+
+// A dialog (a window with a caption) takes the keyboard when it is shown;
+// keys come as virtual keys with the typed character and the modifiers.
+TEST_F(WaylandBackend, AShownDialogTakesTheKeyboardAndKeysComeAsVirtualKeysAndCharacters) {
+    const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
+    platform::backend::SurfaceDesc desc{Rect{300, 200, 500, 300}, false, false, true, owner,
+                                        "Zumpley - Option"};
+    const SurfaceId dialog = b->create_surface(desc);
+    b->set_visible(dialog, true);
+    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), dialog) == exposed.end(); ++i)
+        pump(50ms);
+    present(dialog, 200, 100, kBlue);
+    pump(200ms);
+    ASSERT_TRUE(wltest::keyboard_key(input, "Tab"));
+    ASSERT_TRUE(wltest::keyboard_type(input, "a3"));
+    ASSERT_TRUE(wltest::keyboard_type(input, "Q"));
+    ASSERT_TRUE(wltest::keyboard_key(input, "Return"));
+    ASSERT_TRUE(wltest::keyboard_key(input, "Escape"));
+    std::vector<Event> downs;
+    for (const Event& e : pump(500ms, EventKind::KeyDown))
+        if (e.vkey != 0x10) downs.push_back(e);  // Shift itself
+    struct Want {
+        uint16_t vkey;
+        uint32_t ch;
+        uint8_t modifiers;
+    } const wanted[] = {{0x09, '\t', 0}, {'A', 'a', 0},
+                        {'3', '3', 0},   {'Q', 'Q', platform::backend::ModShift},
+                        {0x0D, '\r', 0}, {0x1B, 0x1B, 0}};
+    ASSERT_EQ(downs.size(), std::size(wanted)) << "the dialog did not get every key";
+    for (size_t i = 0; i < downs.size(); ++i) {
+        EXPECT_EQ(downs[i].vkey, wanted[i].vkey) << i;
+        EXPECT_EQ(downs[i].ch, wanted[i].ch) << i;
+        EXPECT_EQ(downs[i].modifiers, wanted[i].modifiers) << i;
+    }
+}
+
+TEST_F(WaylandBackend, AHeldKeyRepeatsAsPressesAndStopsAtItsRelease) {
+    const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
+    platform::backend::SurfaceDesc desc{Rect{300, 200, 500, 300}, false, false, true, owner, "Zumpley"};
+    const SurfaceId dialog = b->create_surface(desc);
+    b->set_visible(dialog, true);
+    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), dialog) == exposed.end(); ++i)
+        pump(50ms);
+    present(dialog, 200, 100, kBlue);
+    pump(200ms);
+    wltest::virtual_keyboard_key(input.keyboard, input.time += 10, KEY_RIGHT, WL_KEYBOARD_KEY_STATE_PRESSED);
+    wl_display_flush(input.display);
+    // sway's default: 600 ms before the first repeat, then 25 a second.
+    const std::vector<Event> held = pump(1000ms, EventKind::KeyDown);
+    wltest::virtual_keyboard_key(input.keyboard, input.time += 10, KEY_RIGHT, WL_KEYBOARD_KEY_STATE_RELEASED);
+    wl_display_flush(input.display);
+    const std::vector<Event> after = pump(400ms);
+    EXPECT_GE(held.size(), 5u) << "the held key did not repeat";
+    EXPECT_LE(held.size(), 15u);
+    for (const Event& e : held) EXPECT_EQ(e.vkey, 0x27);
+    size_t presses_after_release = 0, releases = 0;
+    for (const Event& e : after) {
+        presses_after_release += e.kind == EventKind::KeyDown;
+        releases += e.kind == EventKind::KeyUp;
+    }
+    EXPECT_EQ(releases, 1u);
+    EXPECT_LE(presses_after_release, 1u) << "the key went on repeating after its release";
+}
+
+// A menu's grab: a press anywhere else comes to us (as on no surface of
+// ours), so the menu can close; after the grab, such a press is not ours.
+TEST_F(WaylandBackend, AMenuGrabTakesAPressOutsideTheMenu) {
+    const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
+    platform::backend::SurfaceDesc desc{Rect{300, 200, 400, 300}, true, true, false, owner, ""};
+    const SurfaceId menu = b->create_surface(desc);
+    b->set_visible(menu, true);
+    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), menu) == exposed.end(); ++i)
+        pump(50ms);
+    present(menu, 100, 100, kBlue);
+    b->grab_pointer(menu);
+    pump(300ms);
+    wltest::pointer_move(input, 600, 500);
+    wltest::pointer_button(input, 1, true);
+    wltest::pointer_button(input, 1, false);
+    std::vector<Event> downs = pump(300ms, EventKind::ButtonDown);
+    ASSERT_EQ(downs.size(), 1u) << "the press outside the menu did not come";
+    EXPECT_EQ(downs[0].surface, 0u);
+    EXPECT_EQ(downs[0].x, 600);
+    EXPECT_EQ(downs[0].y, 500);
+    // A press on the menu is the menu's, a press on the character the character's.
+    wltest::pointer_move(input, 350, 250);
+    wltest::pointer_button(input, 1, true);
+    wltest::pointer_button(input, 1, false);
+    wltest::pointer_move(input, 130, 150);
+    wltest::pointer_button(input, 1, true);
+    wltest::pointer_button(input, 1, false);
+    downs = pump(300ms, EventKind::ButtonDown);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].surface, menu);
+    EXPECT_EQ(downs[1].surface, owner);
+    b->ungrab_pointer();
+    b->set_visible(menu, false);
+    pump(200ms);
+    wltest::pointer_move(input, 600, 500);
+    wltest::pointer_button(input, 1, true);
+    wltest::pointer_button(input, 1, false);
+    EXPECT_TRUE(pump(300ms, EventKind::ButtonDown).empty())
+        << "a press on the desktop came to us after the grab";
 }
 
 // A socket file nobody listens on any more, as a copy that crashed leaves.
