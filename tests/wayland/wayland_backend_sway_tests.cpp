@@ -83,18 +83,23 @@ protected:
                    Rect{0, 0, width, height});
     }
 
-    // A shown surface of that colour, the character's kind (top layer, tool, no owner).
-    SurfaceId show(Rect rect, uint32_t colour, const std::vector<Rect>& shape) {
-        platform::backend::SurfaceDesc desc{rect, true, true, false, 0, "Zumpley"};
+    // A shown surface of that colour and kind, once its pixels are on the screen.
+    SurfaceId show(const platform::backend::SurfaceDesc& desc, uint32_t colour,
+                   const std::vector<Rect>& shape = {}) {
         const SurfaceId id = b->create_surface(desc);
         if (!shape.empty()) b->set_shape(id, shape.data(), static_cast<int>(shape.size()));
         b->set_visible(id, true);
         // The first configure asks for the pixels.
         for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), id) == exposed.end(); ++i)
             pump(50ms);
-        present(id, rect.right - rect.left, rect.bottom - rect.top, colour);
+        present(id, desc.rect.right - desc.rect.left, desc.rect.bottom - desc.rect.top, colour);
         pump(200ms);
         return id;
+    }
+
+    // The character's kind: top layer, a tool window, no owner.
+    SurfaceId show(Rect rect, uint32_t colour, const std::vector<Rect>& shape) {
+        return show(platform::backend::SurfaceDesc{rect, true, true, false, 0, "Zumpley"}, colour, shape);
     }
 
     x11test::Screenshot shot() {
@@ -205,24 +210,25 @@ TEST_F(WaylandBackend, TheScreenReadShowsWhatTheScreenShowsAndBlackBeyondIt) {
 }
 
 TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAsked) {
-    int w = 0, h = 0;
-    b->screen_size(&w, &h);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
-    ASSERT_EQ(wltest::swaymsg(server, {"output", "HEADLESS-1", "resolution", "640x480"}).status, 0);
-    for (int i = 0; i < 20 && w != 640; ++i) {
-        pump(50ms);
+    struct Change {
+        std::vector<std::string> command;
+        int width, height;
+    } const changes[] = {{{}, 800, 600},
+                         {{"output", "HEADLESS-1", "resolution", "640x480"}, 640, 480},
+                         {{"output", "HEADLESS-1", "scale", "2"}, 320, 240}};
+    for (const Change& c : changes) {
+        if (!c.command.empty()) {
+            ASSERT_EQ(wltest::swaymsg(server, c.command).status, 0);
+        }
+        int w = 0, h = 0;
         b->screen_size(&w, &h);
+        for (int i = 0; i < 20 && w != c.width; ++i) {
+            pump(50ms);
+            b->screen_size(&w, &h);
+        }
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
     }
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    ASSERT_EQ(wltest::swaymsg(server, {"output", "HEADLESS-1", "scale", "2"}).status, 0);
-    for (int i = 0; i < 20 && w != 320; ++i) {
-        pump(50ms);
-        b->screen_size(&w, &h);
-    }
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 240);
 }
 
 // A dialog (a window with a caption) takes the keyboard when it is shown;

@@ -9,9 +9,7 @@
 
 #include "wlr-screencopy-unstable-v1-client.h"
 
-#include <poll.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -82,15 +80,9 @@ bool fit_target(const Frame& f) {
         return true;
     drop_target();
     const size_t bytes = static_cast<size_t>(f.stride) * f.height;
-    const int fd = shm_file(bytes);
-    if (fd < 0) return false;
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(wl().shm, fd, static_cast<int32_t>(bytes));
-    close(fd);
+    wl_shm_pool* pool = nullptr;
+    void* memory = shm_map(bytes, &pool);
+    if (!memory) return false;
     target.memory = memory;
     target.bytes = bytes;
     target.buffer =
