@@ -132,6 +132,7 @@ void map(WlSurface& s) {
         b.busy = false;
         b.stale = Rect{0, 0, s.buffers.width, s.buffers.height};
     }
+    s.buffers.shown = nullptr;  // a new surface shows nothing yet
 }
 
 void unmap(WlSurface& s) {
@@ -342,9 +343,26 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
     for (int y = write.top; y < write.bottom; ++y)
         write_row(*s, picture, k, b->pixels + static_cast<size_t>(y) * static_cast<size_t>(w), y, write.left,
                   write.right);
+    // Of the rows asked for, those that differ from what the surface shows.
+    const ShmBuffer* last = s->buffers.shown;
+    if (last && last != b && !s->whole_damage && s->scale == k) {
+        const size_t row_bytes = static_cast<size_t>(w) * 4;
+        auto same = [&](int y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w);
+            return std::memcmp(b->pixels + at, last->pixels + at, row_bytes) == 0;
+        };
+        while (changed.top < changed.bottom && same(changed.top)) ++changed.top;
+        while (changed.bottom > changed.top && same(changed.bottom - 1)) --changed.bottom;
+        if (empty(changed)) changed = Rect{0, 0, 0, 0};
+    }
     for (ShmBuffer& other : s->buffers.slot)
         if (&other != b) other.stale = unite(other.stale, changed);
     b->stale = Rect{0, 0, 0, 0};
+    if (empty(changed) && last && !s->input_due && !s->commit_due && s->scale == k) {
+        // The same pixels: nothing to send.
+        s->present_due = false;
+        return;
+    }
     if (s->input_due) write_input_region(*s);
     if (s->scale != k) {
         s->scale = k;
@@ -356,6 +374,7 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
         wl_surface_damage_buffer(s->surface, 0, changed.top, w, changed.bottom - changed.top);
     wl_surface_commit(s->surface);
     s->committed = s->rect;
+    s->buffers.shown = b;
     b->busy = true;
     s->commit_due = false;
     s->whole_damage = false;
