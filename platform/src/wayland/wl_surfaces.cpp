@@ -276,8 +276,9 @@ void wl_set_visible(SurfaceId id, bool visible) {
     s->visible = visible;
     if (!usable()) return;
     if (visible) {
-        if (s->buffers.width != width_of(*s) || s->buffers.height != height_of(*s))
-            buffers_make(s->buffers, width_of(*s), height_of(*s));
+        // Buffers at the size the first present needs, kept from an earlier showing when they fit.
+        const int w = width_of(*s) * current_scale, h = height_of(*s) * current_scale;
+        if (s->buffers.width != w || s->buffers.height != h) buffers_make(s->buffers, w, h);
         map(*s);
         on_top(s);
     } else {
@@ -297,7 +298,8 @@ void wl_set_rect(SurfaceId id, const Rect& rect) {
     if (resized) {
         zwlr_layer_surface_v1_set_size(s->layer, static_cast<uint32_t>(width_of(*s)),
                                        static_cast<uint32_t>(height_of(*s)));
-        buffers_make(s->buffers, width_of(*s), height_of(*s));
+        if (s->viewport) write_scale(*s);  // the viewport's size is the surface's
+        buffers_make(s->buffers, width_of(*s) * current_scale, height_of(*s) * current_scale);
         if (!s->has_shape) s->input_due = true;
         s->present_due = true;
     }
