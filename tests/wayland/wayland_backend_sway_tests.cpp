@@ -156,6 +156,31 @@ TEST_F(WaylandBackend, APressOutsideTheShapeIsNotOursAndInsideArrivesInScreenCoo
     EXPECT_EQ(ups[0].x, 210);
 }
 
+// A walk's next shape differs from the last in some rows only: the input
+// region must be the new shape exactly, in the rows that changed and those
+// that did not.
+TEST_F(WaylandBackend, ANewShapeIsTheInputRegionExactly) {
+    const std::vector<Rect> first{{0, 0, 30, 10}, {0, 10, 60, 20}, {10, 20, 20, 40}, {40, 20, 50, 40}};
+    const SurfaceId id = show(Rect{200, 150, 260, 190}, kRed, first);
+    const std::vector<Rect> next{
+        {0, 0, 30, 10}, {30, 10, 60, 20}, {10, 20, 20, 30}, {40, 20, 60, 30}, {0, 30, 60, 40}};
+    b->set_shape(id, next.data(), static_cast<int>(next.size()));
+    present(id, 60, 40, kRed);
+    pump(200ms);
+    struct Case {
+        int x, y;  // in the surface
+        bool ours;
+    } const cases[] = {{5, 5, true},   {45, 5, false}, {5, 15, false},  {45, 15, true},
+                       {15, 25, true}, {55, 25, true}, {30, 25, false}, {30, 35, true}};
+    for (const Case& c : cases) {
+        wltest::pointer_move(input, 200 + c.x, 150 + c.y);
+        wltest::pointer_button(input, 1, true);
+        wltest::pointer_button(input, 1, false);
+        const std::vector<Event> downs = pump(200ms, EventKind::ButtonDown);
+        EXPECT_EQ(downs.size(), c.ours ? 1u : 0u) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(WaylandBackend, AMoveShowsTheSurfaceAtItsNewPositionOnly) {
     const SurfaceId id = show(Rect{50, 50, 110, 150}, kBlue, {});
     const x11test::Screenshot at_first = shot();
