@@ -64,83 +64,15 @@ void write_margins(const WlSurface& s) {
     zwlr_layer_surface_v1_set_margin(s.layer, s.rect.top, 0, 0, s.rect.left);
 }
 
-// Banded, as the window layer's regions are: rows of rectangles sharing
-// their top and bottom, each row left to right, the rows top to bottom.
-bool banded(const std::vector<Rect>& rects) {
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const Rect& r = rects[i];
-        if (empty(r)) return false;
-        if (i == 0) continue;
-        const Rect& p = rects[i - 1];
-        const bool same_band = r.top == p.top;
-        if (same_band ? (r.bottom != p.bottom || r.left < p.right) : r.top < p.bottom) return false;
-    }
-    return true;
-}
-
-// The band of `rects` that holds row y, as [first, end); empty when none.
-// `at` only moves forward, as y does.
-void band_at(const std::vector<Rect>& rects, size_t& at, int y, size_t& first, size_t& end) {
-    while (at < rects.size() && rects[at].bottom <= y) ++at;
-    first = end = at;
-    if (at == rects.size() || rects[at].top > y) return;
-    while (end < rects.size() && rects[end].top == rects[at].top) ++end;
-}
-
-bool same_spans(const std::vector<Rect>& a, size_t a0, size_t a1, const std::vector<Rect>& b, size_t b0,
-                size_t b1) {
-    if (a1 - a0 != b1 - b0) return false;
-    for (size_t i = 0; i < a1 - a0; ++i)
-        if (a[a0 + i].left != b[b0 + i].left || a[a0 + i].right != b[b0 + i].right) return false;
-    return true;
-}
-
-// The rows [top, bottom) of the region made the new shape's.
-void rewrite_rows(WlSurface& s, int top, int bottom) {
-    wl_region_subtract(s.input, INT_MIN / 2, top, INT_MAX, bottom - top);
-    for (const Rect& r : s.shape) {
-        const int t = std::max(r.top, top), b = std::min(r.bottom, bottom);
-        if (t < b) wl_region_add(s.input, r.left, t, r.right - r.left, b - t);
-    }
-}
-
 void write_input_region(WlSurface& s) {
-    // One region object for the surface's life. A walk's shapes differ in
-    // some rows only: where the region holds the last shape sent, just the
-    // rows that differ are written again.
-    const bool by_rows =
-        s.region_valid && s.has_shape && s.region_has_shape && banded(s.shape) && banded(s.region_shape);
-    if (!by_rows) {
-        wl_region_subtract(s.input, INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX);
-        if (!s.has_shape) {
-            wl_region_add(s.input, 0, 0, width_of(s), height_of(s));
-        } else {
-            for (const Rect& r : s.shape)
-                if (!empty(r)) wl_region_add(s.input, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        }
+    // One region object for the surface's life: emptied, then filled again.
+    wl_region_subtract(s.input, INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX);
+    if (!s.has_shape) {
+        wl_region_add(s.input, 0, 0, width_of(s), height_of(s));
     } else {
-        const int rows = std::max(s.shape.empty() ? 0 : s.shape.back().bottom,
-                                  s.region_shape.empty() ? 0 : s.region_shape.back().bottom);
-        size_t at_new = 0, at_old = 0;
-        int run = -1;  // first row of the differing rows being gathered
-        for (int y = 0; y <= rows; ++y) {
-            bool same = y == rows;  // one row past the end closes the last run
-            if (!same) {
-                size_t n0, n1, o0, o1;
-                band_at(s.shape, at_new, y, n0, n1);
-                band_at(s.region_shape, at_old, y, o0, o1);
-                same = same_spans(s.shape, n0, n1, s.region_shape, o0, o1);
-            }
-            if (!same && run < 0) run = y;
-            if (same && run >= 0) {
-                rewrite_rows(s, run, y);
-                run = -1;
-            }
-        }
+        for (const Rect& r : s.shape)
+            if (!empty(r)) wl_region_add(s.input, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    s.region_shape = s.shape;
-    s.region_has_shape = s.has_shape;
-    s.region_valid = true;
     wl_surface_set_input_region(s.surface, s.input);
     s.input_due = false;
 }
@@ -171,7 +103,6 @@ void map(WlSurface& s) {
     s.surface = wl_compositor_create_surface(wl().compositor);
     wl_surface_set_user_data(s.surface, &s);
     s.input = wl_compositor_create_region(wl().compositor);
-    s.region_valid = false;
     if (wl().fractional_scale && wl().viewporter) {
         s.viewport = wp_viewporter_get_viewport(wl().viewporter, s.surface);
         s.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(wl().fractional_scale, s.surface);

@@ -42,12 +42,8 @@ struct WlSurface {
     // While shown.
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
-    wl_output* output = nullptr;  // the screen's output when it was shown
-    wl_region* input = nullptr;   // reused for every shape
-    // What `input` holds: the shape last sent (valid once sent).
-    std::vector<platform::backend::Rect> region_shape;
-    bool region_has_shape = false;
-    bool region_valid = false;
+    wl_output* output = nullptr;      // the screen's output when it was shown
+    wl_region* input = nullptr;       // reused for every shape
     wp_viewport* viewport = nullptr;  // where fractional scales are offered
     wp_fractional_scale_v1* fractional = nullptr;
     int scale = 1;  // of the buffers last presented
