@@ -6,6 +6,7 @@
 
 #include "desktop_session.h"
 #include "screen_reading.h"
+#include "sprite_match.h"
 
 #include <unistd.h>
 
@@ -288,11 +289,13 @@ class ZumpleyShaped : public ZumpleyOnDesktop, public ::testing::WithParamInterf
 
 TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
     take_ground();
-    start_program("[Setup]\nMode=" + std::to_string(GetParam()) + "\n");
+    // A short tick: from any start the character walks and changes picture
+    // three times within 300 ticks.
+    start_program("[Setup]\nMode=" + std::to_string(GetParam()) + "\nTimer=40\n");
     std::set<std::pair<int, int>> places;
-    std::set<uint64_t> pictures;
-    int shots = 0;
-    const auto deadline = Clock::now() + 15s;
+    std::set<std::pair<int, bool>> pictures;
+    int shots = 0, matched = 0;
+    const auto deadline = Clock::now() + 20s;
     while ((places.size() < 3 || pictures.size() < 3) && Clock::now() < deadline) {
         const Screenshot seen = shot();
         const Box box = drawn(seen);
@@ -303,19 +306,22 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
         ASSERT_LE(box.h, 100 * s);
         // See-through: the desktop shows between the outline and its box, at
         // the corners of the box most of all.
-        const int drawn = drawn_pixels(seen, box);
-        ASSERT_GT(drawn, 300 * s * s);
-        ASSERT_LT(drawn, box.w * box.h * 9 / 10);
-        int see_through_corners = 0;
-        for (Point corner : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y},
-                             Point{box.x, box.y + box.h - 1}, Point{box.x + box.w - 1, box.y + box.h - 1}})
-            see_through_corners += seen.at(corner.x, corner.y) == ground_shot.at(corner.x, corner.y);
-        ASSERT_GE(see_through_corners, 2)
-            << "the box at " << box.x << "," << box.y << " is filled to its corners";
-        places.insert({box.x, box.y});
-        pictures.insert(picture_hash(seen, box));
+        const int shown = drawn_pixels(seen, box);
+        ASSERT_GT(shown, 300 * s * s);
+        ASSERT_LT(shown, box.w * box.h * 9 / 10);
+        // Each picture is a cell of the sprite sheet, its key colour the
+        // desktop below; a shot that meets the window between its shape and
+        // its paint is passed over.
+        const CellMatch cell = match_cell(seen, ground_shot, box, s);
+        if (cell.found) {
+            ++matched;
+            places.insert({cell.x, cell.y});
+            pictures.insert({cell.cell, cell.mirrored});
+        }
         std::this_thread::sleep_for(100ms);
     }
+    EXPECT_GE(matched, shots * 3 / 4)
+        << "only " << matched << " of " << shots << " screenshots show a picture of the sprite sheet";
     EXPECT_GE(places.size(), 3u) << "the character did not walk in " << shots << " screenshots";
     EXPECT_GE(pictures.size(), 3u) << "the character's picture did not change in " << shots << " screenshots";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
@@ -555,6 +561,9 @@ TEST_F(ZumpleyAtScaleTwo, TheCharacterIsDrawnInTwoByTwoBlocksAndDialogTextIsShar
     EXPECT_EQ(box.x % 2, 0);
     EXPECT_EQ(box.y % 2, 0);
     EXPECT_EQ(uneven_blocks(current, box), 0) << "the character is not made of 2 x 2 blocks";
+    // 120 x 200 device pixels: a cell of the sheet, each pixel a block, the key colour see-through.
+    EXPECT_TRUE(match_cell(current, ground_shot, box, 2).found)
+        << "the character is not a cell of the sheet at twice its size";
     const Box dialog = open_dialog(2);
     ASSERT_GT(dialog.w, 300) << "the About dialog did not show";
     EXPECT_GT(uneven_blocks(dialog_shot, dialog), 100) << "the dialog's text is drawn in 2 x 2 blocks";
