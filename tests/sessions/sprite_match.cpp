@@ -47,8 +47,8 @@ Box drawn_part(const Picture& cell) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-bool shows(const Picture& cell, const x11test::Screenshot& seen, const x11test::Screenshot& desktop, int ox, int oy,
-           int s) {
+bool shows(const Picture& cell, const x11test::Screenshot& seen, const x11test::Screenshot& desktop, int ox,
+           int oy, int s) {
     for (int y = 0; y < 100 * s; ++y)
         for (int x = 0; x < 60 * s; ++x) {
             const int sx = ox + x, sy = oy + y;
@@ -62,7 +62,8 @@ bool shows(const Picture& cell, const x11test::Screenshot& seen, const x11test::
 
 }  // namespace
 
-CellMatch match_cell(const x11test::Screenshot& seen, const x11test::Screenshot& desktop, Box box, int scale) {
+CellMatch match_cell(const x11test::Screenshot& seen, const x11test::Screenshot& desktop, Box box,
+                     int scale) {
     CellMatch m;
     if (box.empty()) return m;
     const Cells& all = cells();

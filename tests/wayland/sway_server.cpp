@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,9 +142,11 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
         setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
         setenv("XCURSOR_PATH", (server.folder + "/icons").c_str(), 1);
         if (chdir(server.folder.c_str()) != 0) _exit(126);
+        // A test that dies leaves no compositor behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (as_root)
-            execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c",
-                   config.c_str(), static_cast<char*>(nullptr));
+            execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   "--pdeathsig=KILL", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
         else
             execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
