@@ -4,6 +4,7 @@
 #include "wayland/wl_backend.h"
 
 #include "scale/scaled_picture.h"
+#include "wayland/wl_capture.h"
 #include "wayland/wl_connection.h"
 #include "wayland/wl_cursor.h"
 #include "wayland/wl_input.h"
@@ -40,9 +41,13 @@ void note_blind_screen_read() {
         stderr);
 }
 
-bool read_screen(int, int, int, int, uint32_t*, int) {
-    note_blind_screen_read();
-    return false;
+bool read_screen(int x, int y, int width, int height, uint32_t* out, int stride) {
+    if (!out || wl().lost) return false;
+    if (!wl_capture_offered()) {
+        note_blind_screen_read();
+        return false;
+    }
+    return wl_capture_read(x, y, width, height, out, stride);
 }
 
 void focus_surface(platform::backend::SurfaceId id) {
@@ -153,6 +158,7 @@ void close_wayland_backend() {
     if (!wl().display) return;
     quit_socket_close();
     wl_release_surfaces();
+    wl_capture_release();
     wl_cursor_release();
     platform::scale::scale_watch_text(1);
     wl_close();

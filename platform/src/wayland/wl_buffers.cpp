@@ -19,6 +19,8 @@ const wl_buffer_listener release_listener = {on_release};
 
 }  // namespace
 
+namespace {
+
 int shm_file(size_t bytes) {
     const int fd = memfd_create("zumpley-shm", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
@@ -34,20 +36,29 @@ int shm_file(size_t bytes) {
     return fd;
 }
 
+}  // namespace
+
+void* shm_map(size_t bytes, wl_shm_pool** pool) {
+    const int fd = shm_file(bytes);
+    if (fd < 0) return nullptr;
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    *pool = wl_shm_create_pool(wl().shm, fd, static_cast<int32_t>(bytes));
+    close(fd);
+    return memory;
+}
+
 bool buffers_make(BufferPair& pair, int width, int height) {
     buffers_drop(pair);
     if (width <= 0 || height <= 0 || wl().lost) return false;
     const size_t one = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const size_t bytes = one * 2;
-    const int fd = shm_file(bytes);
-    if (fd < 0) return false;
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(wl().shm, fd, static_cast<int32_t>(bytes));
-    close(fd);
+    wl_shm_pool* pool = nullptr;
+    void* memory = shm_map(bytes, &pool);
+    if (!memory) return false;
     pair.memory = memory;
     pair.bytes = bytes;
     pair.width = width;
@@ -67,7 +78,7 @@ bool buffers_make(BufferPair& pair, int width, int height) {
 
 void buffers_drop(BufferPair& pair) {
     for (ShmBuffer& b : pair.slot) {
-        if (b.buffer && !wl().lost) wl_buffer_destroy(b.buffer);
+        if (b.buffer) wl_buffer_destroy(b.buffer);
         b = ShmBuffer{};
     }
     if (pair.memory) munmap(pair.memory, pair.bytes);

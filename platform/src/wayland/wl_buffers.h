@@ -32,7 +32,9 @@ void buffers_drop(BufferPair& pair);
 // A buffer the compositor does not hold, or null when both are held.
 ShmBuffer* buffers_free(BufferPair& pair);
 
-// An anonymous shared-memory file of `bytes` bytes; -1 when none can be made.
-int shm_file(size_t bytes);
+// `bytes` of anonymous shared memory, mapped here and as a pool in the
+// compositor (the caller makes its buffers, then destroys the pool); null
+// when the memory cannot be had.
+void* shm_map(size_t bytes, wl_shm_pool** pool);
 
 }  // namespace platform::wayland

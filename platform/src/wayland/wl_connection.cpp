@@ -112,15 +112,24 @@ void wl_close() {
     if (!c.display) return;
     wl_input_release();
     wl_outputs_release();
-    if (!c.lost) {
-        if (c.screencopy) zwlr_screencopy_manager_v1_destroy(c.screencopy);
-        if (c.relative_pointer) zwp_relative_pointer_manager_v1_destroy(c.relative_pointer);
-        if (c.fractional_scale) wp_fractional_scale_manager_v1_destroy(c.fractional_scale);
-        if (c.viewporter) wp_viewporter_destroy(c.viewporter);
-        if (c.xdg_output_manager) zxdg_output_manager_v1_destroy(c.xdg_output_manager);
-        if (c.layer_shell) zwlr_layer_shell_v1_destroy(c.layer_shell);
-        wl_display_flush(c.display);
+    // Also after a loss: the proxies are ours to free, and libwayland sends
+    // nothing on a connection that failed.
+    if (c.screencopy) zwlr_screencopy_manager_v1_destroy(c.screencopy);
+    if (c.relative_pointer) zwp_relative_pointer_manager_v1_destroy(c.relative_pointer);
+    if (c.fractional_scale) wp_fractional_scale_manager_v1_destroy(c.fractional_scale);
+    if (c.viewporter) wp_viewporter_destroy(c.viewporter);
+    if (c.xdg_output_manager) zxdg_output_manager_v1_destroy(c.xdg_output_manager);
+    if (c.layer_shell) zwlr_layer_shell_v1_destroy(c.layer_shell);
+    if (c.seat) {
+        if (wl_seat_get_version(c.seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+            wl_seat_release(c.seat);
+        else
+            wl_seat_destroy(c.seat);
     }
+    if (c.shm) wl_shm_destroy(c.shm);
+    if (c.compositor) wl_compositor_destroy(c.compositor);
+    if (c.registry) wl_registry_destroy(c.registry);
+    if (!c.lost) wl_display_flush(c.display);
     wl_display_disconnect(c.display);
     c = WlConnection{};
 }

@@ -5,6 +5,7 @@
 #include "wayland/wl_buffers.h"
 #include "wayland/wl_connection.h"
 #include "wayland/wl_input.h"
+#include "wayland/wl_surfaces.h"
 
 #include <wayland-cursor.h>
 
@@ -27,7 +28,7 @@ int made_next = 0;
 
 wl_surface* cursor_surface = nullptr;
 wl_cursor_theme* theme = nullptr;
-bool theme_tried = false;
+int theme_scale = 0;  // the scale the theme was loaded at, 0: not tried
 
 const Made* chosen = nullptr;  // null: the theme's arrow
 
@@ -51,12 +52,15 @@ const Made* make(const platform::backend::CursorImage& image) {
     return &m;
 }
 
-wl_cursor_image* arrow() {
-    if (!theme_tried) {
-        theme_tried = true;
+// The theme's arrow at the surfaces' scale: its buffer is that many times
+// the theme's size, shown at the buffer scale.
+wl_cursor_image* arrow(int scale) {
+    if (theme_scale != scale) {
+        if (theme) wl_cursor_theme_destroy(theme);
+        theme_scale = scale;
         const char* size_text = std::getenv("XCURSOR_SIZE");
         const int size = size_text && std::atoi(size_text) > 0 ? std::atoi(size_text) : 24;
-        theme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size, wl().shm);
+        theme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * scale, wl().shm);
     }
     if (!theme) return nullptr;
     wl_cursor* c = wl_cursor_theme_get_cursor(theme, "left_ptr");
@@ -77,23 +81,25 @@ void wl_cursor_apply() {
     if (!pointer || wl().lost) return;
     if (!cursor_surface) cursor_surface = wl_compositor_create_surface(wl().compositor);
     wl_buffer* buffer = nullptr;
-    int hot_x = 0, hot_y = 0, width = 0, height = 0;
+    int hot_x = 0, hot_y = 0, width = 0, height = 0, scale = 1;
     if (chosen) {
         buffer = chosen->pixels.slot[0].buffer;
         hot_x = chosen->hot_x;
         hot_y = chosen->hot_y;
         width = chosen->pixels.width;
         height = chosen->pixels.height;
-    } else if (wl_cursor_image* image = arrow()) {
+    } else if (wl_cursor_image* image = arrow(scale = wl_picture_scale())) {
         buffer = wl_cursor_image_get_buffer(image);
-        hot_x = static_cast<int>(image->hotspot_x);
-        hot_y = static_cast<int>(image->hotspot_y);
+        hot_x = static_cast<int>(image->hotspot_x) / scale;
+        hot_y = static_cast<int>(image->hotspot_y) / scale;
         width = static_cast<int>(image->width);
         height = static_cast<int>(image->height);
     }
     // Without a theme the compositor's own cursor stays.
     if (!buffer) return;
     wl_pointer_set_cursor(pointer, wl_input_enter_serial(), cursor_surface, hot_x, hot_y);
+    if (wl_surface_get_version(cursor_surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+        wl_surface_set_buffer_scale(cursor_surface, scale);
     wl_surface_attach(cursor_surface, buffer, 0, 0);
     wl_surface_damage_buffer(cursor_surface, 0, 0, width, height);
     wl_surface_commit(cursor_surface);
@@ -105,13 +111,11 @@ void wl_cursor_release() {
         m = Made{};
     }
     chosen = nullptr;
-    if (!wl().lost) {
-        if (cursor_surface) wl_surface_destroy(cursor_surface);
-        if (theme) wl_cursor_theme_destroy(theme);
-    }
+    if (cursor_surface) wl_surface_destroy(cursor_surface);
+    if (theme) wl_cursor_theme_destroy(theme);
     cursor_surface = nullptr;
     theme = nullptr;
-    theme_tried = false;
+    theme_scale = 0;
 }
 
 }  // namespace platform::wayland

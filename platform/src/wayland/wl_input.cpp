@@ -80,7 +80,8 @@ void locate() {
         // Relative to the surface where it was at the press, or where it is now.
         const int at_press_x = p.press_x + floor_of(p.lx) - floor_of(p.press_lx);
         const int at_press_y = p.press_y + floor_of(p.ly) - floor_of(p.press_ly);
-        const int current_x = s->rect.left + floor_of(p.lx), current_y = s->rect.top + floor_of(p.ly);
+        const int current_x = s->committed.left + floor_of(p.lx),
+                  current_y = s->committed.top + floor_of(p.ly);
         if (p.frame == CarryFrame::Unknown && p.relative &&
             std::abs(at_press_x - current_x) + std::abs(at_press_y - current_y) > 4) {
             // The two differ once the surface has moved: the relative motion says which is right.
@@ -99,8 +100,8 @@ void locate() {
         return;
     }
     if (s) {
-        p.x = s->rect.left + floor_of(p.lx);
-        p.y = s->rect.top + floor_of(p.ly);
+        p.x = s->committed.left + floor_of(p.lx);
+        p.y = s->committed.top + floor_of(p.ly);
     } else if (wl_is_catcher(p.focus)) {
         p.x = floor_of(p.lx);
         p.y = floor_of(p.ly);
@@ -330,11 +331,9 @@ void wl_input_start_relative() { start_relative(); }
 
 void wl_input_release() {
     Keyboard& k = keyboard;
-    if (!wl().lost) {
-        if (pointer.relative) zwp_relative_pointer_v1_destroy(pointer.relative);
-        if (pointer.pointer) wl_pointer_release(pointer.pointer);
-        if (k.keyboard) wl_keyboard_release(k.keyboard);
-    }
+    if (pointer.relative) zwp_relative_pointer_v1_destroy(pointer.relative);
+    if (pointer.pointer) wl_pointer_release(pointer.pointer);
+    if (k.keyboard) wl_keyboard_release(k.keyboard);
     pointer = Pointer{};
     if (k.state) xkb_state_unref(k.state);
     if (k.keymap) xkb_keymap_unref(k.keymap);

@@ -23,7 +23,6 @@ struct Output {
 constexpr int kMaxOutputs = 16;
 Output outputs[kMaxOutputs];
 int output_count = 0;
-uint32_t generation = 0;
 
 void logical_from_mode(Output& o) {
     if (o.logical_known) return;
@@ -59,7 +58,6 @@ void on_mode(void*, wl_output* output, uint32_t flags, int32_t width, int32_t he
 
 void on_done(void*, wl_output* output) {
     if (Output* o = of(output)) logical_from_mode(*o);
-    ++generation;
 }
 
 void on_scale(void*, wl_output* output, int32_t factor) {
@@ -84,7 +82,7 @@ void on_xdg_size(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
     o.logical_known = true;
 }
 
-void on_xdg_done(void*, zxdg_output_v1*) { ++generation; }
+void on_xdg_done(void*, zxdg_output_v1*) {}
 void on_xdg_name(void*, zxdg_output_v1*, const char*) {}
 void on_xdg_description(void*, zxdg_output_v1*, const char*) {}
 
@@ -99,13 +97,11 @@ void start_xdg(int index) {
 }
 
 void drop(Output& o) {
-    if (!wl().lost) {
-        if (o.xdg) zxdg_output_v1_destroy(o.xdg);
-        if (wl_output_get_version(o.info.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release(o.info.output);
-        else
-            wl_output_destroy(o.info.output);
-    }
+    if (o.xdg) zxdg_output_v1_destroy(o.xdg);
+    if (wl_output_get_version(o.info.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(o.info.output);
+    else
+        wl_output_destroy(o.info.output);
     o = Output{};
 }
 
@@ -121,7 +117,6 @@ void wl_outputs_add(wl_registry* registry, uint32_t name, uint32_t version) {
         wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
     wl_output_add_listener(o.info.output, &output_listener, nullptr);
     start_xdg(index);
-    ++generation;
 }
 
 void wl_outputs_remove(uint32_t name) {
@@ -136,7 +131,6 @@ void wl_outputs_remove(uint32_t name) {
                                        reinterpret_cast<void*>(static_cast<intptr_t>(j)));
         }
         outputs[--output_count] = Output{};
-        ++generation;
         return;
     }
 }
@@ -164,7 +158,5 @@ void wl_screen_size(int* width, int* height) {
     *width = o ? o->width : 1024;
     *height = o ? o->height : 768;
 }
-
-uint32_t wl_outputs_generation() { return generation; }
 
 }  // namespace platform::wayland

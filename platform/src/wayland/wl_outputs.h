@@ -28,7 +28,5 @@ void wl_outputs_release();
 const WlOutputInfo* wl_screen_output();
 // The program's screen size (1024 x 768 while there is no output).
 void wl_screen_size(int* width, int* height);
-// Counts every change of the outputs, so that surfaces can tell when theirs went away.
-uint32_t wl_outputs_generation();
 
 }  // namespace platform::wayland

@@ -23,7 +23,7 @@ namespace {
 
 int listener = -1;
 std::string listener_path;
-std::vector<int> requests;  // kept open until the process ends
+std::vector<int> requests;  // kept open until this copy ends
 
 // The folder of the sockets; empty when XDG_RUNTIME_DIR is not usable.
 std::string socket_folder() {
@@ -117,7 +117,9 @@ void quit_socket_close() {
     }
     listener = -1;
     listener_path.clear();
-    // The asking side waits for these to close: they go with the process.
+    // The asking side waits for these to close: this copy is ending.
+    for (int fd : requests) close(fd);
+    requests.clear();
 }
 
 int quit_wayland_copies(int* found) {

@@ -3,8 +3,8 @@
 // own, $XDG_RUNTIME_DIR/zumpley/<WAYLAND_DISPLAY>-<pid>.sock, in a folder
 // only the user can enter. A connection from the same user is a request to
 // end: the copy closes its character's window as its menu's Exit does, and
-// the connection stays open until the process ends, which is how the asking
-// side learns that it did.
+// the connection stays open until it has ended (the backend closed), which
+// is how the asking side learns that it did.
 #pragma once
 
 namespace platform::wayland {

@@ -93,12 +93,13 @@ const wp_fractional_scale_v1_listener fractional_listener = {on_preferred_scale}
 void write_scale(WlSurface& s) {
     if (s.viewport)
         wp_viewport_set_destination(s.viewport, width_of(s), height_of(s));
-    else
+    else if (wl_surface_get_version(s.surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
         wl_surface_set_buffer_scale(s.surface, current_scale);
 }
 
 void map(WlSurface& s) {
     const WlOutputInfo* output = wl_screen_output();
+    s.output = output ? output->output : nullptr;
     s.surface = wl_compositor_create_surface(wl().compositor);
     wl_surface_set_user_data(s.surface, &s);
     s.input = wl_compositor_create_region(wl().compositor);
@@ -124,6 +125,7 @@ void map(WlSurface& s) {
     write_input_region(s);
     // The first commit carries no buffer: the compositor answers with a configure.
     wl_surface_commit(s.surface);
+    s.committed = s.rect;
     s.configured = s.closed = false;
     s.commit_due = false;
     for (ShmBuffer& b : s.buffers.slot) {
@@ -134,7 +136,8 @@ void map(WlSurface& s) {
 
 void unmap(WlSurface& s) {
     wl_input_forget(s.surface);
-    if (s.surface && usable()) {
+    // Also after a loss: the proxies are ours to free.
+    if (s.surface) {
         zwlr_layer_surface_v1_destroy(s.layer);
         if (s.fractional) wp_fractional_scale_v1_destroy(s.fractional);
         if (s.viewport) wp_viewport_destroy(s.viewport);
@@ -199,7 +202,7 @@ void on_catcher_closed(void*, zwlr_layer_surface_v1*) {}
 const zwlr_layer_surface_v1_listener catcher_listener = {on_catcher_configure, on_catcher_closed};
 
 void catcher_unmap() {
-    if (catcher.surface && usable()) {
+    if (catcher.surface) {
         zwlr_layer_surface_v1_destroy(catcher.layer);
         wp_viewport_destroy(catcher.viewport);
         wl_surface_destroy(catcher.surface);
@@ -352,6 +355,7 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
     if (!empty(changed))
         wl_surface_damage_buffer(s->surface, 0, changed.top, w, changed.bottom - changed.top);
     wl_surface_commit(s->surface);
+    s->committed = s->rect;
     b->busy = true;
     s->commit_due = false;
     s->whole_damage = false;
@@ -380,7 +384,10 @@ SurfaceId wl_surfaces_settle() {
     SurfaceId due = 0;
     for (WlSurface* s : stack) {
         if (!s->visible) continue;
-        if (s->closed) {
+        // The compositor closed it (its output went away), or another
+        // output became the screen: shown again on the screen's output.
+        const WlOutputInfo* screen = wl_screen_output();
+        if (s->closed || (s->surface && screen && screen->output != s->output)) {
             unmap(*s);
             map(*s);
             continue;
@@ -389,6 +396,7 @@ SurfaceId wl_surfaces_settle() {
         if (s->commit_due || s->input_due) {
             if (s->input_due) write_input_region(*s);
             wl_surface_commit(s->surface);
+            s->committed = s->rect;
             s->commit_due = false;
         }
         if (!due && s->present_due && s->configured && buffers_free(s->buffers)) {

@@ -32,6 +32,9 @@ struct WlSurface {
     platform::backend::SurfaceId owner = 0;
     std::string title;
     platform::backend::Rect rect{};
+    // Where the compositor has it: the rectangle as of the last commit, which
+    // the local points of its pointer events are measured from.
+    platform::backend::Rect committed{};
     bool visible = false;
     std::vector<platform::backend::Rect> shape;  // with has_shape false: the whole rectangle
     bool has_shape = false;
@@ -39,6 +42,7 @@ struct WlSurface {
     // While shown.
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    wl_output* output = nullptr;      // the screen's output when it was shown
     wl_region* input = nullptr;       // reused for every shape
     wp_viewport* viewport = nullptr;  // where fractional scales are offered
     wp_fractional_scale_v1* fractional = nullptr;
