@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -360,6 +361,10 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
     const Point grab = inside(current, box);
     ASSERT_GE(grab.x, 0);
+    // Where the pointer holds the cell: it stays so for the whole carry.
+    const CellMatch standing = match_cell(current, ground_shot, box, s);
+    ASSERT_TRUE(standing.found) << "the character is not a cell of the sprite sheet";
+    const Point hold{grab.x - standing.x, grab.y - standing.y};
     session->move_pointer(grab.x, grab.y);
     session->press(1);
     // Picked up, the character may change to its carried picture: follow
@@ -389,14 +394,15 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     park(seen);
     std::this_thread::sleep_for(300ms);
     seen = settled();
-    // Dropped, the character may show another picture, but in the same cell.
+    // Dropped, the character may show another picture, but its cell stays
+    // where the button was released.
     const Box dropped = drawn(seen);
     ASSERT_FALSE(dropped.empty()) << "the character is gone after the drop";
-    const int left = std::min(dropped.x, last.x), top = std::min(dropped.y, last.y);
-    EXPECT_LE(std::max(dropped.x + dropped.w, last.x + last.w) - left, 60 * s)
-        << "dropped at " << dropped.x << "," << dropped.y << ", released over " << last.x << "," << last.y;
-    EXPECT_LE(std::max(dropped.y + dropped.h, last.y + last.h) - top, 100 * s)
-        << "dropped at " << dropped.x << "," << dropped.y << ", released over " << last.x << "," << last.y;
+    const CellMatch landed = match_cell(seen, ground_shot, dropped, s);
+    ASSERT_TRUE(landed.found) << "the dropped character is not a cell of the sprite sheet";
+    const Point released = steps[std::size(steps) - 1];
+    EXPECT_EQ(landed.x, released.x - hold.x) << "released over " << last.x << "," << last.y;
+    EXPECT_EQ(landed.y, released.y - hold.y) << "released over " << last.x << "," << last.y;
     // Nothing of the program holds the pointer any more.
     click({5 * s, session->scale() * 595});
     EXPECT_TRUE(session->pressed_below(below, 3s)) << "the pointer is still held after the drop";
@@ -494,7 +500,10 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
-TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
+// The About dialog closes on Enter (its OK) and on Escape.
+class ZumpleyAbout : public ZumpleyOnDesktop, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZumpleyAbout, ShowsAboveTheCharacterAndClosesOnItsKey) {
     take_ground();
     start_program(kStill);
     ASSERT_FALSE(still_character().empty())
@@ -503,12 +512,17 @@ TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
     ASSERT_GT(dialog.w, 150 * s) << "the About dialog did not show";
     expect_above_the_character(dialog);
     focus_dialog(dialog);
-    // OK is its only control: Tab keeps it, Enter presses it.
+    // OK is its only control: Tab keeps it.
     session->key("Tab");
-    session->key("Return");
-    EXPECT_TRUE(closed(dialog)) << "Enter did not close the About dialog";
+    session->key(GetParam());
+    EXPECT_TRUE(closed(dialog)) << GetParam() << " did not close the About dialog";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ZumpleyAbout, ::testing::Values("Return", "Escape"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST_F(ZumpleyOnDesktop, ExitEndsTheProgramWithCodeZero) {
     take_ground();
