@@ -285,7 +285,9 @@ protected:
     Screenshot ground_shot, current, menu_shot, dialog_shot;
 };
 
-// Display modes 1 and 2 cut the window to the character's outline.
+// In every display mode the character looks cut out of the desktop: modes
+// 1 and 2 cut the window to its outline, mode 0 paints it over a copy of
+// the screen beneath.
 class ZumpleyShaped : public ZumpleyOnDesktop, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
@@ -328,7 +330,7 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mode" + std::to_string(info.param);
                          });
