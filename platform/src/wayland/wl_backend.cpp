@@ -96,7 +96,7 @@ bool wait_event(uint64_t deadline_ms, Event* out) {
         const uint64_t now = now_ms();
         wl_input_repeat(now);
         if (wl_input_pop(out)) return true;
-        if (const platform::backend::SurfaceId id = wl_surfaces_settle()) {
+        if (const platform::backend::SurfaceId id = wl_surfaces_settle(deadline_ms > now)) {
             *out = Event{};
             out->kind = EventKind::Exposed;
             out->surface = id;
@@ -148,7 +148,7 @@ const platform::backend::Backend* open_wayland_backend(const char** why) {
     }
     lost_reported = false;
     quit_socket_open();
-    wl_surfaces_settle();  // the scale of the outputs as they are now
+    wl_surfaces_settle(false);  // the scale of the outputs as they are now
     return &backend_table;
 }
 

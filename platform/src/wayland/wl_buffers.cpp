@@ -86,9 +86,10 @@ void buffers_drop(BufferPair& pair) {
 }
 
 ShmBuffer* buffers_free(BufferPair& pair) {
+    ShmBuffer* found = nullptr;
     for (ShmBuffer& b : pair.slot)
-        if (b.buffer && !b.busy) return &b;
-    return nullptr;
+        if (b.buffer && !b.busy && (!found || found == pair.shown)) found = &b;
+    return found;
 }
 
 }  // namespace platform::wayland

@@ -19,7 +19,8 @@ struct ShmBuffer {
 
 struct BufferPair {
     ShmBuffer slot[2];
-    int width = 0, height = 0;  // pixels of each buffer
+    ShmBuffer* shown = nullptr;  // the one last attached: what the surface shows
+    int width = 0, height = 0;   // pixels of each buffer
     void* memory = nullptr;
     size_t bytes = 0;
 };
@@ -29,7 +30,9 @@ struct BufferPair {
 // that shows nothing of its own.
 bool buffers_make(BufferPair& pair, int width, int height);
 void buffers_drop(BufferPair& pair);
-// A buffer the compositor does not hold, or null when both are held.
+// A buffer the compositor does not hold, or null when both are held; not
+// the one shown while the other is free, so that the shown one can tell
+// which rows a present changes.
 ShmBuffer* buffers_free(BufferPair& pair);
 
 // `bytes` of anonymous shared memory, mapped here and as a pool in the

@@ -32,6 +32,7 @@ T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
 
 void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     WlConnection& c = connection;
+    c.flush_due = true;  // the binds
     if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
         c.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
@@ -147,6 +148,7 @@ void wl_note_lost() {
 
 void wl_flush() {
     WlConnection& c = connection;
+    c.flush_due = false;
     if (c.lost || !c.display) return;
     while (wl_display_flush(c.display) < 0) {
         if (errno == EAGAIN) {
@@ -173,7 +175,7 @@ bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready) {
             return true;
         }
     }
-    wl_flush();
+    if (c.flush_due) wl_flush();
     if (c.lost) {
         wl_display_cancel_read(c.display);
         return true;

@@ -30,6 +30,10 @@ struct WlConnection {
     zwp_relative_pointer_manager_v1* relative_pointer = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     bool lost = false;
+    // Requests are queued that should go before the next sleep. An
+    // acknowledged configure alone does not count: it rides with the next
+    // commit, so that the compositor is not woken for it.
+    bool flush_due = false;
 };
 
 WlConnection& wl();
@@ -43,6 +47,8 @@ void wl_close();
 // Sends what is queued. A failure means the compositor is gone: noted once
 // with a message on standard error.
 void wl_flush();
+// Notes that what was queued should be sent before the next sleep.
+inline void wl_flush_soon() { wl().flush_due = true; }
 void wl_note_lost();
 
 // Reads and handles the compositor's events until `deadline_ms` (the

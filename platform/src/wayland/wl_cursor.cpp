@@ -103,6 +103,7 @@ void wl_cursor_apply() {
     wl_surface_attach(cursor_surface, buffer, 0, 0);
     wl_surface_damage_buffer(cursor_surface, 0, 0, width, height);
     wl_surface_commit(cursor_surface);
+    wl_flush_soon();
 }
 
 void wl_cursor_release() {

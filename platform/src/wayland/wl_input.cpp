@@ -296,6 +296,7 @@ const wl_keyboard_listener keyboard_listener = {on_keymap, on_key_enter, on_key_
                                                 on_key,    on_modifiers, on_repeat_info};
 
 void on_capabilities(void*, wl_seat* seat, uint32_t caps) {
+    wl_flush_soon();  // the devices asked for or released
     if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer.pointer) {
         pointer.pointer = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(pointer.pointer, &pointer_listener, nullptr);

@@ -132,6 +132,7 @@ void map(WlSurface& s) {
         b.busy = false;
         b.stale = Rect{0, 0, s.buffers.width, s.buffers.height};
     }
+    s.buffers.shown = nullptr;  // a new surface shows nothing yet
 }
 
 void unmap(WlSurface& s) {
@@ -160,21 +161,29 @@ void on_top(WlSurface* s) {
     stack.push_back(s);
 }
 
-// One row of the picture into the buffer: the window layer's pixels made
-// opaque inside the shape, alpha 0 (and black) outside it. The picture may
-// be k times the surface's size; the shape is in the surface's pixels.
-void write_row(const WlSurface& s, const platform::backend::PixelView& picture, int k, uint32_t* dst, int y,
-               int left, int right) {
-    const uint32_t* src = picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.stride);
+// The part `write` of the picture into the buffer: the window layer's
+// pixels made opaque inside the shape, alpha 0 (and black) outside it. The
+// picture may be k times the surface's size; the shape is in the surface's
+// pixels. Shape by shape, so each pixel is touched once or twice.
+void write_part(const WlSurface& s, const platform::backend::PixelView& picture, int k, uint32_t* dst,
+                int stride, const Rect& write) {
+    auto copy = [&](int y, int left, int right) {
+        const uint32_t* src = picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.stride);
+        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = left; x < right; ++x) out[x] = src[x] | 0xFF000000u;
+    };
     if (!s.has_shape) {
-        for (int x = left; x < right; ++x) dst[x] = src[x] | 0xFF000000u;
+        for (int y = write.top; y < write.bottom; ++y) copy(y, write.left, write.right);
         return;
     }
-    std::memset(dst + left, 0, static_cast<size_t>(right - left) * 4);
+    for (int y = write.top; y < write.bottom; ++y)
+        std::memset(dst + static_cast<size_t>(y) * static_cast<size_t>(stride) + write.left, 0,
+                    static_cast<size_t>(write.right - write.left) * 4);
     for (const Rect& r : s.shape) {
-        if (y < r.top * k || y >= r.bottom * k) continue;
-        const int a = std::max(r.left * k, left), b = std::min(r.right * k, right);
-        for (int x = a; x < b; ++x) dst[x] = src[x] | 0xFF000000u;
+        const int top = std::max(r.top * k, write.top), bottom = std::min(r.bottom * k, write.bottom);
+        const int left = std::max(r.left * k, write.left), right = std::min(r.right * k, write.right);
+        if (left >= right) continue;
+        for (int y = top; y < bottom; ++y) copy(y, left, right);
     }
 }
 
@@ -195,6 +204,7 @@ void on_catcher_configure(void*, zwlr_layer_surface_v1* layer, uint32_t serial, 
     wl_surface_attach(catcher.surface, catcher.buffer.slot[0].buffer, 0, 0);
     wl_surface_damage_buffer(catcher.surface, 0, 0, 1, 1);
     wl_surface_commit(catcher.surface);
+    wl_flush_soon();
 }
 
 void on_catcher_closed(void*, zwlr_layer_surface_v1*) {}
@@ -247,6 +257,7 @@ SurfaceId wl_create_surface(const platform::backend::SurfaceDesc& desc) {
 void wl_destroy_surface(SurfaceId id) {
     WlSurface* s = wl_surface_by_id(id);
     if (!s) return;
+    if (s->surface) wl_flush_soon();
     unmap(*s);
     buffers_drop(s->buffers);
     platform::scale::scale_forget(s->id);
@@ -265,8 +276,9 @@ void wl_set_visible(SurfaceId id, bool visible) {
     s->visible = visible;
     if (!usable()) return;
     if (visible) {
-        if (s->buffers.width != width_of(*s) || s->buffers.height != height_of(*s))
-            buffers_make(s->buffers, width_of(*s), height_of(*s));
+        // Buffers at the size the first present needs, kept from an earlier showing when they fit.
+        const int w = width_of(*s) * current_scale, h = height_of(*s) * current_scale;
+        if (s->buffers.width != w || s->buffers.height != h) buffers_make(s->buffers, w, h);
         map(*s);
         on_top(s);
     } else {
@@ -286,7 +298,8 @@ void wl_set_rect(SurfaceId id, const Rect& rect) {
     if (resized) {
         zwlr_layer_surface_v1_set_size(s->layer, static_cast<uint32_t>(width_of(*s)),
                                        static_cast<uint32_t>(height_of(*s)));
-        buffers_make(s->buffers, width_of(*s), height_of(*s));
+        if (s->viewport) write_scale(*s);  // the viewport's size is the surface's
+        buffers_make(s->buffers, width_of(*s) * current_scale, height_of(*s) * current_scale);
         if (!s->has_shape) s->input_due = true;
         s->present_due = true;
     }
@@ -306,6 +319,12 @@ void wl_raise(SurfaceId id) {
 void wl_set_shape(SurfaceId id, const Rect* rects, int count) {
     WlSurface* s = wl_surface_by_id(id);
     if (!s) return;
+    // The same shape again changes nothing (the walk's pictures share some).
+    if (s->has_shape == (count >= 0) && static_cast<int>(s->shape.size()) == std::max(count, 0) &&
+        std::equal(s->shape.begin(), s->shape.end(), rects, [](const Rect& a, const Rect& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        }))
+        return;
     s->has_shape = count >= 0;
     s->shape.clear();
     for (int i = 0; i < count; ++i) s->shape.push_back(rects[i]);
@@ -339,12 +358,27 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
     Rect changed = clip(part, w, h);
     if (s->whole_damage || s->scale != k) changed = Rect{0, 0, w, h};
     const Rect write = clip(unite(changed, b->stale), w, h);
-    for (int y = write.top; y < write.bottom; ++y)
-        write_row(*s, picture, k, b->pixels + static_cast<size_t>(y) * static_cast<size_t>(w), y, write.left,
-                  write.right);
+    if (!empty(write)) write_part(*s, picture, k, b->pixels, w, write);
+    // Of the rows asked for, those that differ from what the surface shows.
+    const ShmBuffer* last = s->buffers.shown;
+    if (last && last != b && !s->whole_damage && s->scale == k) {
+        const size_t row_bytes = static_cast<size_t>(w) * 4;
+        auto same = [&](int y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w);
+            return std::memcmp(b->pixels + at, last->pixels + at, row_bytes) == 0;
+        };
+        while (changed.top < changed.bottom && same(changed.top)) ++changed.top;
+        while (changed.bottom > changed.top && same(changed.bottom - 1)) --changed.bottom;
+        if (empty(changed)) changed = Rect{0, 0, 0, 0};
+    }
     for (ShmBuffer& other : s->buffers.slot)
         if (&other != b) other.stale = unite(other.stale, changed);
     b->stale = Rect{0, 0, 0, 0};
+    if (empty(changed) && last && !s->input_due && !s->commit_due && s->scale == k) {
+        // The same pixels: nothing to send.
+        s->present_due = false;
+        return;
+    }
     if (s->input_due) write_input_region(*s);
     if (s->scale != k) {
         s->scale = k;
@@ -356,6 +390,7 @@ void wl_present(SurfaceId id, const platform::backend::PixelView& pixels, const 
         wl_surface_damage_buffer(s->surface, 0, changed.top, w, changed.bottom - changed.top);
     wl_surface_commit(s->surface);
     s->committed = s->rect;
+    s->buffers.shown = b;
     b->busy = true;
     s->commit_due = false;
     s->whole_damage = false;
@@ -371,7 +406,7 @@ int wl_picture_scale() {
     return output ? std::max(1, output->scale) : 1;
 }
 
-SurfaceId wl_surfaces_settle() {
+SurfaceId wl_surfaces_settle(bool sleeping) {
     if (!usable()) return 0;
     const int wanted = std::min(wl_picture_scale(), 8);
     if (wanted != current_scale) {
@@ -390,14 +425,18 @@ SurfaceId wl_surfaces_settle() {
         if (s->closed || (s->surface && screen && screen->output != s->output)) {
             unmap(*s);
             map(*s);
+            wl_flush_soon();
             continue;
         }
-        if (!s->surface) continue;
+        // A look between the window layer's calls is no time to commit: its
+        // present, which carries the moves and the shape, is still to come.
+        if (!s->surface || !sleeping) continue;
         if (s->commit_due || s->input_due) {
             if (s->input_due) write_input_region(*s);
             wl_surface_commit(s->surface);
             s->committed = s->rect;
             s->commit_due = false;
+            wl_flush_soon();
         }
         if (!due && s->present_due && s->configured && buffers_free(s->buffers)) {
             s->present_due = false;

@@ -75,10 +75,11 @@ void wl_set_shape(platform::backend::SurfaceId id, const platform::backend::Rect
 void wl_present(platform::backend::SurfaceId id, const platform::backend::PixelView& pixels,
                 const platform::backend::Rect& dirty);
 
-// Before the wait: commits what moved or changed shape without a present,
-// makes again what the compositor closed. Returns a surface that needs a
-// whole present from the window layer (0 when none); each is returned once.
-platform::backend::SurfaceId wl_surfaces_settle();
+// Before each wait: makes again what the compositor closed, takes in a new
+// scale, and when the wait is to sleep (`sleeping`), commits what moved or
+// changed shape without a present and returns a surface that needs a whole
+// present from the window layer (0 when none; each is returned once).
+platform::backend::SurfaceId wl_surfaces_settle(bool sleeping);
 
 // A dialog takes the keyboard when it is shown and when the window layer
 // activates it: exclusive until the keyboard comes, on demand (on a click)
