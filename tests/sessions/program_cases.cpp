@@ -6,12 +6,14 @@
 
 #include "desktop_session.h"
 #include "screen_reading.h"
+#include "sprite_match.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -283,16 +285,20 @@ protected:
     Screenshot ground_shot, current, menu_shot, dialog_shot;
 };
 
-// Display modes 1 and 2 cut the window to the character's outline.
+// In every display mode the character looks cut out of the desktop: modes
+// 1 and 2 cut the window to its outline, mode 0 paints it over a copy of
+// the screen beneath.
 class ZumpleyShaped : public ZumpleyOnDesktop, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
     take_ground();
-    start_program("[Setup]\nMode=" + std::to_string(GetParam()) + "\n");
+    // A short tick: from any start the character walks and changes picture
+    // three times within 300 ticks.
+    start_program("[Setup]\nMode=" + std::to_string(GetParam()) + "\nTimer=40\n");
     std::set<std::pair<int, int>> places;
-    std::set<uint64_t> pictures;
-    int shots = 0;
-    const auto deadline = Clock::now() + 15s;
+    std::set<std::pair<int, bool>> pictures;
+    int shots = 0, matched = 0;
+    const auto deadline = Clock::now() + 20s;
     while ((places.size() < 3 || pictures.size() < 3) && Clock::now() < deadline) {
         const Screenshot seen = shot();
         const Box box = drawn(seen);
@@ -303,25 +309,28 @@ TEST_P(ZumpleyShaped, TheCharacterShowsShapedWalksAndChangesPicture) {
         ASSERT_LE(box.h, 100 * s);
         // See-through: the desktop shows between the outline and its box, at
         // the corners of the box most of all.
-        const int drawn = drawn_pixels(seen, box);
-        ASSERT_GT(drawn, 300 * s * s);
-        ASSERT_LT(drawn, box.w * box.h * 9 / 10);
-        int see_through_corners = 0;
-        for (Point corner : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y},
-                             Point{box.x, box.y + box.h - 1}, Point{box.x + box.w - 1, box.y + box.h - 1}})
-            see_through_corners += seen.at(corner.x, corner.y) == ground_shot.at(corner.x, corner.y);
-        ASSERT_GE(see_through_corners, 2)
-            << "the box at " << box.x << "," << box.y << " is filled to its corners";
-        places.insert({box.x, box.y});
-        pictures.insert(picture_hash(seen, box));
+        const int shown = drawn_pixels(seen, box);
+        ASSERT_GT(shown, 300 * s * s);
+        ASSERT_LT(shown, box.w * box.h * 9 / 10);
+        // Each picture is a cell of the sprite sheet, its key colour the
+        // desktop below; a shot that meets the window between its shape and
+        // its paint is passed over.
+        const CellMatch cell = match_cell(seen, ground_shot, box, s);
+        if (cell.found) {
+            ++matched;
+            places.insert({cell.x, cell.y});
+            pictures.insert({cell.cell, cell.mirrored});
+        }
         std::this_thread::sleep_for(100ms);
     }
+    EXPECT_GE(matched, shots * 3 / 4)
+        << "only " << matched << " of " << shots << " screenshots show a picture of the sprite sheet";
     EXPECT_GE(places.size(), 3u) << "the character did not walk in " << shots << " screenshots";
     EXPECT_GE(pictures.size(), 3u) << "the character's picture did not change in " << shots << " screenshots";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mode" + std::to_string(info.param);
                          });
@@ -354,6 +363,10 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
     const Point grab = inside(current, box);
     ASSERT_GE(grab.x, 0);
+    // Where the pointer holds the cell: it stays so for the whole carry.
+    const CellMatch standing = match_cell(current, ground_shot, box, s);
+    ASSERT_TRUE(standing.found) << "the character is not a cell of the sprite sheet";
+    const Point hold{grab.x - standing.x, grab.y - standing.y};
     session->move_pointer(grab.x, grab.y);
     session->press(1);
     // Picked up, the character may change to its carried picture: follow
@@ -383,14 +396,15 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     park(seen);
     std::this_thread::sleep_for(300ms);
     seen = settled();
-    // Dropped, the character may show another picture, but in the same cell.
+    // Dropped, the character may show another picture, but its cell stays
+    // where the button was released.
     const Box dropped = drawn(seen);
     ASSERT_FALSE(dropped.empty()) << "the character is gone after the drop";
-    const int left = std::min(dropped.x, last.x), top = std::min(dropped.y, last.y);
-    EXPECT_LE(std::max(dropped.x + dropped.w, last.x + last.w) - left, 60 * s)
-        << "dropped at " << dropped.x << "," << dropped.y << ", released over " << last.x << "," << last.y;
-    EXPECT_LE(std::max(dropped.y + dropped.h, last.y + last.h) - top, 100 * s)
-        << "dropped at " << dropped.x << "," << dropped.y << ", released over " << last.x << "," << last.y;
+    const CellMatch landed = match_cell(seen, ground_shot, dropped, s);
+    ASSERT_TRUE(landed.found) << "the dropped character is not a cell of the sprite sheet";
+    const Point released = steps[std::size(steps) - 1];
+    EXPECT_EQ(landed.x, released.x - hold.x) << "released over " << last.x << "," << last.y;
+    EXPECT_EQ(landed.y, released.y - hold.y) << "released over " << last.x << "," << last.y;
     // Nothing of the program holds the pointer any more.
     click({5 * s, session->scale() * 595});
     EXPECT_TRUE(session->pressed_below(below, 3s)) << "the pointer is still held after the drop";
@@ -488,7 +502,10 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
-TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
+// The About dialog closes on Enter (its OK) and on Escape.
+class ZumpleyAbout : public ZumpleyOnDesktop, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZumpleyAbout, ShowsAboveTheCharacterAndClosesOnItsKey) {
     take_ground();
     start_program(kStill);
     ASSERT_FALSE(still_character().empty())
@@ -497,12 +514,17 @@ TEST_F(ZumpleyOnDesktop, AboutShowsAboveTheCharacterAndEnterClosesIt) {
     ASSERT_GT(dialog.w, 150 * s) << "the About dialog did not show";
     expect_above_the_character(dialog);
     focus_dialog(dialog);
-    // OK is its only control: Tab keeps it, Enter presses it.
+    // OK is its only control: Tab keeps it.
     session->key("Tab");
-    session->key("Return");
-    EXPECT_TRUE(closed(dialog)) << "Enter did not close the About dialog";
+    session->key(GetParam());
+    EXPECT_TRUE(closed(dialog)) << GetParam() << " did not close the About dialog";
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ZumpleyAbout, ::testing::Values("Return", "Escape"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST_F(ZumpleyOnDesktop, ExitEndsTheProgramWithCodeZero) {
     take_ground();
@@ -555,6 +577,9 @@ TEST_F(ZumpleyAtScaleTwo, TheCharacterIsDrawnInTwoByTwoBlocksAndDialogTextIsShar
     EXPECT_EQ(box.x % 2, 0);
     EXPECT_EQ(box.y % 2, 0);
     EXPECT_EQ(uneven_blocks(current, box), 0) << "the character is not made of 2 x 2 blocks";
+    // 120 x 200 device pixels: a cell of the sheet, each pixel a block, the key colour see-through.
+    EXPECT_TRUE(match_cell(current, ground_shot, box, 2).found)
+        << "the character is not a cell of the sheet at twice its size";
     const Box dialog = open_dialog(2);
     ASSERT_GT(dialog.w, 300) << "the About dialog did not show";
     EXPECT_GT(uneven_blocks(dialog_shot, dialog), 100) << "the dialog's text is drawn in 2 x 2 blocks";

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
     const std::string config = server.folder + "/config";
     {
         std::ofstream out(config);
-        out << "xwayland " << (options.xwayland ? "enable" : "disable") << "\n"
+        out << "xwayland disable\n"
             << "output HEADLESS-1 resolution " << options.width << "x" << options.height << " scale "
             << options.scale
             << "\n"
@@ -141,16 +142,17 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
         setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
         setenv("XCURSOR_PATH", (server.folder + "/icons").c_str(), 1);
         if (chdir(server.folder.c_str()) != 0) _exit(126);
+        // A test that dies leaves no compositor behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (as_root)
-            execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c",
-                   config.c_str(), static_cast<char*>(nullptr));
+            execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   "--pdeathsig=KILL", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
         else
             execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     server.pid = pid;
     const auto deadline = Clock::now() + std::chrono::seconds(15);
-    bool asked_display = false;
     while (Clock::now() < deadline) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -164,20 +166,7 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
             const std::string size = "\"width\": " + std::to_string(options.width / options.scale);
             if (outputs.status == 0 && outputs.out.find("HEADLESS-1") != std::string::npos &&
                 outputs.out.find(size) != std::string::npos) {
-                if (!options.xwayland) return true;
-                // sway's Xwayland display is in sway's own environment: ask a shell sway starts.
-                const std::string file = server.runtime_dir + "/display";
-                if (!asked_display) {
-                    swaymsg(server, {"exec", "printf '%s\\n' \"$DISPLAY\" > " + file});
-                    asked_display = true;
-                }
-                std::ifstream in(file);
-                std::string line;
-                if (std::getline(in, line) && line.size() > 1 && line[0] == ':')
-                    server.x_display = line;
-                else if (in.is_open())
-                    asked_display = false;
-                if (!server.x_display.empty()) return true;
+                return true;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -212,7 +201,6 @@ sessiontest::ChildEnvironment sway_environment(const SwayServer& server) {
     env.set.push_back("XDG_RUNTIME_DIR=" + server.runtime_dir);
     env.set.push_back("WAYLAND_DISPLAY=" + server.socket);
     env.set.push_back("SWAYSOCK=" + server.ipc_socket);
-    if (!server.x_display.empty()) env.set.push_back("DISPLAY=" + server.x_display);
     env.set.push_back("XCURSOR_PATH=" + server.folder + "/icons");
     env.set.push_back(std::string("XCURSOR_THEME=") + kCursorTheme);
     env.set.push_back("XCURSOR_SIZE=24");

@@ -20,7 +20,6 @@ namespace wltest {
 struct SwayOptions {
     int width = 800, height = 600;  // HEADLESS-1's mode, in device pixels
     int scale = 1;
-    bool xwayland = false;  // on for the runs that compare the X11 backend
 };
 
 struct SwayServer {
@@ -29,7 +28,6 @@ struct SwayServer {
     std::string runtime_dir;  // XDG_RUNTIME_DIR, owned by the user sway runs as
     std::string socket;       // WAYLAND_DISPLAY
     std::string ipc_socket;   // SWAYSOCK
-    std::string x_display;    // ":N" when Xwayland runs
 };
 
 // Starts sway and waits until its Wayland and IPC sockets answer and
@@ -41,7 +39,7 @@ void stop_sway(SwayServer& server);
 void kill_sway(SwayServer& server);
 
 // The environment of a client of this sway: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
-// SWAYSOCK, DISPLAY when Xwayland runs, and the see-through cursor theme;
+// SWAYSOCK and the see-through cursor theme;
 // every other desktop variable taken away.
 sessiontest::ChildEnvironment sway_environment(const SwayServer& server);
 

@@ -87,6 +87,22 @@ TEST_F(Harness, GrimReadsTheSolidWindowAndFootPixelByPixel) {
     x11test::kill_child(foot);
 }
 
+TEST_F(Harness, TheFullscreenWindowCoversTheOutputAboveATiledOne) {
+    ASSERT_TRUE(wltest::start_solid_window(window, session.server, "ffffff", false));
+    x11test::ChildProcess fullscreen;
+    ASSERT_TRUE(wltest::start_solid_window(fullscreen, session.server, "2050a0", true));
+    x11test::Screenshot shot;
+    sessiontest::Box other;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(session.screenshot(shot));
+        other = sessiontest::drawn_box(shot, 0x2050a0, sessiontest::whole(shot));
+        if (other.empty()) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(other.empty()) << "not the fullscreen window at " << other.x << "," << other.y;
+    x11test::kill_child(fullscreen);
+}
+
 TEST_F(Harness, TheVirtualPointerPressesWhereAsked) {
     ASSERT_TRUE(wltest::start_solid_window(window, session.server, "ffffff", false));
     const struct { int x, y, button; } cases[] = {{123, 45, 1}, {799, 599, 3}, {0, 0, 1}, {400, 300, 3}};

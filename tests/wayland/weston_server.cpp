@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ bool start_weston(WestonServer& server, std::string& why) {
         setenv("HOME", server.folder.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", server.runtime_dir.c_str(), 1);
         if (chdir(server.folder.c_str()) != 0) _exit(126);
+        // A test that dies leaves no compositor behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const std::string socket = "--socket=" + server.socket, log_option = "--log=" + log;
         const char* weston[] = {"weston",
                                 "--backend=headless-backend.so",
