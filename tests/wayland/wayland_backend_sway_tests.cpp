@@ -10,6 +10,7 @@
 #include "virtual_keyboard_protocol.h"
 #include "wayland/wl_backend.h"
 #include "wayland/wl_quit_socket.h"
+#include "wayland/wl_surfaces.h"
 
 #include <linux/input-event-codes.h>
 #include <sys/socket.h>
@@ -401,6 +402,17 @@ TEST_F(WaylandBackend, QuitClosesTheCharactersSurfaceAndWaitsForThisCopyToEnd) {
     // Nothing left to ask.
     EXPECT_EQ(platform::wayland::quit_wayland_copies(&found), 1);
     EXPECT_EQ(found, 0);
+}
+
+// A fractional scale (in 120ths, as the compositor gives it) is drawn at the
+// nearest whole one: 1.5 and up as 2, below as 1; never below 1.
+TEST(WaylandScale, AFractionalScaleIsDrawnAtTheNearestWholeOne) {
+    struct Case {
+        uint32_t given;
+        int drawn;
+    } const cases[] = {{60, 1},  {120, 1}, {150, 1}, {179, 1}, {180, 2},
+                       {210, 2}, {240, 2}, {299, 2}, {300, 3}};
+    for (const Case& c : cases) EXPECT_EQ(platform::wayland::wl_whole_scale(c.given), c.drawn) << c.given;
 }
 
 class WaylandBackendAtScaleTwo : public WaylandBackend {
