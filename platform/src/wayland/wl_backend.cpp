@@ -104,8 +104,14 @@ bool wait_event(uint64_t deadline_ms, Event* out) {
             return true;
         }
         const uint64_t until = std::min(deadline_ms, wl_input_next_repeat());
+        // After a commit, while nobody is at our surfaces, the compositor's
+        // answer waits for the next tick's wake (at most 200 ms): one wake a
+        // tick instead of two. Input that comes meanwhile (a pointer moving
+        // onto the character) is taken then.
+        const uint64_t deaf_until =
+            wl().answer_due && !wl_input_engaged() && until > now ? std::min(until, now + 200) : 0;
         bool quit_asked = false;
-        const bool handled = wl_wait(until, quit_socket_fd(), &quit_asked);
+        const bool handled = wl_wait(until, quit_socket_fd(), &quit_asked, deaf_until);
         if (quit_asked && quit_socket_take()) queue_close_requests();
         if (!handled && !quit_asked && now_ms() >= deadline_ms) return false;
     }

@@ -150,7 +150,8 @@ void wl_flush() {
     WlConnection& c = connection;
     c.flush_due = false;
     if (c.lost || !c.display) return;
-    while (wl_display_flush(c.display) < 0) {
+    int sent;
+    while ((sent = wl_display_flush(c.display)) < 0) {
         if (errno == EAGAIN) {
             // The socket is full: wait for room rather than lose requests.
             pollfd p{wl_display_get_fd(c.display), POLLOUT, 0};
@@ -159,12 +160,36 @@ void wl_flush() {
         wl_note_lost();
         return;
     }
+    if (sent > 0) c.answer_due = true;
 }
 
-bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready) {
+namespace {
+
+// Sleeps until the time, or until `fd` (-1: none) becomes readable; true then.
+bool sleep_on(int fd, uint64_t until_ms) {
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const uint64_t now = wl_now_ms();
+        if (now >= until_ms) return false;
+        const int n = poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, static_cast<int>(until_ms - now));
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready, uint64_t deaf_until_ms) {
     WlConnection& c = connection;
     *extra_ready = false;
     if (c.lost) return false;
+    if (deaf_until_ms > wl_now_ms()) {
+        if (c.flush_due) wl_flush();
+        *extra_ready = sleep_on(extra_fd, std::min(deaf_until_ms, deadline_ms));
+        c.answer_due = false;
+        deadline_ms = 0;  // now a look at what the compositor sent meanwhile
+    }
     if (wl_display_dispatch_pending(c.display) < 0) {
         wl_note_lost();
         return true;
@@ -191,10 +216,11 @@ bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready) {
     while (n < 0 && errno == EINTR) n = poll(fds, static_cast<nfds_t>(nfds), timeout);
     if (n <= 0) {
         wl_display_cancel_read(c.display);
-        return false;
+        return *extra_ready;
     }
     if (nfds == 2 && (fds[1].revents & POLLIN)) *extra_ready = true;
     if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+        c.answer_due = false;
         if (wl_display_read_events(c.display) < 0 || wl_display_dispatch_pending(c.display) < 0)
             wl_note_lost();
     } else {

@@ -34,6 +34,9 @@ struct WlConnection {
     // acknowledged configure alone does not count: it rides with the next
     // commit, so that the compositor is not woken for it.
     bool flush_due = false;
+    // Something was sent since the compositor's events were last read: its
+    // answer (buffer releases, a configure) is on its way.
+    bool answer_due = false;
 };
 
 WlConnection& wl();
@@ -55,7 +58,11 @@ void wl_note_lost();
 // monotonic clock; UINT64_MAX: none), returning after the first batch that
 // was handled, or when `extra_fd` (-1: none) becomes readable (*extra_ready
 // set), or at the deadline. False when the deadline passed with nothing read.
-bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready);
+// With `deaf_until_ms` ahead, the compositor's socket is left alone until
+// then (only `extra_fd` wakes the wait), and is then read without waiting:
+// the answer to a commit is taken in the wake of the next tick, not in a
+// wake of its own.
+bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready, uint64_t deaf_until_ms = 0);
 
 uint64_t wl_now_ms();
 

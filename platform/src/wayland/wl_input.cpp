@@ -383,6 +383,10 @@ void wl_input_grab(platform::backend::SurfaceId id) {
 
 void wl_input_ungrab() { wl_catcher_show(false); }
 
+bool wl_input_engaged() {
+    return pointer.focus || pointer.held > 0 || keyboard.focus || keyboard.repeat_code;
+}
+
 wl_pointer* wl_input_pointer() { return pointer.pointer; }
 uint32_t wl_input_enter_serial() { return pointer.enter_serial; }
 

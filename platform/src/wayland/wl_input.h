@@ -29,6 +29,11 @@ void wl_input_repeat(uint64_t now_ms);
 void wl_input_grab(platform::backend::SurfaceId id);
 void wl_input_ungrab();
 
+// True while the user is at one of our surfaces: the pointer on one (or on
+// the click catcher), a button held, our keyboard focus, a key repeating.
+// Then the compositor's socket is always listened to.
+bool wl_input_engaged();
+
 wl_pointer* wl_input_pointer();
 uint32_t wl_input_enter_serial();
 // The surface that has the keyboard, null when none of ours.

@@ -5,6 +5,7 @@
 
 #include "wayland/wl_connection.h"
 #include "wayland/wl_input.h"
+#include "wayland/wl_regions.h"
 #include "wayland/wl_outputs.h"
 
 #include "fractional-scale-v1-client.h"
@@ -65,15 +66,14 @@ void write_margins(const WlSurface& s) {
 }
 
 void write_input_region(WlSurface& s) {
-    // One region object for the surface's life: emptied, then filled again.
-    wl_region_subtract(s.input, INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX);
     if (!s.has_shape) {
+        // The whole rectangle: the surface's own region, emptied and filled again.
+        wl_region_subtract(s.input, INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX);
         wl_region_add(s.input, 0, 0, width_of(s), height_of(s));
-    } else {
-        for (const Rect& r : s.shape)
-            if (!empty(r)) wl_region_add(s.input, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        wl_surface_set_input_region(s.surface, s.input);
+    } else if (wl_region* region = wl_region_for(s.shape)) {
+        wl_surface_set_input_region(s.surface, region);
     }
-    wl_surface_set_input_region(s.surface, s.input);
     s.input_due = false;
 }
 
@@ -511,6 +511,7 @@ void wl_catcher_show(bool shown) {
 bool wl_is_catcher(wl_surface* surface) { return surface && surface == catcher.surface; }
 
 void wl_release_surfaces() {
+    wl_regions_release();
     catcher_unmap();
     buffers_drop(catcher.buffer);
     catcher.shown = false;

@@ -43,7 +43,7 @@ struct WlSurface {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     wl_output* output = nullptr;      // the screen's output when it was shown
-    wl_region* input = nullptr;       // reused for every shape
+    wl_region* input = nullptr;       // the whole rectangle's, when there is no shape
     wp_viewport* viewport = nullptr;  // where fractional scales are offered
     wp_fractional_scale_v1* fractional = nullptr;
     int scale = 1;  // of the buffers last presented
