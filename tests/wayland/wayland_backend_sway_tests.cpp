@@ -159,7 +159,7 @@ TEST_F(WaylandBackend, APressOutsideTheShapeIsNotOursAndInsideArrivesInScreenCoo
 
 // A walk's next shape differs from the last in some rows only: the input
 // region must be the new shape exactly, in the rows that changed and those
-// that did not.
+// that did not, and the first shape's again when it comes back.
 TEST_F(WaylandBackend, ANewShapeIsTheInputRegionExactly) {
     const std::vector<Rect> first{{0, 0, 30, 10}, {0, 10, 60, 20}, {10, 20, 20, 40}, {40, 20, 50, 40}};
     const SurfaceId id = show(Rect{200, 150, 260, 190}, kRed, first);
@@ -179,6 +179,17 @@ TEST_F(WaylandBackend, ANewShapeIsTheInputRegionExactly) {
         wltest::pointer_button(input, 1, false);
         const std::vector<Event> downs = pump(200ms, EventKind::ButtonDown);
         EXPECT_EQ(downs.size(), c.ours ? 1u : 0u) << c.x << "," << c.y;
+    }
+    // The first outline again, as a walk comes back to a picture: its region is the kept one.
+    b->set_shape(id, first.data(), static_cast<int>(first.size()));
+    present(id, 60, 40, kRed);
+    pump(200ms);
+    for (const Case& c : {Case{5, 15, true}, Case{45, 5, false}, Case{55, 25, false}, Case{30, 35, false}}) {
+        wltest::pointer_move(input, 200 + c.x, 150 + c.y);
+        wltest::pointer_button(input, 1, true);
+        wltest::pointer_button(input, 1, false);
+        const std::vector<Event> downs = pump(200ms, EventKind::ButtonDown);
+        EXPECT_EQ(downs.size(), c.ours ? 1u : 0u) << "again: " << c.x << "," << c.y;
     }
 }
 
