@@ -28,12 +28,14 @@ uint64_t uses = 0;
 uint64_t hash_of(const std::vector<Rect>& rects) {
     uint64_t h = 1469598103934665603ull;
     for (const Rect& r : rects)
-        for (int v : {r.left, r.top, r.right, r.bottom}) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        for (int v : {r.left, r.top, r.right, r.bottom})
+            h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
     return h;
 }
 
 bool same(const std::vector<Rect>& a, const std::vector<Rect>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Rect& x, const Rect& y) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Rect& x, const Rect& y) {
                return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
            });
 }
