@@ -25,6 +25,8 @@ else()
   # Section x11: Debian puts games in /usr/games, and this one lives in bin/.
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # dpkg-shlibdeps declares the libraries the program links: libX11 and its
+  # extensions, and for Wayland libwayland-client0, libwayland-cursor0 and libxkbcommon0.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Libraries the program loads at run time, which shlibdeps cannot see
   # (it adds those the program links with): one a line.

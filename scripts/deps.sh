@@ -15,6 +15,13 @@ ZUMPLEY_PACKAGES+=(xclip)
 # The autostart entry launched as a session launches it (gio), and a
 # program that takes Zumpley's class and title for --quit to leave alone.
 ZUMPLEY_PACKAGES+=(libglib2.0-bin xterm)
+# The Wayland backend: the client libraries, the protocol files its code is
+# generated from at build time, and the compositor and screenshots of its tests.
+ZUMPLEY_PACKAGES+=(libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev sway grim)
+# The Wayland tests (tests/wayland) and bench/compare-wayland: a headless sway
+# and Weston, grim, foot, the protocol files wayland-scanner reads, xkbcommon
+# and its keymaps, setpriv to run the compositors as an unprivileged user.
+ZUMPLEY_PACKAGES+=(foot libwayland-bin xkb-data util-linux)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 

@@ -28,6 +28,10 @@ for library in libfreetype6 libfontconfig1 libx11-6; do
   echo ", $depends," | grep -qE "[ ,]$library( \(|,)" || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -f "$deb" Recommends | grep -q 'fonts-dejavu-core' || fail "the package recommends no font"
+# The Wayland backend's run-time libraries, declared from what the program links.
+for library in libwayland-client0 libwayland-cursor0 libxkbcommon0; do
+  dpkg-deb -f "$deb" Depends | grep -qw "$library" || fail "the package does not depend on $library"
+done
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

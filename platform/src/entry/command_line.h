@@ -34,6 +34,10 @@ int run_command(const ParsedCommandLine& parsed);
 // and waits for their windows to go. 0 when all ended, 1 when none was
 // running, the display cannot be opened or one did not end.
 int quit_running_copies();
+// On a Wayland display: asks the copies running there natively to end. False
+// when that settles nothing (no Wayland display, or none found there and an
+// X display to look on); else true with the exit code in *code.
+bool quit_wayland_copies_first(int* code);
 
 // Writes or removes $XDG_CONFIG_HOME/autostart/zumpley.desktop (default
 // ~/.config/autostart/). 0 on success, 1 with a message on failure.

@@ -173,6 +173,7 @@ std::size_t wait_until_ended(Display* display, const std::vector<pid_t>& copies,
 }  // namespace
 
 int quit_running_copies() {
+    if (int code = 0; quit_wayland_copies_first(&code)) return code;
     const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -1,0 +1,81 @@
+// Zumpley on Wayland: the shared cases (tests/sessions/program_cases.cpp)
+// on a headless sway, and what only a Wayland desktop has: a fullscreen
+// window above the character's layer, and a desktop without the layer shell.
+#include <gtest/gtest.h>
+
+#include "program_windows.h"
+#include "screen_reading.h"
+#include "sway_session.h"
+#include "weston_server.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace sessiontest {
+
+std::unique_ptr<DesktopSession> make_desktop_session() { return std::make_unique<wltest::SwaySession>(); }
+
+}  // namespace sessiontest
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
+    wltest::SwaySession session;
+    std::string why;
+    ASSERT_TRUE(session.start({}, why)) << why;
+    x11test::Screenshot shot;
+    ASSERT_TRUE(session.screenshot(shot));
+    const uint32_t ground = sessiontest::ground_colour(shot);
+    x11test::ChildProcess program, film;
+    ASSERT_TRUE(sessiontest::start_child_in(program, {ZUMPLEY_PROGRAM}, session.environment()));
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        ASSERT_TRUE(session.screenshot(shot));
+        shown = sessiontest::drawn_count(shot, ground, sessiontest::whole(shot)) > 300;
+        if (!shown) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(shown) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_TRUE(wltest::start_solid_window(film, session.server, "2050a0", true))
+        << "the fullscreen window did not show";
+    // The character walks on below it: not one of its pixels shows, shot after shot.
+    std::this_thread::sleep_for(200ms);
+    int covered = 0;
+    for (const auto until = Clock::now() + 2s; Clock::now() < until;) {
+        ASSERT_TRUE(session.screenshot(shot));
+        const sessiontest::Box other = sessiontest::drawn_box(shot, 0x2050a0, sessiontest::whole(shot));
+        EXPECT_TRUE(other.empty()) << "something shows over the fullscreen window at " << other.x << ","
+                                   << other.y;
+        ++covered;
+    }
+    EXPECT_GT(covered, 3);
+    EXPECT_LT(x11test::wait_child(program, 1ms), 0)
+        << "the program ended: " << x11test::child_errors(program);
+    x11test::kill_child(film);
+    x11test::kill_child(program);
+}
+
+TEST(ZumpleyOnWeston, WithoutTheLayerShellItRunsOnX11AndSaysWhy) {
+    wltest::WestonServer weston;
+    std::string why;
+    ASSERT_TRUE(wltest::start_weston(weston, why)) << why;
+    x11test::ChildProcess program;
+    ASSERT_TRUE(sessiontest::start_child_in(program, {ZUMPLEY_PROGRAM}, wltest::weston_environment(weston)));
+    const unsigned long window = x11test::wait_for_viewable_window(weston.x_display, "Zumpley");
+    EXPECT_NE(window, 0ul) << "no Zumpley window on Xwayland; " << x11test::child_errors(program);
+    std::this_thread::sleep_for(300ms);
+    const std::string errors = x11test::child_errors(program);
+    EXPECT_NE(errors.find("X11"), std::string::npos) << "it did not say why it runs on X11: " << errors;
+    EXPECT_NE(errors.find("layer"), std::string::npos) << "it did not say what it missed: " << errors;
+    // Said once.
+    EXPECT_EQ(errors.find("X11"), errors.rfind("X11")) << errors;
+    EXPECT_LT(x11test::wait_child(program, 1ms), 0) << "the program ended: " << errors;
+    x11test::kill_child(program);
+    wltest::stop_weston(weston);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Weston's start and end.
+#include "weston_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace wltest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+bool start_weston(WestonServer& server, std::string& why) {
+    const bool as_root = getuid() == 0;
+    char folder_template[] = "/tmp/zumpley-weston-XXXXXX";
+    if (!mkdtemp(folder_template)) {
+        why = "no temporary folder for Weston";
+        return false;
+    }
+    server.folder = folder_template;
+    chmod(server.folder.c_str(), 0755);
+    server.runtime_dir = server.folder + "/run";
+    mkdir(server.runtime_dir.c_str(), 0700);
+    server.socket = "weston-test";
+    const std::string log = server.runtime_dir + "/weston.log";
+    if (as_root && chown(server.runtime_dir.c_str(), 65534, 65534) != 0) {
+        why = "could not hand Weston's runtime folder to user 65534";
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        why = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        clearenv();
+        setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+        setenv("HOME", server.folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", server.runtime_dir.c_str(), 1);
+        if (chdir(server.folder.c_str()) != 0) _exit(126);
+        // A test that dies leaves no compositor behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const std::string socket = "--socket=" + server.socket, log_option = "--log=" + log;
+        const char* weston[] = {"weston",
+                                "--backend=headless-backend.so",
+                                "--xwayland",
+                                socket.c_str(),
+                                "--width=800",
+                                "--height=600",
+                                log_option.c_str(),
+                                "--idle-time=0",
+                                nullptr};
+        if (as_root) {
+            const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", weston[0],
+                                  weston[1], weston[2],       weston[3],       weston[4],        weston[5],
+                                  weston[6], weston[7],       nullptr};
+            execvp(argv[0], const_cast<char**>(argv));
+        } else {
+            execvp(weston[0], const_cast<char**>(weston));
+        }
+        _exit(127);
+    }
+    server.pid = pid;
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            server.pid = -1;
+            why = "Weston ended at its start: " + read_all(log);
+            return false;
+        }
+        const std::string text = read_all(log);
+        const auto at = text.find("xserver listening on display ");
+        struct stat st {};
+        if (at != std::string::npos && stat((server.runtime_dir + "/" + server.socket).c_str(), &st) == 0) {
+            const auto start = at + std::string("xserver listening on display ").size();
+            server.x_display = text.substr(start, text.find_first_of(" \r\n", start) - start);
+            if (!as_root) return true;
+            // Xwayland lets in only the user it runs as: that user lets this one in too.
+            // Xwayland starts at the first connection, this one.
+            for (; Clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+                const auto allowed = sessiontest::run_in(
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost",
+                     "+si:localuser:root"},
+                    {{"DISPLAY=" + server.x_display, "PATH=/usr/bin:/bin"}, {"XAUTHORITY"}});
+                if (allowed.status == 0) return true;
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    why = "Weston did not start within 15 s: " + read_all(log);
+    stop_weston(server);
+    return false;
+}
+
+void stop_weston(WestonServer& server) {
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        int status = 0;
+        pid_t reaped = 0;
+        while ((reaped = waitpid(server.pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (reaped == 0) {
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+        }
+        server.pid = -1;
+    }
+    if (!server.folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(server.folder, ignored);
+        server.folder.clear();
+    }
+}
+
+sessiontest::ChildEnvironment weston_environment(const WestonServer& server) {
+    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
+    env.set.push_back("XDG_RUNTIME_DIR=" + server.runtime_dir);
+    env.set.push_back("WAYLAND_DISPLAY=" + server.socket);
+    env.set.push_back("DISPLAY=" + server.x_display);
+    return env;
+}
+
+}  // namespace wltest
