@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 
 #include "shell/globals.h"
+#include "shell/manners_setting.h"
 
 #include <cstdio>
 #include <cstring>
@@ -258,6 +259,7 @@ void settings_load() {
     settings.pending_margins = m;
     settings.timer = static_cast<int32_t>(GetPrivateProfileIntA(section, "Timer", 150, file));
     settings.pending_timer = settings.timer;
+    load_manners_setting();
 }
 
 bool settings_save() {

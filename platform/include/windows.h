@@ -20,3 +20,6 @@
 #if __has_include("win32/ui.h")
 #include "win32/ui.h"
 #endif
+#if __has_include("win32/watch.h")
+#include "win32/watch.h"
+#endif

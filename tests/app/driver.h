@@ -82,6 +82,15 @@ std::string driver_field(HWND dialog, int id);
 bool driver_checked(HWND dialog, int id);
 
 bool driver_ended(int* exit_code);
+// Another program's window comes in front: covering the whole screen
+// (fullscreen) or a part of it; driver_other_window_away takes it away.
+void driver_other_window(bool fullscreen);
+void driver_other_window_away();
+// The screen becomes width x height; false where this build cannot change it.
+bool driver_change_screen(int width, int height);
+// The screen saver blanks the screen (true) or it comes back; false where
+// this build cannot.
+bool driver_blank_screen(bool blanked);
 bool driver_settings_exists();
 std::string driver_settings_text();
 // Puts a folder where the settings file belongs, so that no save can

@@ -201,11 +201,13 @@ void driver_open() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = wallpaper_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZumpleyTestWallpaper";
+    // The class of the desktop's own window: the program must take this one
+    // for the desktop, not for another program's fullscreen window.
+    wc.lpszClassName = "WorkerW";
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
     RegisterClassA(&wc);
     wallpaper_window =
-        CreateWindowExA(0, "ZumpleyTestWallpaper", "wallpaper", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+        CreateWindowExA(0, "WorkerW", "wallpaper", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
     ShowWindow(wallpaper_window, SW_SHOWNOACTIVATE);
     UpdateWindow(wallpaper_window);
@@ -214,6 +216,7 @@ void driver_open() {
 
 void driver_close() {
     stop_program();
+    driver_other_window_away();
     if (wallpaper_window != nullptr) DestroyWindow(wallpaper_window);
     wallpaper_window = nullptr;
     pump();
@@ -255,6 +258,41 @@ bool driver_start(const std::optional<std::string>& ini) {
         },
         20000);
 }
+
+namespace {
+HWND other_window = nullptr;
+}
+
+// A window of this test's process: to the program another program's.
+void driver_other_window(bool fullscreen) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZumpleyTestOther";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClassA(&wc);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const RECT r = fullscreen ? RECT{0, 0, w, h} : RECT{100, 100, 400, 300};
+    if (other_window == nullptr)
+        other_window =
+            CreateWindowExA(0, "ZumpleyTestOther", "Other program", WS_POPUP, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    else
+        SetWindowPos(other_window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    ShowWindow(other_window, SW_SHOW);
+    SetForegroundWindow(other_window);
+    pump();
+}
+
+void driver_other_window_away() {
+    if (other_window != nullptr) DestroyWindow(other_window);
+    other_window = nullptr;
+    if (wallpaper_window != nullptr) SetForegroundWindow(wallpaper_window);
+    pump();
+}
+
+bool driver_change_screen(int, int) { return false; }
+bool driver_blank_screen(bool) { return false; }
 
 void driver_run(int ms) { sleep_ms(ms); }
 

@@ -50,6 +50,12 @@ struct Desktop {
     bool keys[256] = {};
     std::function<ZhBoxAnswer(const ZhMessageBox&)> box_hook;
     std::vector<ZhMessageBox> boxes;
+    // What a test says the user is doing: another program's window active
+    // (and what it covers), the screen blanked.
+    bool foreign_active = false;
+    std::uintptr_t foreign_id = 0;
+    platform::backend::Rect foreign_rect{0, 0, 0, 0};
+    bool blanked = false;
 
     // Driven mode.
     bool driven = false;  // a program thread exists and has not ended

@@ -49,6 +49,8 @@ const Backend inert = {
     inert_now,
     inert_wait,
     nullptr,
+    nullptr,
+    nullptr,
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // owner tree, window long values and text, enabling and z-order.
 #include "user/classes.h"
 #include "user/state.h"
+#include "user/watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,7 @@ void release_window(HWND handle) {
     Window* w = find(handle);
     if (!w) return;
     remove_window_timers(handle);
+    forget_watch(handle);
     remove_window_messages(handle);
     if (s.capture == handle) s.capture = nullptr;
     if (s.focus == handle) s.focus = nullptr;
@@ -194,7 +196,10 @@ void drop_all() {
     s.cascade = 0;
 }
 
-void reset() { drop_all(); }
+void reset() {
+    drop_all();
+    reset_watch();
+}
 
 void destroy_all() {
     State& s = state();

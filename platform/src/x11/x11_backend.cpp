@@ -12,6 +12,7 @@
 #include "x11/x11_screen_map.h"
 #include "x11/x11_shared_image.h"
 #include "x11/x11_surfaces.h"
+#include "x11/x11_watch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -169,7 +170,7 @@ bool translate(XEvent& ev, platform::backend::Event& e) {
         return false;
     case MappingNotify: XRefreshKeyboardMapping(&ev.xmapping); return false;
     case ReparentNotify: x11_note_reparent(ev.xreparent.window, ev.xreparent.parent); return false;
-    default: x11_screen_map_note_event(ev); return false;
+    default: return x11_watch_note_event(ev, e);
     }
 }
 
@@ -253,10 +254,27 @@ void ungrab_pointer() {
 }
 
 const platform::backend::Backend backend_table = {
-    "x11",          screen_size,     x11_create_surface, x11_destroy_surface, x11_set_title, x11_set_visible,
-    x11_set_rect,   x11_set_topmost, x11_raise,          x11_set_shape,       x11_present,   read_screen,
-    x11_set_cursor, grab_pointer,    ungrab_pointer,     x11_focus_surface,   now_ms,        wait_event,
+    "x11",
+    screen_size,
+    x11_create_surface,
+    x11_destroy_surface,
+    x11_set_title,
+    x11_set_visible,
+    x11_set_rect,
+    x11_set_topmost,
+    x11_raise,
+    x11_set_shape,
+    x11_present,
+    read_screen,
+    x11_set_cursor,
+    grab_pointer,
+    ungrab_pointer,
+    x11_focus_surface,
+    now_ms,
+    wait_event,
     nullptr,  // message boxes are answered by the user
+    x11_foreign_active,
+    x11_screen_blanked,
 };
 
 }  // namespace
@@ -273,6 +291,7 @@ const platform::backend::Backend* open_x11_backend(const char* display_name, con
                                        XResourceManagerString(x11().display)));
     x11_scaled_watch_text(x11_screen_map().scale > 1);
     x11_screen_size(screen_w, screen_h);
+    x11_watch_init();
     lost_reported = false;
     return &backend_table;
 }
@@ -289,6 +308,7 @@ void close_x11_backend() {
     x11_cursor_release();
     x11_palette_reset();
     x11_scaled_watch_text(false);
+    x11_watch_release();
     x11_close();
     alarm(0);
 }
