@@ -84,15 +84,18 @@ void look_for_window_manager() {
     XSelectInput(c.display, c.root, mask);
 }
 
-// The window's rectangle on the root, in X pixels; false when it is gone.
+// The window's rectangle on the root, in X pixels, its border included;
+// false when it is gone.
 bool root_rect(Window window, int& x, int& y, int& width, int& height, bool& viewable) {
     X11Connection& c = x11();
     XWindowAttributes a;
     if (!XGetWindowAttributes(c.display, window, &a)) return false;
     Window child = 0;
     if (!XTranslateCoordinates(c.display, window, c.root, 0, 0, &x, &y, &child)) return false;
-    width = a.width;
-    height = a.height;
+    x -= a.border_width;
+    y -= a.border_width;
+    width = a.width + 2 * a.border_width;
+    height = a.height + 2 * a.border_width;
     viewable = a.map_state == IsViewable && a.c_class == InputOutput;
     return true;
 }
