@@ -3,11 +3,13 @@
 // both are watched through property events (the active window's own
 // structure events tell of its moves). Without one, nothing is "active":
 // a mapped window of another program that covers the whole program screen
-// stands for it, watched through the root's structure events. The screen
-// saver's notices come from MIT-SCREEN-SAVER where the server has it.
+// above our windows stands for it, watched through the root's structure
+// events. The screen saver's notices come from MIT-SCREEN-SAVER where the
+// server has it.
 #include "x11/x11_watch.h"
 
 #include "x11/x11_display.h"
+#include "x11/x11_stack_guard.h"
 #include "x11/x11_screen_map.h"
 #include "x11/x11_surfaces.h"
 
@@ -149,8 +151,10 @@ Answer covering_window() {
     const ScreenMap& m = x11_screen_map();
     const int left = m.origin_x, top = m.origin_y;
     const int right = left + m.width * m.scale, bottom = top + m.height * m.scale;
-    for (unsigned i = count; i-- > 0;) {  // topmost first
-        if (ours(children[i])) continue;
+    // Topmost first, down to our own top window: what lies below the
+    // character (a window standing in for the desktop) is not in front of it.
+    for (unsigned i = count; i-- > 0;) {
+        if (ours(children[i])) break;
         int x = 0, y = 0, width = 0, height = 0;
         bool viewable = false;
         if (!root_rect(children[i], x, y, width, height, viewable) || !viewable) continue;
@@ -209,7 +213,10 @@ void x11_watch_init() {
     }
 }
 
-void x11_watch_release() { watch = WatchState{}; }
+void x11_watch_release() {
+    watch = WatchState{};
+    x11_stack_guard_release();
+}
 
 bool x11_watch_note_event(XEvent& event, platform::backend::Event& out) {
     X11Connection& c = x11();
@@ -239,6 +246,7 @@ bool x11_watch_note_event(XEvent& event, platform::backend::Event& out) {
             return look_again(out);
         return false;
     case ConfigureNotify:
+        if (x11_note_frame_configured(event.xconfigure.window)) return false;
         if (event.xconfigure.window == watch.followed ||
             (!watch.window_manager && !ours(event.xconfigure.window)))
             return look_again(out);
@@ -250,6 +258,15 @@ bool x11_watch_note_event(XEvent& event, platform::backend::Event& out) {
         const Window about = event.type == MapNotify     ? event.xmap.window
                              : event.type == UnmapNotify ? event.xunmap.window
                                                          : event.xdestroywindow.window;
+        if (event.type != MapNotify && x11_note_frame_gone(about)) return false;
+        if (event.type != DestroyNotify && x11_note_frame_mapped(about, event.type == MapNotify))
+            return false;
+        if (X11Surface* s = x11_surface_of_window(about)) {
+            x11_note_mapped(about, event.type == MapNotify);
+            // Mapped by a window manager that frames nothing: ours go under it now.
+            if (event.type == MapNotify && s->frame == 0) x11_note_reparent(about, c.root);
+            return false;
+        }
         if (about == watch.followed || (!watch.window_manager && !ours(about))) {
             if (event.type == DestroyNotify && about == watch.followed) watch.followed = 0;
             return look_again(out);
@@ -261,6 +278,12 @@ bool x11_watch_note_event(XEvent& event, platform::backend::Event& out) {
 }
 
 bool x11_foreign_active(std::uintptr_t* id, platform::backend::Rect* rect) {
+    // Without a window manager the answer depends on where our own windows
+    // stand, which no event of another program's tells: asked afresh.
+    if (!watch.window_manager && !x11().lost) {
+        platform::backend::Event ignored;
+        look_again(ignored);
+    }
     if (!watch.answer.foreign) return false;
     *id = watch.answer.id;
     *rect = watch.answer.rect;
@@ -268,5 +291,7 @@ bool x11_foreign_active(std::uintptr_t* id, platform::backend::Rect* rect) {
 }
 
 bool x11_screen_blanked() { return watch.blanked; }
+
+bool x11_window_manager_running() { return watch.window_manager; }
 
 }  // namespace platform::x11

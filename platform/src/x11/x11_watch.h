@@ -23,5 +23,7 @@ bool x11_watch_note_event(XEvent& event, platform::backend::Event& out);
 // The backend's answers (see backend.h).
 bool x11_foreign_active(std::uintptr_t* id, platform::backend::Rect* rect);
 bool x11_screen_blanked();
+// True while a window manager runs (_NET_SUPPORTING_WM_CHECK on the root).
+bool x11_window_manager_running();
 
 }  // namespace platform::x11
