@@ -108,8 +108,21 @@ void apply() {
     }
 }
 
-void look_at_foreground() {
+// The window the user sees in front. A window of ours that is active but
+// hidden (the sprite window is activated as it is made, before it shows)
+// hides nothing: the first visible window of another program below it is
+// in front then.
+HWND window_in_front() {
     HWND front = GetForegroundWindow();
+    if (front == nullptr || foreign_process(front) != 0 || IsWindowVisible(front)) return front;
+    HWND w = GetTopWindow(nullptr);
+    for (int i = 0; w != nullptr && i < 256; ++i, w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && foreign_process(w) != 0) return w;
+    return front;
+}
+
+void look_at_foreground() {
+    HWND front = window_in_front();
     const DWORD process = foreign_process(front);
     follow_foreground_process(process);
     aside = !above_fullscreen && process != 0 && covers_our_monitor(front);

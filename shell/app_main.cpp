@@ -60,10 +60,13 @@ bool app_start(HINSTANCE instance, int show_command) {
         fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
         return false;
     }
-    ShowWindow(main_window, show_command);
-    UpdateWindow(main_window);
-    // A fullscreen window already in front, or a blank screen, is seen at once.
+    // A fullscreen window already in front is seen before the character
+    // shows: it then comes only once that window leaves.
     desktop_watch_start(main_window);
+    if (!desktop_stepped_aside()) {
+        ShowWindow(main_window, show_command);
+        UpdateWindow(main_window);
+    }
     return true;
 }
 

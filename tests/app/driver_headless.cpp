@@ -114,6 +114,8 @@ void driver_other_window(bool fullscreen) {
 
 void driver_other_window_away() { zh_set_foreign_window(nullptr); }
 
+bool driver_foreground_changes_told() { return true; }
+
 bool driver_change_screen(int width, int height) {
     zh_set_screen_size(width, height);
     return true;
@@ -123,6 +125,8 @@ bool driver_blank_screen(bool blanked) {
     zh_set_blanked(blanked);
     return true;
 }
+
+bool driver_start_unseen(const std::optional<std::string>& ini) { return driver_start(ini); }
 
 void driver_run(int ms) { zh_run(static_cast<std::uint32_t>(ms)); }
 

@@ -33,6 +33,9 @@ protected:
         return changes >= 3;
     }
 
+    // Foreground changes that the desktop does not tell cannot be heard.
+    bool told() { return driver_foreground_changes_told(); }
+
     // Carries the character so that its window's top-left corner lands at (x, y).
     void carry_to(int x, int y) {
         POINT grab{};
@@ -46,6 +49,7 @@ protected:
 };
 
 TEST_F(Manners, StepsAsideForAFullscreenWindowUntilItLeavesFullscreen) {
+    if (!told()) GTEST_SKIP() << "this desktop tells no foreground changes";
     start();
     driver_other_window(true);
     ASSERT_TRUE(driver_until(sprite_hidden, 1000)) << "the character stayed over a fullscreen window";
@@ -60,6 +64,7 @@ TEST_F(Manners, StepsAsideForAFullscreenWindowUntilItLeavesFullscreen) {
 }
 
 TEST_F(Manners, ComesBackWhereItWasWhenTheFullscreenWindowGoes) {
+    if (!told()) GTEST_SKIP() << "this desktop tells no foreground changes";
     start();
     driver_other_window(true);
     ASSERT_TRUE(driver_until(sprite_hidden, 1000));
@@ -76,6 +81,16 @@ TEST_F(Manners, ComesBackWhereItWasWhenTheFullscreenWindowGoes) {
     const RECT again = sprite().rect;
     EXPECT_LE(std::abs(again.left - back.left) + std::abs(again.top - back.top), 40)
         << "the character walked on while it was away";
+}
+
+// Looked at once at start-up, as well: the character waits for the window to go.
+TEST_F(Manners, StartsAsideWhenAFullscreenWindowIsAlreadyInFront) {
+    driver_other_window(true);
+    ASSERT_TRUE(driver_start_unseen(ini_with("")));
+    EXPECT_FALSE(driver_until(sprite_shown, 2000)) << "the character showed over the fullscreen window";
+    if (!told()) GTEST_SKIP() << "this desktop tells no foreground changes";
+    driver_other_window_away();
+    EXPECT_TRUE(driver_until(sprite_shown, 1000)) << "the character did not come when the window went";
 }
 
 TEST_F(Manners, StaysForAWindowThatDoesNotFillTheScreen) {
@@ -95,6 +110,7 @@ TEST_F(Manners, TheSettingKeepsItAboveFullscreenWindows) {
 }
 
 TEST_F(Manners, AnOpenMenuClosesWhenItStepsAside) {
+    if (!told()) GTEST_SKIP() << "this desktop tells no foreground changes";
     start();
     auto menu = open_menu();
     ASSERT_TRUE(menu.has_value());

@@ -40,6 +40,8 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 HWND WINAPI GetForegroundWindow(void);
 HWND WINAPI GetDesktopWindow(void);
 HWND WINAPI GetShellWindow(void);
+// The top of the z-order among the windows the layer knows: ours.
+HWND WINAPI GetTopWindow(HWND window);
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 DWORD WINAPI GetCurrentProcessId(void);
 // Closes the popup menu being tracked, if any.

@@ -155,6 +155,12 @@ HWND WINAPI GetForegroundWindow(void) {
 HWND WINAPI GetDesktopWindow(void) { return desktop_window; }
 HWND WINAPI GetShellWindow(void) { return nullptr; }
 
+HWND WINAPI GetTopWindow(HWND window) {
+    if (window != nullptr) return nullptr;  // child windows: not asked by the program
+    const auto& tops = state().top_levels;
+    return tops.empty() ? nullptr : tops.front();
+}
+
 DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id) {

@@ -46,7 +46,11 @@ void x11_before_dialog_map(const X11Surface& surface);
 void x11_note_owner(platform::backend::SurfaceId id, platform::backend::SurfaceId owner);
 // Whether a shown managed surface (a dialog, a box) is owned by this one,
 // directly or through others, and whether one of those awaits its frame.
-enum OwnedDialogs { OwnsNoDialog, OwnsShownDialog, OwnsWaitingDialog };
+enum OwnedDialogs {
+    OwnsNoDialog,
+    OwnsShownDialog,
+    OwnsWaitingDialog
+};
 OwnedDialogs x11_owns_shown_dialog(const X11Surface& surface);
 void x11_stack_guard_release();
 
