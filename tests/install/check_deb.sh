@@ -21,6 +21,8 @@ for path in ./usr/bin/zumpley ./usr/share/applications/zumpley.desktop ./usr/sha
   awk '{ print $6 }' "$scratch/contents" | grep -qxF "$path" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Package Version Section Depends | sed 's/^/  /'
+# The screen saver's notices come through libXss: the package must bring it.
+dpkg-deb -f "$deb" Depends | grep -q 'libxss1' || fail "the package does not depend on libxss1"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
