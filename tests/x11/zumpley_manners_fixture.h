@@ -25,7 +25,6 @@
 #include <string>
 #include <thread>
 
-
 namespace manners_test {
 
 using namespace std::chrono_literals;
@@ -136,6 +135,5 @@ protected:
     Display* probe = nullptr;
     unsigned long sprite = 0;
 };
-
 
 }  // namespace manners_test
