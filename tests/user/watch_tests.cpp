@@ -19,7 +19,8 @@ void CALLBACK record_hook(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, D
     hook_calls.push_back(HookCall{event, window});
 }
 
-const GUID console_display_state = {0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 0xC2, 0x8D, 0x93, 0x6F, 0xDA, 0x47}};
+const GUID console_display_state = {
+    0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 0xC2, 0x8D, 0x93, 0x6F, 0xDA, 0x47}};
 
 TEST_F(Watch, OneMonitorTheScreenMeetsEveryWindowOnIt) {
     HWND on = make_window("Recorder", 10, 10, 50, 50);
@@ -41,8 +42,8 @@ TEST_F(Watch, AnotherProgramsWindowInFrontIsToldToTheHooks) {
     HWND ours = make_window("Recorder", 10, 10, 50, 50);
     pump();
     hook_calls.clear();
-    HWINEVENTHOOK front = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, record_hook,
-                                          0, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK front = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                          record_hook, 0, 0, WINEVENT_OUTOFCONTEXT);
     HWINEVENTHOOK moves = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
                                           record_hook, 0, 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(front, nullptr);
@@ -94,7 +95,8 @@ TEST_F(Watch, ABlankScreenIsTheConsoleDisplaySwitchedOff) {
     HWND w = make_window("Recorder", 0, 0, 10, 10);
     const GUID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_EQ(RegisterPowerSettingNotification(w, &other, DEVICE_NOTIFY_WINDOW_HANDLE), nullptr);
-    HPOWERNOTIFY notice = RegisterPowerSettingNotification(w, &console_display_state, DEVICE_NOTIFY_WINDOW_HANDLE);
+    HPOWERNOTIFY notice =
+        RegisterPowerSettingNotification(w, &console_display_state, DEVICE_NOTIFY_WINDOW_HANDLE);
     ASSERT_NE(notice, nullptr);
 
     BOOL running = TRUE;
