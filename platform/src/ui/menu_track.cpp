@@ -248,7 +248,7 @@ LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 using namespace platform::ui;
 
 BOOL WINAPI EndMenu(void) {
-    if (!active) return TRUE;
+    if (!active) return FALSE;
     cancel(*active);
     PostMessageA(nullptr, WM_NULL, 0, 0);  // the menu's loop may be waiting
     return TRUE;
