@@ -22,13 +22,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "WatchProbe";
     RegisterClassA(&wc);
-    HWND on = CreateWindowExA(WS_EX_TOOLWINDOW, "WatchProbe", "on", WS_POPUP, 10, 10, 60, 100, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    HWND on = CreateWindowExA(WS_EX_TOOLWINDOW, "WatchProbe", "on", WS_POPUP, 10, 10, 60, 100, nullptr,
+                              nullptr, wc.hInstance, nullptr);
     HWND off = CreateWindowExA(WS_EX_TOOLWINDOW, "WatchProbe", "off", WS_POPUP, 30000, 10, 60, 100, nullptr,
                                nullptr, wc.hInstance, nullptr);
     HMONITOR monitor = MonitorFromWindow(on, MONITOR_DEFAULTTONULL);
     std::printf("a window on the screen has a monitor: %s\n", yes(monitor != nullptr));
-    std::printf("a window off the screen has none: %s\n", yes(MonitorFromWindow(off, MONITOR_DEFAULTTONULL) == nullptr));
+    std::printf("a window off the screen has none: %s\n",
+                yes(MonitorFromWindow(off, MONITOR_DEFAULTTONULL) == nullptr));
     std::printf("the nearest to it is the screen's: %s\n",
                 yes(MonitorFromWindow(off, MONITOR_DEFAULTTONEAREST) == monitor));
     std::printf("the primary for it is the screen's: %s\n",
@@ -53,8 +54,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::printf("display state registered: %s\n", yes(notice != nullptr));
     std::printf("and unregistered: %s\n", yes(UnregisterPowerSettingNotification(notice) != FALSE));
 
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, ignore_event, 0,
-                                         0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         ignore_event, 0, 0, WINEVENT_OUTOFCONTEXT);
     std::printf("hook set: %s\n", yes(hook != nullptr));
     std::printf("hook removed: %s\n", yes(UnhookWinEvent(hook) != FALSE));
     std::printf("removed twice: %s\n", yes(UnhookWinEvent(hook) != FALSE));

@@ -152,9 +152,16 @@ Answer covering_window() {
     const int left = m.origin_x, top = m.origin_y;
     const int right = left + m.width * m.scale, bottom = top + m.height * m.scale;
     // Topmost first, down to our own top window: what lies below the
-    // character (a window standing in for the desktop) is not in front of it.
-    for (unsigned i = count; i-- > 0;) {
-        if (ours(children[i])) break;
+    // character (a window standing in for the desktop) is not in front of
+    // it. With no window of ours yet, nothing is: ours will be made on top.
+    unsigned top_of_ours = 0;
+    bool any_ours = false;
+    for (unsigned i = count; i-- > 0 && !any_ours;)
+        if (ours(children[i])) {
+            top_of_ours = i;
+            any_ours = true;
+        }
+    for (unsigned i = count; any_ours && i-- > top_of_ours + 1;) {
         int x = 0, y = 0, width = 0, height = 0;
         bool viewable = false;
         if (!root_rect(children[i], x, y, width, height, viewable) || !viewable) continue;
