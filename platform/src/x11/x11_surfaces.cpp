@@ -459,6 +459,9 @@ platform::backend::SurfaceId x11_create_surface(const platform::backend::Surface
     // override-redirect one has nothing to report, and would otherwise send
     // an event back on every move.
     if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
+    // Without a window manager, a window of another program that comes to
+    // cover ours is heard this way (x11_watch.cpp); it changes seldom.
+    if (s.override_redirect) attrs.event_mask |= VisibilityChangeMask;
     s.event_mask = attrs.event_mask;
     if (s.override_redirect) {
         // Menus come and go over other windows; let the server keep what they cover.

@@ -32,6 +32,7 @@ struct WatchState {
     Atom active = 0, wm_check = 0, fullscreen = 0, window_type = 0, type_desktop = 0;
     bool window_manager = false;
     Window followed = 0;  // the other program's window whose events we asked for
+    long root_mask = -1;  // what the root was last asked for
     bool has_saver = false;
     int saver_event_base = 0;
     bool blanked = false;
@@ -74,16 +75,25 @@ bool has_atom(Window window, Atom property, Atom wanted) {
     return std::find(atoms, atoms + n, wanted) != atoms + n;
 }
 
+// The root's events we ask for. Without a window manager, a window that
+// comes to cover ours is heard from our own windows' visibility; the root's
+// structure events, which tell when it goes, are asked for only while one
+// covers the screen: each move of our own override-redirect windows would
+// come back as one, a wake-up more at every tick.
+void select_root_events() {
+    X11Connection& c = x11();
+    long mask = PropertyChangeMask;
+    if (!watch.window_manager && watch.answer.foreign) mask |= SubstructureNotifyMask;
+    if (mask == watch.root_mask) return;
+    watch.root_mask = mask;
+    XSelectInput(c.display, c.root, mask);
+}
+
 void look_for_window_manager() {
     X11Connection& c = x11();
     unsigned long check = 0;
     watch.window_manager = read_longs(c.root, watch.wm_check, XA_WINDOW, &check, 1) == 1 && check != 0;
-    // Without a window manager the root's structure events stand in for the
-    // active window: asked for only then, as each move of our own
-    // override-redirect windows comes back as one.
-    long mask = PropertyChangeMask;
-    if (!watch.window_manager) mask |= SubstructureNotifyMask;
-    XSelectInput(c.display, c.root, mask);
+    select_root_events();
 }
 
 // The window's rectangle on the root, in X pixels, its border included;
@@ -180,6 +190,7 @@ bool look_again(platform::backend::Event& out) {
     const Answer before = watch.answer;
     watch.answer = watch.window_manager ? active_under_window_manager() : covering_window();
     const Answer& a = watch.answer;
+    select_root_events();
     if (a.foreign == before.foreign && a.id == before.id &&
         std::memcmp(&a.rect, &before.rect, sizeof a.rect) == 0)
         return false;
@@ -242,6 +253,11 @@ bool x11_watch_note_event(XEvent& event, platform::backend::Event& out) {
         return true;
     }
     switch (event.type) {
+    case VisibilityNotify:
+        if (!watch.window_manager && event.xvisibility.state != VisibilityUnobscured &&
+            ours(event.xvisibility.window))
+            return look_again(out);
+        return false;
     case PropertyNotify:
         if (event.xproperty.window == c.root && event.xproperty.atom == watch.wm_check) {
             look_for_window_manager();
