@@ -1,13 +1,17 @@
 #include "desktop/sprite_window.h"
 
 #include "desktop/background_capture.h"
+#include "desktop/desktop_watch.h"
 #include "desktop/popup_menu.h"
+#include "desktop/screen_change.h"
 #include "desktop/sprite_graphics.h"
 #include "desktop/window_shape.h"
 #include "engine/engine.h"
 #include "resources/resource_ids.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
+
+#include <wtsapi32.h>
 
 namespace {
 
@@ -53,6 +57,7 @@ void lose_carry() {
 }
 
 void destroy_sprite_window(HWND window) {
+    desktop_watch_stop();
     KillTimer(window, main_timer_id);
     graphics_release();
     PostQuitMessage(0);
@@ -161,6 +166,9 @@ LRESULT CALLBACK sprite_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_LBUTTONDBLCLK: open_popup_menu(window, lparam);          return 0;
     case WM_COMMAND:       run_menu_command(window, wparam);         return 0;
     case WM_DESTROY:       destroy_sprite_window(window);            return 0;
+    case WM_DISPLAYCHANGE: sprite_display_changed(window);           return 0;
+    case WM_POWERBROADCAST: desktop_watch_power(wparam, lparam);     return TRUE;
+    case WM_WTSSESSION_CHANGE: desktop_watch_session(wparam);        return 0;
     default:               break;
     }
     // clang-format on

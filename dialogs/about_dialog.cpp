@@ -18,6 +18,10 @@ int32_t film_offset = 0;
 
 namespace {
 
+// The open dialog, and whether its film rests (nobody can see it).
+HWND about_window = nullptr;
+bool film_resting = false;
+
 // Layout in dialog units of the 251 x 159 template, and pixels in the film.
 constexpr int template_width = 251;
 constexpr int template_height = 159;
@@ -85,6 +89,8 @@ BOOL init_about(HWND dialog) {
     a.client_height = client.bottom;
     if (SetTimer(dialog, 1, about_timer_interval(), nullptr) == 0)
         return fail_about(dialog, window_dc, "Too many clocks or timers! Fail to set timer");
+    about_window = dialog;
+    if (film_resting) KillTimer(dialog, 1);
     panel_x = 194 * a.client_width / template_width;
     panel_y = 57 * a.client_height / template_height;
     dialog_anim_pick();
@@ -142,6 +148,7 @@ void tick_about(HWND dialog) {
 
 void destroy_about(HWND dialog) {
     KillTimer(dialog, 1);
+    if (dialog == about_window) about_window = nullptr;
     about_graphics_release();
 }
 
@@ -209,7 +216,19 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
     }
 }
 
+void about_set_resting(bool resting) {
+    if (resting == film_resting) return;
+    film_resting = resting;
+    if (about_window == nullptr) return;
+    if (resting)
+        KillTimer(about_window, 1);
+    else if (SetTimer(about_window, 1, about_timer_interval(), nullptr) == 0)
+        fatal_error(about_window, "Too many clocks or timers! Fail to set timer");
+}
+
 void about_reset() {
+    about_window = nullptr;
+    film_resting = false;
     about_graphics_release();
     about_open = 0;
     panel_x = panel_y = 0;

@@ -40,6 +40,9 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
 int32_t next_film_offset(int32_t offset);
 // The dialog's timer interval: the engine's one and a half ticks.
 UINT about_timer_interval();
+// Stops the film while nobody can see it, and starts it again; holds for a
+// dialog opened meanwhile too.
+void about_set_resting(bool resting);
 // Deletes what the dialog drew with and clears the record.
 void about_graphics_release();
 // The dialog's surfaces released and its state as at process start.

@@ -62,6 +62,21 @@ void engine_drag_move(int16_t x, int16_t y) {
     engine_set_position(ny, nx);
 }
 
+void engine_set_stage(const Stage& stage) {
+    BehaviourEngine& e = *behaviour_engine;
+    e.stage = stage;
+    const StageLimits limits = stage_limits(stage);
+    int32_t x = sprite_view.x;
+    int32_t y = sprite_view.y;
+    // As for a carry: on a stage too small for the cell the right and
+    // bottom limits win.
+    if (x < limits.left) x = limits.left;
+    if (y < limits.top) y = limits.top;
+    if (x > limits.right) x = limits.right;
+    if (y > limits.bottom) y = limits.bottom;
+    if (x != sprite_view.x || y != sprite_view.y) engine_set_position(y, x);
+}
+
 void engine_drop() {
     if (!carry_state.carrying) return;
     BehaviourEngine& e = *behaviour_engine;

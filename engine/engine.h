@@ -22,7 +22,8 @@ struct Margins {
     int32_t bottom = 0;
 };
 
-// What the engine is played on: measured once at start-up, never changed.
+// What the engine is played on: measured at start-up, and again only when
+// the screen itself changes (engine_set_stage).
 struct Stage {
     int32_t screen_width = 0;
     int32_t screen_height = 0;
@@ -293,6 +294,14 @@ void engine_drag_move(int16_t x, int16_t y);
 void engine_drop();
 void engine_drag_tick();
 void engine_set_position(int32_t y, int32_t x);
+
+// ---------------------------------------------------------------------------
+// A new screen
+
+// Plays on from now on the given stage (a screen that changed size) and
+// brings the character back inside its limits when it stands outside,
+// nearest to where it stood. Its action, frame and facing stay.
+void engine_set_stage(const Stage& stage);
 
 // ---------------------------------------------------------------------------
 // About-dialog animation

@@ -3,11 +3,11 @@
 ZUMPLEY_PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev libxext-dev libxrandr-dev libxtst-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  libx11-dev libxext-dev libxrandr-dev libxss-dev libxtst-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils xdotool imagemagick valgrind
   lintian desktop-file-utils dpkg-dev unzip
-  openbox picom xcompmgr weston xwayland x11-xserver-utils strace
+  openbox picom xcompmgr weston xwayland x11-xserver-utils strace wmctrl xterm
   clang-14 libclang-rt-14-dev
 )
 # The clipboard tests' other X program.

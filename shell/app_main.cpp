@@ -1,5 +1,7 @@
 #include "shell/app_main.h"
 
+#include "desktop/desktop_watch.h"
+#include "desktop/screen_change.h"
 #include "desktop/sprite_graphics.h"
 #include "desktop/sprite_window.h"
 #include "desktop/window_shape.h"
@@ -8,6 +10,7 @@
 #include "engine/engine.h"
 #include "shell/dialog_registry.h"
 #include "shell/globals.h"
+#include "shell/manners_setting.h"
 #include "shell/settings.h"
 
 int app_message_loop() {
@@ -33,6 +36,9 @@ void app_reset() {
     window_shape_reset();
     options_reset();
     sprite_window_reset();
+    desktop_watch_reset();
+    screen_change_reset();
+    manners_setting_reset();
 }
 
 bool app_start(HINSTANCE instance, int show_command) {
@@ -55,8 +61,13 @@ bool app_start(HINSTANCE instance, int show_command) {
         fatal_error(nullptr, "Too many clocks or timers! Fail to set timer");
         return false;
     }
-    ShowWindow(main_window, show_command);
-    UpdateWindow(main_window);
+    // A fullscreen window already in front is seen before the character
+    // shows: it then comes only once that window leaves.
+    desktop_watch_start(main_window);
+    if (!desktop_stepped_aside()) {
+        ShowWindow(main_window, show_command);
+        UpdateWindow(main_window);
+    }
     return true;
 }
 

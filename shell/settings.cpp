@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 
 #include "shell/globals.h"
+#include "shell/manners_setting.h"
 
 #include <shlobj.h>
 
@@ -454,6 +455,7 @@ void settings_load() {
     settings.pending_margins = m;
     settings.timer = read_key("Timer", 150);
     settings.pending_timer = settings.timer;
+    load_manners_setting();
 }
 
 bool settings_save() {

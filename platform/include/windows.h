@@ -9,3 +9,4 @@
 #include "win32/user.h"
 #include "win32/ui.h"
 #include "win32/clipboard.h"
+#include "win32/watch.h"

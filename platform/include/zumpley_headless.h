@@ -97,6 +97,19 @@ void zh_run_until_idle();
 // messages).
 void zh_advance(std::uint32_t ms);
 
+// ---- What the user is doing -----------------------------------------------------------
+
+// The screen becomes width x height (a monitor changed); the program's
+// windows get WM_DISPLAYCHANGE. The wallpaper keeps its top-left part.
+void zh_set_screen_size(int width, int height);
+// Another program's window becomes the active one, covering rect (screen
+// coordinates; the whole screen for a fullscreen window); null: the active
+// window is no longer another program's. The program hears it as a
+// foreground change.
+void zh_set_foreign_window(const RECT* rect);
+// The screen saver blanks the screen (true) or the screen comes back.
+void zh_set_blanked(bool blanked);
+
 // ---- Input --------------------------------------------------------------------------
 
 enum ZhButton {

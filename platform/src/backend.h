@@ -64,14 +64,22 @@ struct CursorImage {
 
 enum class EventKind : std::uint8_t {
     None,
-    MouseMove,      // pointer moved to (x, y)
-    ButtonDown,     // button pressed at (x, y)
-    ButtonUp,       // button released at (x, y)
-    KeyDown,        // key pressed (or auto-repeated); `vkey`, `ch`
-    KeyUp,          // key released; `vkey`
-    CloseRequest,   // the user asked the desktop to close `surface` (x11: WM_DELETE_WINDOW)
-    Exposed,        // `surface` lost its pixels and needs them presented again
-    ConnectionLost  // the display is gone; no event follows (see wait_event)
+    MouseMove,       // pointer moved to (x, y)
+    ButtonDown,      // button pressed at (x, y)
+    ButtonUp,        // button released at (x, y)
+    KeyDown,         // key pressed (or auto-repeated); `vkey`, `ch`
+    KeyUp,           // key released; `vkey`
+    CloseRequest,    // the user asked the desktop to close `surface` (x11: WM_DELETE_WINDOW)
+    Exposed,         // `surface` lost its pixels and needs them presented again
+    ConnectionLost,  // the display is gone; no event follows (see wait_event)
+    // The program's screen changed size (a monitor unplugged, a new
+    // resolution, another primary monitor): screen_size tells the new one.
+    DisplayChanged,
+    // The active window changed, or the one that is active changed its
+    // rectangle or its fullscreen state: foreign_active tells the new one.
+    ForegroundChanged,
+    // The screen was blanked or came back: screen_blanked tells which.
+    BlankChanged
 };
 
 enum MouseButton : std::uint8_t {
@@ -194,6 +202,20 @@ struct Backend {
     // meanwhile); false, *out empty, when the clipboard holds no text, its
     // owner did not answer in time, or the answer was unreadable.
     bool (*clipboard_get)(std::string* out);
+    // ---- What the user is doing. Null: not offered (the program then sees
+    // no other program's window in front and a screen that is never blank).
+
+    // True when the active window is another program's (not ours, not the
+    // desktop itself): *id names it (any value but 0, the same while it
+    // stays active) and *rect is what it covers in screen coordinates; a
+    // fullscreen window covers its whole monitor. x11: _NET_ACTIVE_WINDOW
+    // with _NET_WM_STATE_FULLSCREEN, or, with no window manager, a mapped
+    // window that covers the whole screen. Changes come as
+    // ForegroundChanged; asked only then, and at start.
+    bool (*foreign_active)(std::uintptr_t* id, Rect* rect);
+    // True while the screen saver has blanked the screen or the display is
+    // switched off. Changes come as BlankChanged.
+    bool (*screen_blanked)();
 };
 
 // The backend in use; installed once before the first window is made (the

@@ -35,6 +35,8 @@ COLORREF driver_wallpaper(int x, int y);
 
 // Starts the program with this settings file beside it (none when empty).
 bool driver_start(const std::optional<std::string>& ini);
+// The same, without waiting for the character to show: it may stay hidden.
+bool driver_start_unseen(const std::optional<std::string>& ini);
 // Lets the program run for about ms milliseconds.
 void driver_run(int ms);
 // Runs the program until done() holds or about ms milliseconds have passed.
@@ -90,6 +92,18 @@ std::string driver_field(HWND dialog, int id);
 bool driver_checked(HWND dialog, int id);
 
 bool driver_ended(int* exit_code);
+// Another program's window comes in front: covering the whole screen
+// (fullscreen) or a part of it; driver_other_window_away takes it away.
+void driver_other_window(bool fullscreen);
+void driver_other_window_away();
+// Whether the desktop tells a program when another program's window comes
+// to the front (Wine 8 sends no EVENT_SYSTEM_FOREGROUND).
+bool driver_foreground_changes_told();
+// The screen becomes width x height; false where this build cannot change it.
+bool driver_change_screen(int width, int height);
+// The screen saver blanks the screen (true) or it comes back; false where
+// this build cannot.
+bool driver_blank_screen(bool blanked);
 bool driver_settings_exists();
 std::string driver_settings_text();
 // Puts a folder where the settings file belongs, so that no save can

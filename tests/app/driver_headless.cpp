@@ -122,6 +122,28 @@ bool driver_start(const std::optional<std::string>& ini) {
     return running;
 }
 
+void driver_other_window(bool fullscreen) {
+    const RECT part = {100, 100, 400, 300};
+    const RECT whole = {0, 0, zh_screen_width(), zh_screen_height()};
+    zh_set_foreign_window(fullscreen ? &whole : &part);
+}
+
+void driver_other_window_away() { zh_set_foreign_window(nullptr); }
+
+bool driver_foreground_changes_told() { return true; }
+
+bool driver_change_screen(int width, int height) {
+    zh_set_screen_size(width, height);
+    return true;
+}
+
+bool driver_blank_screen(bool blanked) {
+    zh_set_blanked(blanked);
+    return true;
+}
+
+bool driver_start_unseen(const std::optional<std::string>& ini) { return driver_start(ini); }
+
 void driver_run(int ms) { zh_run(static_cast<std::uint32_t>(ms)); }
 
 bool driver_until(const std::function<bool()>& done, int ms) {

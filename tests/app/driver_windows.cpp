@@ -202,11 +202,13 @@ void driver_open() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = wallpaper_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZumpleyTestWallpaper";
+    // The class of the desktop's own window: the program must take this one
+    // for the desktop, not for another program's fullscreen window.
+    wc.lpszClassName = "WorkerW";
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
     RegisterClassA(&wc);
     wallpaper_window =
-        CreateWindowExA(0, "ZumpleyTestWallpaper", "wallpaper", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+        CreateWindowExA(0, "WorkerW", "wallpaper", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
     ShowWindow(wallpaper_window, SW_SHOWNOACTIVATE);
     UpdateWindow(wallpaper_window);
@@ -215,6 +217,7 @@ void driver_open() {
 
 void driver_close() {
     stop_program();
+    driver_other_window_away();
     if (wallpaper_window != nullptr) DestroyWindow(wallpaper_window);
     wallpaper_window = nullptr;
     pump();
@@ -226,7 +229,16 @@ COLORREF driver_wallpaper(int x, int y) { return wallpaper_at(x, y); }
 int driver_tick_ms() { return tick_ms; }
 std::string driver_tick_line() { return "Timer=" + std::to_string(tick_ms) + "\r\n"; }
 
-bool driver_start(const std::optional<std::string>& ini) {
+namespace {
+bool start_program(const std::optional<std::string>& ini, bool hidden_will_do);
+}
+
+bool driver_start(const std::optional<std::string>& ini) { return start_program(ini, false); }
+bool driver_start_unseen(const std::optional<std::string>& ini) { return start_program(ini, true); }
+
+namespace {
+
+bool start_program(const std::optional<std::string>& ini, bool hidden_will_do) {
     stop_program();
     run = Run{};
     char name[64];
@@ -248,14 +260,84 @@ bool driver_start(const std::optional<std::string>& ini) {
                         run.folder.string().c_str(), &startup, &run.process))
         return false;
     run.running = true;
-    // Started: the sprite window shows, a box asks something, or it ended.
+    // Started: the sprite window shows (or, when that will do, is made), a
+    // box asks something, or it ended.
     return driver_until(
-        [] {
+        [hidden_will_do] {
             check_ended();
-            return run.ended || driver_find("ZumpleyWClass", nullptr).has_value() || !box_windows().empty();
+            return run.ended || driver_find("ZumpleyWClass", nullptr).has_value() || !box_windows().empty() ||
+                   (hidden_will_do && FindWindowA("ZumpleyWClass", "Zumpley") != nullptr);
         },
         20000);
 }
+
+}  // namespace
+
+namespace {
+HWND other_window = nullptr;
+}
+
+// A window of this test's process: to the program another program's.
+void driver_other_window(bool fullscreen) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZumpleyTestOther";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClassA(&wc);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const RECT r = fullscreen ? RECT{0, 0, w, h} : RECT{100, 100, 400, 300};
+    if (other_window == nullptr)
+        other_window =
+            CreateWindowExA(0, "ZumpleyTestOther", "Other program", WS_POPUP, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    else
+        SetWindowPos(other_window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    ShowWindow(other_window, SW_SHOW);
+    SetForegroundWindow(other_window);
+    pump();
+}
+
+void driver_other_window_away() {
+    if (other_window != nullptr) DestroyWindow(other_window);
+    other_window = nullptr;
+    if (wallpaper_window != nullptr) SetForegroundWindow(wallpaper_window);
+    pump();
+}
+
+namespace {
+bool foreground_told = false;
+void CALLBACK note_foreground(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+    foreground_told = true;
+}
+}  // namespace
+
+// Asked once: a window of this process comes to the front while it listens.
+bool driver_foreground_changes_told() {
+    static int answer = -1;
+    if (answer >= 0) return answer == 1;
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         note_foreground, 0, 0, WINEVENT_OUTOFCONTEXT);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZumpleyTestFront";
+    RegisterClassA(&wc);
+    HWND front = CreateWindowExA(0, "ZumpleyTestFront", "front", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    ShowWindow(front, SW_SHOW);
+    SetForegroundWindow(front);
+    sleep_ms(300);
+    DestroyWindow(front);
+    if (hook != nullptr) UnhookWinEvent(hook);
+    if (wallpaper_window != nullptr) SetForegroundWindow(wallpaper_window);
+    sleep_ms(50);
+    answer = foreground_told ? 1 : 0;
+    return answer == 1;
+}
+
+bool driver_change_screen(int, int) { return false; }
+bool driver_blank_screen(bool) { return false; }
 
 void driver_run(int ms) { sleep_ms(ms); }
 

@@ -238,6 +238,40 @@ TEST_F(Carry, PickUpAndDropLeaveTheCellForTheNextTick) {
     EXPECT_EQ(sprite_view.cell, e().actions[0].frames[1] - 1);
 }
 
+// A new screen: the character comes back inside the new limits when it
+// stands outside them, nearest to where it stood, and plays on as it was.
+TEST_F(Carry, ANewStageBringsTheCharacterInsideAndKeepsTheRest) {
+    struct Case {
+        int32_t x, y;           // where it stands on 3840 x 1080
+        int32_t width, height;  // the new screen
+        Margins margins;
+        int32_t want_x, want_y;
+    };
+    const Case cases[] = {
+        {3400, 500, 1920, 1080, {}, 1860, 500},        // off the right: at the right limit
+        {100, 900, 1920, 600, {}, 100, 500},           // off the bottom only
+        {3400, 1000, 640, 480, {}, 580, 380},          // off both
+        {200, 300, 1920, 1080, {}, 200, 300},          // inside: stays
+        {10, 10, 1920, 1080, {50, 20, 0, 0}, 50, 20},  // inside the screen, not the margins
+        {500, 500, 40, 60, {}, -20, -40},              // a screen smaller than the cell: the far limits
+    };
+    for (const Case& c : cases) {
+        builtin(make_stage(3840, 1080));
+        play(2, 0, 1);
+        engine_set_position(c.y, c.x);
+        engine_set_stage(make_stage(c.width, c.height, c.margins));
+        EXPECT_EQ(sprite_view.x, c.want_x) << c.x << "," << c.y << " on " << c.width << "x" << c.height;
+        EXPECT_EQ(sprite_view.y, c.want_y) << c.x << "," << c.y << " on " << c.width << "x" << c.height;
+        EXPECT_EQ(e().x, c.want_x);
+        EXPECT_EQ(e().y, c.want_y);
+        EXPECT_EQ(e().stage.screen_width, c.width);
+        EXPECT_EQ(e().current_action, 1);
+        EXPECT_EQ(e().frame, 0);
+        EXPECT_EQ(e().facing, 1);
+        engine_destroy();
+    }
+}
+
 TEST_F(Carry, SetPosition) {
     builtin();
     engine_set_position(7, -3);

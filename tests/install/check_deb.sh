@@ -32,6 +32,8 @@ dpkg-deb -f "$deb" Recommends | grep -q 'fonts-dejavu-core' || fail "the package
 for library in libwayland-client0 libwayland-cursor0 libxkbcommon0; do
   dpkg-deb -f "$deb" Depends | grep -qw "$library" || fail "the package does not depend on $library"
 done
+# The screen saver's notices come through libXss: the package must bring it.
+dpkg-deb -f "$deb" Depends | grep -q 'libxss1' || fail "the package does not depend on libxss1"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

@@ -246,7 +246,7 @@ TEST_F(WaylandBackend, TheScreenReadShowsWhatTheScreenShowsAndBlackBeyondIt) {
     x11test::kill_child(window);
 }
 
-TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAsked) {
+TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAskedAndIsNoticedOnce) {
     struct Change {
         std::vector<std::string> command;
         int width, height;
@@ -258,13 +258,17 @@ TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAsked) {
             ASSERT_EQ(wltest::swaymsg(server, c.command).status, 0);
         }
         int w = 0, h = 0;
+        int notices = 0;
         b->screen_size(&w, &h);
-        for (int i = 0; i < 20 && w != c.width; ++i) {
-            pump(50ms);
+        for (int i = 0; i < 20 && (w != c.width || (!c.command.empty() && notices == 0)); ++i) {
+            notices += static_cast<int>(pump(50ms, EventKind::DisplayChanged).size());
             b->screen_size(&w, &h);
         }
+        notices += static_cast<int>(pump(100ms, EventKind::DisplayChanged).size());
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
+        // The window layer hears of each new size once, as of a RandR change.
+        EXPECT_EQ(notices, c.command.empty() ? 0 : 1);
     }
 }
 

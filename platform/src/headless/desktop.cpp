@@ -245,11 +245,21 @@ bool clipboard_get(std::string* out) {
     return d.clipboard_has_text;
 }
 
+bool foreign_active(std::uintptr_t* id, platform::backend::Rect* rect) {
+    const Desktop& d = desktop();
+    if (!d.foreign_active) return false;
+    *id = d.foreign_id;
+    *rect = d.foreign_rect;
+    return true;
+}
+
+bool screen_blanked() { return desktop().blanked; }
+
 const platform::backend::Backend backend = {
-    "headless",        screen_size,   create_surface, destroy_surface, set_title, set_visible,
-    set_rect,          set_topmost,   raise,          set_shape,       present,   read_screen,
-    set_cursor,        grab_pointer,  ungrab_pointer, focus_surface,   now_ms,    wait_event,
-    message_box_shown, clipboard_set, clipboard_get,
+    "headless",        screen_size,   create_surface, destroy_surface, set_title,      set_visible,
+    set_rect,          set_topmost,   raise,          set_shape,       present,        read_screen,
+    set_cursor,        grab_pointer,  ungrab_pointer, focus_surface,   now_ms,         wait_event,
+    message_box_shown, clipboard_set, clipboard_get,  foreign_active,  screen_blanked,
 };
 
 }  // namespace

@@ -54,6 +54,12 @@ struct Desktop {
     // The desktop's clipboard (UTF-8), shared by the program and the driver.
     bool clipboard_has_text = false;
     std::string clipboard;
+    // What a test says the user is doing: another program's window active
+    // (and what it covers), the screen blanked.
+    bool foreign_active = false;
+    std::uintptr_t foreign_id = 0;
+    platform::backend::Rect foreign_rect{0, 0, 0, 0};
+    bool blanked = false;
 
     // Driven mode.
     bool driven = false;  // a program thread exists and has not ended

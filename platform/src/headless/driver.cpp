@@ -152,6 +152,9 @@ void zh_open(int width, int height, COLORREF wallpaper) {
     d.boxes.clear();
     d.clipboard_has_text = false;
     d.clipboard.clear();
+    d.foreign_active = false;
+    d.foreign_id = 0;
+    d.blanked = false;
     d.driven = false;
     d.ended = false;
     d.exit_code = 0;
@@ -221,6 +224,44 @@ bool zh_ended(int* exit_code) {
 }
 
 std::uint64_t zh_now() { return desktop().clock; }
+
+void zh_set_screen_size(int width, int height) {
+    Desktop& d = desktop();
+    const int w = std::max(1, width), h = std::max(1, height);
+    // The wallpaper keeps its top-left part; what is new shows its first pixel.
+    std::vector<std::uint32_t> wallpaper(static_cast<size_t>(w) * h,
+                                         d.wallpaper.empty() ? 0 : d.wallpaper[0]);
+    for (int y = 0; y < std::min(h, d.height); ++y)
+        std::copy_n(d.wallpaper.begin() + static_cast<std::ptrdiff_t>(y) * d.width, std::min(w, d.width),
+                    wallpaper.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    d.wallpaper.swap(wallpaper);
+    d.width = w;
+    d.height = h;
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::DisplayChanged;
+    inject(e);
+}
+
+void zh_set_foreign_window(const RECT* rect) {
+    Desktop& d = desktop();
+    d.foreign_active = rect != nullptr;
+    if (rect) {
+        d.foreign_rect = platform::backend::Rect{rect->left, rect->top, rect->right, rect->bottom};
+        if (d.foreign_id == 0) d.foreign_id = 1;
+    } else {
+        ++d.foreign_id;  // the next one is another window
+    }
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::ForegroundChanged;
+    inject(e);
+}
+
+void zh_set_blanked(bool blanked) {
+    desktop().blanked = blanked;
+    platform::backend::Event e;
+    e.kind = platform::backend::EventKind::BlankChanged;
+    inject(e);
+}
 
 void zh_run(std::uint32_t ms) { run_program_until(desktop().clock + ms); }
 

@@ -247,6 +247,13 @@ LRESULT CALLBACK menu_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 
 using namespace platform::ui;
 
+BOOL WINAPI EndMenu(void) {
+    if (!active) return FALSE;
+    cancel(*active);
+    PostMessageA(nullptr, WM_NULL, 0, 0);  // the menu's loop may be waiting
+    return TRUE;
+}
+
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     ensure_ready();
     // One menu at a time; a record whose window is gone (a test desktop

@@ -51,6 +51,8 @@ const Backend inert = {
     nullptr,
     nullptr,  // no desktop clipboard: the window layer keeps its own
     nullptr,
+    nullptr,  // nothing known of other programs' windows
+    nullptr,
 };
 // clang-format on
 

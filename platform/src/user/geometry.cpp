@@ -2,6 +2,7 @@
 // client rectangles, point mapping, screen metrics and the classic system
 // colours.
 #include "user/state.h"
+#include "user/watch.h"
 
 #include "gdi/surface.h"
 
@@ -182,7 +183,8 @@ HBRUSH WINAPI GetSysColorBrush(int index) {
 
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
     Window* w = find(window);
-    if (!w || !rect) return FALSE;
+    if (!rect) return FALSE;
+    if (!w) return foreign_window_rect(window, rect);
     *rect = window_screen_rect(w);
     return TRUE;
 }

@@ -2,6 +2,7 @@
 // under the pointer (through shapes and hit tests) or the capture and focus
 // windows; double clicks; capture, focus, cursor and key state.
 #include "user/state.h"
+#include "user/watch.h"
 
 #include "resources/resource_data.h"
 
@@ -190,8 +191,8 @@ void key_event(const platform::backend::Event& e) {
 void handle_backend_event(const platform::backend::Event& e) {
     State& s = state();
     using K = platform::backend::EventKind;
-    if (e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::CloseRequest && e.kind != K::Exposed)
-        s.pointer = POINT{e.x, e.y};
+    const bool pointer_event = e.kind == K::MouseMove || e.kind == K::ButtonDown || e.kind == K::ButtonUp;
+    if (pointer_event || e.kind == K::ConnectionLost || e.kind == K::None) s.pointer = POINT{e.x, e.y};
     switch (e.kind) {
     case K::MouseMove:
     case K::ButtonDown:
@@ -216,6 +217,9 @@ void handle_backend_event(const platform::backend::Event& e) {
         PostQuitMessage(0);
         break;
     }
+    case K::DisplayChanged:
+    case K::ForegroundChanged:
+    case K::BlankChanged: handle_watch_event(e); break;
     case K::None: break;
     }
 }

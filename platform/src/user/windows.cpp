@@ -2,6 +2,7 @@
 // owner tree, window long values and text, enabling and z-order.
 #include "user/classes.h"
 #include "user/state.h"
+#include "user/watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,7 @@ void release_window(HWND handle) {
     Window* w = find(handle);
     if (!w) return;
     remove_window_timers(handle);
+    forget_watch(handle);
     remove_window_messages(handle);
     if (s.capture == handle) s.capture = nullptr;
     if (s.focus == handle) s.focus = nullptr;
@@ -197,6 +199,7 @@ void drop_all() {
 void reset() {
     drop_all();
     clipboard_reset();
+    reset_watch();
 }
 
 void destroy_all() {

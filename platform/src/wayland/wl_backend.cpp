@@ -144,6 +144,8 @@ const platform::backend::Backend backend_table = {
     nullptr,  // message boxes are answered by the user
     nullptr,  // no clipboard yet: copy and paste stay inside the program
     nullptr,
+    nullptr,  // the top layer already goes below a fullscreen window
+    nullptr,
 };
 
 }  // namespace

@@ -105,6 +105,7 @@ bool wl_open(const char** why) {
         wl_close();
         return false;
     }
+    wl_outputs_watch_changes();
     return true;
 }
 

@@ -3,10 +3,13 @@
 #include "wayland/wl_outputs.h"
 
 #include "wayland/wl_connection.h"
+#include "wayland/wl_input.h"
 
 #include "xdg-output-unstable-v1-client.h"
 
 #include <algorithm>
+
+#include <time.h>
 
 namespace platform::wayland {
 namespace {
@@ -23,6 +26,26 @@ struct Output {
 constexpr int kMaxOutputs = 16;
 Output outputs[kMaxOutputs];
 int output_count = 0;
+
+// The screen size the window layer was last told of; changes after start-up
+// reach it as DisplayChanged, as a RandR change does on X11.
+bool watching = false;
+int told_width = 0, told_height = 0;
+
+void note_change() {
+    if (!watching) return;
+    int width = 0, height = 0;
+    wl_screen_size(&width, &height);
+    if (width == told_width && height == told_height) return;
+    told_width = width;
+    told_height = height;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    platform::backend::Event e{};
+    e.kind = platform::backend::EventKind::DisplayChanged;
+    e.time_ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
+    wl_input_push(e);
+}
 
 void logical_from_mode(Output& o) {
     if (o.logical_known) return;
@@ -58,6 +81,7 @@ void on_mode(void*, wl_output* output, uint32_t flags, int32_t width, int32_t he
 
 void on_done(void*, wl_output* output) {
     if (Output* o = of(output)) logical_from_mode(*o);
+    note_change();
 }
 
 void on_scale(void*, wl_output* output, int32_t factor) {
@@ -82,7 +106,7 @@ void on_xdg_size(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
     o.logical_known = true;
 }
 
-void on_xdg_done(void*, zxdg_output_v1*) {}
+void on_xdg_done(void*, zxdg_output_v1*) { note_change(); }
 void on_xdg_name(void*, zxdg_output_v1*, const char*) {}
 void on_xdg_description(void*, zxdg_output_v1*, const char*) {}
 
@@ -131,6 +155,7 @@ void wl_outputs_remove(uint32_t name) {
                                        reinterpret_cast<void*>(static_cast<intptr_t>(j)));
         }
         outputs[--output_count] = Output{};
+        note_change();
         return;
     }
 }
@@ -142,6 +167,12 @@ void wl_outputs_start_xdg() {
 void wl_outputs_release() {
     for (int i = 0; i < output_count; ++i) drop(outputs[i]);
     output_count = 0;
+    watching = false;
+}
+
+void wl_outputs_watch_changes() {
+    wl_screen_size(&told_width, &told_height);
+    watching = true;
 }
 
 const WlOutputInfo* wl_screen_output() {

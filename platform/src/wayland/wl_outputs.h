@@ -23,6 +23,8 @@ void wl_outputs_remove(uint32_t name);
 // xdg-output arrived: logical positions for the outputs bound so far and later.
 void wl_outputs_start_xdg();
 void wl_outputs_release();
+// From here on a change of the screen size is reported as DisplayChanged.
+void wl_outputs_watch_changes();
 
 // The program's screen; null while the compositor shows no output.
 const WlOutputInfo* wl_screen_output();

@@ -13,6 +13,7 @@
 #include "x11/x11_screen_map.h"
 #include "x11/x11_shared_image.h"
 #include "x11/x11_surfaces.h"
+#include "x11/x11_watch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -170,7 +171,7 @@ bool translate(XEvent& ev, platform::backend::Event& e) {
         return false;
     case MappingNotify: XRefreshKeyboardMapping(&ev.xmapping); return false;
     case ReparentNotify: x11_note_reparent(ev.xreparent.window, ev.xreparent.parent); return false;
-    default: x11_screen_map_note_event(ev); return false;
+    default: return x11_watch_note_event(ev, e);
     }
 }
 
@@ -276,6 +277,8 @@ const platform::backend::Backend backend_table = {
     nullptr,  // message boxes are answered by the user
     x11_clipboard_set,
     x11_clipboard_get,
+    x11_foreign_active,
+    x11_screen_blanked,
 };
 
 }  // namespace
@@ -292,6 +295,7 @@ const platform::backend::Backend* open_x11_backend(const char* display_name, con
                                        XResourceManagerString(x11().display)));
     platform::scale::scale_watch_text(x11_screen_map().scale);
     x11_screen_size(screen_w, screen_h);
+    x11_watch_init();
     lost_reported = false;
     return &backend_table;
 }
@@ -309,6 +313,7 @@ void close_x11_backend() {
     x11_cursor_release();
     x11_palette_reset();
     platform::scale::scale_watch_text(1);
+    x11_watch_release();
     x11_close();
     alarm(0);
 }

@@ -1,6 +1,7 @@
 // Surfaces as X windows: making them with the right kind (override-redirect
 // or managed) and hints, moving, stacking, shaping and presenting them.
 #include "x11/x11_surfaces.h"
+#include "x11/x11_stack_guard.h"
 
 #include "x11/x11_cursor.h"
 #include "x11/x11_display.h"
@@ -184,13 +185,40 @@ void set_compositor_hints(const X11Surface& s, const platform::backend::SurfaceD
 // above the walking character, with or without a window manager.
 void apply_stacking(const X11Surface& from, bool raise_framed) {
     Display* d = x11().display;
-    Window above = None;
+    // A closed dialog's frame shows until the window manager takes it away.
+    Window above = x11_lingering_frame();
+    bool lowest = false;  // ours from here down go to the very bottom
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         X11Surface& s = **it;
         if (s.visible) {
-            if (s.frame) {
+            if (x11_awaiting_frame(s)) {
+                if (&s == &from && raise_framed && s.frame) XRaiseWindow(d, s.window);
+                above = x11_waiting_place();
+                lowest = above == None;
+            } else if (s.frame) {
                 if (&s == &from && raise_framed) XRaiseWindow(d, s.window);
                 above = s.frame;
+                lowest = false;
+            } else if (lowest) {
+                XLowerWindow(d, s.window);  // each under the one before
+            } else if (above == None && x11_owns_shown_dialog(s) == OwnsWaitingDialog) {
+                // It owns a dialog whose frame is not stacked yet: it waits
+                // under the window manager's windows until then.
+                above = x11_waiting_place();
+                if (above == None) {
+                    XLowerWindow(d, s.window);
+                    lowest = true;
+                } else {
+                    XWindowChanges changes{};
+                    changes.sibling = above;
+                    changes.stack_mode = Below;
+                    XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+                    above = s.window;
+                }
+            } else if (above == None && x11_owns_shown_dialog(s) == OwnsShownDialog) {
+                // Raised before the windows it owns (the window layer raises a
+                // group bottom first): it stays where it is, under them.
+                above = s.window;
             } else if (above == None) {
                 XRaiseWindow(d, s.window);
                 above = s.window;
@@ -230,8 +258,12 @@ void restack_after_raise(X11Surface& raised) {
     apply_stacking(raised, true);
     // Ours below a framed window go under its frame (the character under the
     // dialog it owns).
-    if (raised.frame)
+    if (x11_awaiting_frame(raised)) {
+        // All of ours again: its owner may still stand above it in our order.
+        if (!stack.empty()) apply_stacking(*stack.front(), false);
+    } else if (raised.frame) {
         if (X11Surface* below = visible_below(raised)) apply_stacking(*below, false);
+    }
 }
 
 // After a move: the surface goes back over other programs' windows, and
@@ -450,6 +482,7 @@ platform::backend::SurfaceId x11_create_surface(const platform::backend::Surface
     s.override_redirect = desc.tool;
     s.topmost = desc.topmost;
     s.rect = desc.rect;
+    x11_note_owner(s.id, desc.owner);
 
     XSetWindowAttributes attrs{};
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap |
@@ -466,6 +499,9 @@ platform::backend::SurfaceId x11_create_surface(const platform::backend::Surface
     // override-redirect one has nothing to report, and would otherwise send
     // an event back on every move.
     if (!s.override_redirect) attrs.event_mask |= StructureNotifyMask;
+    // Without a window manager, a window of another program that comes to
+    // cover ours is heard this way (x11_watch.cpp); it changes seldom.
+    if (s.override_redirect) attrs.event_mask |= VisibilityChangeMask;
     s.event_mask = attrs.event_mask;
     if (s.override_redirect) {
         // Menus come and go over other windows; let the server keep what they cover.
@@ -493,6 +529,7 @@ platform::backend::SurfaceId x11_create_surface(const platform::backend::Surface
 void x11_destroy_surface(platform::backend::SurfaceId id) {
     X11Surface* s = x11_surface(id);
     if (!s) return;
+    if (s->visible) x11_note_closing(*s);
     if (usable()) XDestroyWindow(x11().display, s->window);
     if (s->image) {
         if (x11().direct_pixels) s->image->data = nullptr;  // the caller's pixels
@@ -520,11 +557,13 @@ void x11_set_visible(platform::backend::SurfaceId id, bool visible) {
     }
     if (visible) {
         if (!s->override_redirect) write_size_hints(*s);  // the window manager places it where we say
+        if (!s->override_redirect) x11_before_dialog_map(*s);
         XMapRaised(c.display, s->window);
         s->visible = true;
         s->shown_valid = false;  // a window mapped again shows nothing of ours yet
         restack_after_raise(*s);
     } else {
+        x11_note_closing(*s);
         XUnmapWindow(c.display, s->window);
         if (!s->override_redirect) {
             // A managed window is withdrawn only once the window manager knows.
@@ -700,7 +739,9 @@ void x11_focus_surface(platform::backend::SurfaceId id) {
 void x11_note_reparent(Window window, Window parent) {
     X11Surface* s = x11_surface_of_window(window);
     if (!s || !usable()) return;
+    const Window before = s->frame;
     s->frame = parent == x11().root ? 0 : frame_of(window, parent);
+    if (s->frame != before) x11_watch_frame(s->frame);
     // Ours below it go under the frame now.
     if (s->visible)
         if (X11Surface* below = visible_below(*s)) apply_stacking(*below, false);

@@ -1,0 +1,245 @@
+// Zumpley's own dialogs, boxes and menu above it under openbox on a busy
+// machine: run alone (it keeps every processor busy for its seconds).
+#include "zumpley_manners_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using manners_test::eventually;
+using manners_test::ZumpleyManners;
+
+// Keeps the processors busy while it lives: a few processes that only spin.
+class BusyMachine {
+public:
+    explicit BusyMachine(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long n = 0;
+                for (;;) n = n + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyMachine() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+    size_t size() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// Watches the server's stacking from a connection of its own, as fast as
+// it can: counts the looks in which the character stood above a window of
+// its own program (a dialog's frame, a message box's, a menu).
+class StackingWatch {
+public:
+    StackingWatch(const std::string& display, unsigned long sprite, pid_t program)
+        : sprite_(sprite), program_(program) {
+        probe_ = XOpenDisplay(display.c_str());
+        if (probe_) thread_ = std::thread([this] { run(); });
+    }
+    ~StackingWatch() { stop(); }
+    void stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (probe_) XCloseDisplay(probe_);
+        probe_ = nullptr;
+    }
+    bool opened() const { return probe_ != nullptr; }
+    int looks() const { return looks_; }
+    int above_its_own() const { return above_; }
+    // Looks, alone or not, that saw it above its own window.
+    int single_looks_above() const { return single_; }
+    // The looks that saw a window of its own shown over the screen.
+    int with_its_own() const { return with_own_; }
+
+private:
+    static int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+    // Whether the window or one inside it carries the program's process id.
+    bool ours(Window w, int depth = 0) {
+        const Atom pid_atom = XInternAtom(probe_, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(probe_, w, pid_atom, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            found = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == program_;
+        if (data) XFree(data);
+        if (found || depth >= 3) return found;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n && !found; ++i) found = ours(children[i], depth + 1);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    void run() {
+        XSetErrorHandler(ignore_errors);
+        std::map<Window, bool> known;
+        while (!done_) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned n = 0;
+            // One look is one moment: nobody else's requests run meanwhile.
+            XGrabServer(probe_);
+            if (!XQueryTree(probe_, DefaultRootWindow(probe_), &root, &parent, &children, &n)) {
+                XUngrabServer(probe_);
+                continue;
+            }
+            int sprite_at = -1, lowest_own = -1;
+            for (unsigned i = 0; i < n; ++i) {
+                const Window w = children[i];
+                if (w == sprite_) {
+                    sprite_at = static_cast<int>(i);
+                    continue;
+                }
+                auto it = known.find(w);
+                if (it == known.end()) it = known.emplace(w, ours(w)).first;
+                if (!it->second) continue;
+                XWindowAttributes a;
+                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable && lowest_own < 0)
+                    lowest_own = static_cast<int>(i);
+            }
+            XUngrabServer(probe_);
+            XFlush(probe_);
+            std::vector<Window> children_copy(children, children + n);
+            if (children) XFree(children);
+            ++looks_;
+            if (lowest_own >= 0) ++with_own_;
+            const bool above = lowest_own >= 0 && sprite_at > lowest_own;
+            if (above) ++single_;
+            // Two looks in a row: a stacking the server held for a look's
+            // time at least, not one caught between two requests of ours.
+            if (above && above_before) {
+                if (above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
+            }
+            above_before = above;
+        }
+    }
+
+    std::string describe(Window w) {
+        std::string out = std::to_string(w);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        char* name = nullptr;
+        if (XFetchName(probe_, w, &name) && name) {
+            out += std::string(" '") + name + "'";
+            XFree(name);
+        }
+        XWindowAttributes a;
+        if (XGetWindowAttributes(probe_, w, &a)) out += a.override_redirect ? " OR" : " managed";
+        if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n; ++i) {
+                if (XFetchName(probe_, children[i], &name) && name) {
+                    out += std::string(" child '") + name + "'";
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        return out;
+    }
+
+public:
+    // The window of its own the character stood above first.
+    std::string first_;
+
+private:
+    Display* probe_ = nullptr;
+    unsigned long sprite_;
+    pid_t program_;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> looks_{0}, above_{0}, with_own_{0}, single_{0};
+    bool above_before = false;
+};
+
+TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1024, 768));
+    ASSERT_NO_FATAL_FAILURE(start_openbox());
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    StackingWatch watch(server.name, sprite, program.pid);
+    ASSERT_TRUE(watch.opened());
+    // Every processor busy for the test's few seconds, no more.
+    BusyMachine busy(std::min(4u, std::max(2u, std::thread::hardware_concurrency())));
+
+    auto key = [&](const char* k) { x11test::xdotool(server.name, {"key", k}); };
+    auto viewable = [&](const char* title) {
+        for (unsigned long id : x11test::windows_named(server.name, title))
+            if (x11test::window_info(server.name, id)["Map State"] == "IsViewable") return true;
+        return false;
+    };
+    // Opens the menu on the character and chooses the entry by its mnemonic.
+    auto choose = [&](const char* mnemonic, const char* title) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int count = 0, ordering = 0;
+            XRectangle* rects = XShapeGetRectangles(probe, sprite, ShapeBounding, &count, &ordering);
+            XRectangle best{};
+            for (int i = 0; i < count; ++i)
+                if (long{rects[i].width} * rects[i].height > long{best.width} * best.height) best = rects[i];
+            if (rects) XFree(rects);
+            x11test::xdotool(server.name, {"mousemove", "--window", std::to_string(sprite),
+                                           std::to_string(best.x + best.width / 2),
+                                           std::to_string(best.y + best.height / 2), "click", "3"});
+            std::this_thread::sleep_for(300ms);
+            key(mnemonic);
+            if (eventually([&] { return viewable(title); }, 3s)) return true;
+            key("Escape");
+        }
+        return false;
+    };
+    int boxes = 0;
+    auto boxes_shown = [&] { return x11test::windows_named(server.name, "Zumpley").size() > 1; };
+    // Closed as the window manager's close button would (a key can come
+    // before the dialog has the focus on a busy machine).
+    auto close = [&](const char* title) {
+        for (int attempt = 0; attempt < 4 && viewable(title); ++attempt) {
+            x11test::run_client(server.name, {"wmctrl", "-c", title});
+            if (eventually([&] { return !viewable(title); }, 3s)) return true;
+        }
+        return !viewable(title);
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(choose("o", "Zumpley - Option")) << "Options did not open";
+        std::this_thread::sleep_for(300ms);
+        // A left margin far too wide: OK brings the error box.
+        for (const char* k : {"Tab", "Tab", "Tab", "End"}) key(k);
+        x11test::xdotool(server.name, {"type", "99999"});
+        key("Return");
+        if (eventually(boxes_shown, 3s)) {
+            ++boxes;
+            std::this_thread::sleep_for(300ms);
+            key("Return");
+            for (int attempt = 0; attempt < 4 && boxes_shown(); ++attempt) {
+                x11test::run_client(server.name, {"wmctrl", "-c", "Zumpley"});
+                eventually([&] { return !boxes_shown(); }, 3s);
+            }
+        }
+        ASSERT_TRUE(close("Zumpley - Option")) << "Options did not close";
+        ASSERT_TRUE(choose("a", "About Zumpley")) << "About did not open";
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(close("About Zumpley")) << "About did not close";
+    }
+    watch.stop();
+    RecordProperty("looks", watch.looks());
+    RecordProperty("looks_with_its_own", watch.with_its_own());
+    RecordProperty("single_looks_above_its_own", watch.single_looks_above());
+    EXPECT_GT(boxes, 0) << "no message box opened";
+    EXPECT_GT(watch.with_its_own(), 50) << "the watch saw too little";
+    EXPECT_EQ(watch.above_its_own(), 0)
+        << "the character stood above its own window for two looks or more " << watch.above_its_own()
+        << " times in " << watch.with_its_own() << " looks, first that of " << watch.first_;
+}
+
+}  // namespace
