@@ -86,6 +86,16 @@ void x11_before_dialog_map(const X11Surface& dialog) {
     }
 }
 
+Window x11_lowest_owned_dialog(const X11Surface& surface) {
+    for (const X11Surface* m : x11_stack()) {  // bottom first
+        if (!m->visible || m->override_redirect) continue;
+        platform::backend::SurfaceId up = owner_of(m->id);
+        for (int depth = 0; up != 0 && depth < 16; ++depth, up = owner_of(up))
+            if (up == surface.id) return m->frame != 0 ? m->frame : m->window;
+    }
+    return None;
+}
+
 bool x11_awaiting_frame(const X11Surface& s) {
     const Window shows = s.frame != 0 ? s.frame : s.window;
     return s.visible && !s.override_redirect && x11_window_manager_running() &&

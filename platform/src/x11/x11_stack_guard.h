@@ -52,6 +52,9 @@ enum OwnedDialogs {
     OwnsWaitingDialog
 };
 OwnedDialogs x11_owns_shown_dialog(const X11Surface& surface);
+// The frame (or, unframed, the window) of the lowest shown managed surface
+// this one owns, in our order; None when it owns none.
+Window x11_lowest_owned_dialog(const X11Surface& surface);
 void x11_stack_guard_release();
 
 }  // namespace platform::x11

@@ -216,8 +216,13 @@ void apply_stacking(const X11Surface& from, bool raise_framed) {
                     above = s.window;
                 }
             } else if (above == None && x11_owns_shown_dialog(s) == OwnsShownDialog) {
-                // Raised before the windows it owns (the window layer raises a
-                // group bottom first): it stays where it is, under them.
+                // Above the windows it owns in our order (the window layer
+                // raises a group bottom first): it goes under the lowest of
+                // them on the server instead.
+                XWindowChanges changes{};
+                changes.sibling = x11_lowest_owned_dialog(s);
+                changes.stack_mode = Below;
+                if (changes.sibling != None) XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
                 above = s.window;
             } else if (above == None) {
                 XRaiseWindow(d, s.window);
