@@ -217,6 +217,7 @@ void platform::gdi::unpack_bitmap(HBITMAP__* b) {
     b->colour.resize(n);
     for (size_t i = 0; i < n; ++i) b->colour[i] = b->palette[platform::gdi::packed_index(b, i)];
     std::vector<uint8_t>().swap(b->index);
+    std::vector<uint64_t>().swap(b->pairs);
     b->nibbles = false;
     std::vector<uint32_t>().swap(b->palette);
 }

@@ -120,6 +120,16 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
     void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
     const void* in = nullptr;
     std::ptrdiff_t in_stride = 0;
+    if (need_source && s.t.nibbles && !d.mono && rop == SRCCOPY) {
+        // The sheet's copy: each byte's two pixels looked up at once.
+        const int64_t qy = ay.offset + int64_t(ay.direction) * top;
+        const std::ptrdiff_t first =
+            std::ptrdiff_t(qy - s.base_y) * s.t.stride + std::ptrdiff_t(qx - s.base_x);
+        blit_nibble_copy()(d.colour + here, d.stride, s.t.index, first,
+                           std::ptrdiff_t(ay.direction) * s.t.stride, n, bottom - top, ax.direction < 0,
+                           s.t.pairs);
+        return true;
+    }
     if (need_source && s.t.nibbles) {
         // Row by row through a spread copy of the row's source pixels, lowest
         // first, so the packed row functions read it as any packed source.

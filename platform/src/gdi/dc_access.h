@@ -9,8 +9,9 @@ struct DrawTarget {
     bool display = false;  // pixels come from the screen source
     bool clean = false;    // colour pixels known to be 0x00RRGGBB (a bitmap's)
     uint32_t* colour = nullptr;
-    const uint8_t* index = nullptr;  // a packed bitmap read as a source: colour is null
-    bool nibbles = false;            // index holds two pixels a byte (HBITMAP__::nibbles)
+    const uint8_t* index = nullptr;   // a packed bitmap read as a source: colour is null
+    bool nibbles = false;             // index holds two pixels a byte (HBITMAP__::nibbles)
+    const uint64_t* pairs = nullptr;  // and the colours of each byte's two
     const uint32_t* palette = nullptr;
     uint8_t* bits = nullptr;  // mono
     int stride = 0;           // in pixels

@@ -15,7 +15,8 @@ void platform::gdi::pack_nibbles(HBITMAP__* b) {
     // Entries that show the same colour become one: a sheet's table may
     // list a colour twice.
     std::array<bool, 256> used{};
-    for (uint8_t i : b->index) used[i] = true;
+    const uint8_t* index = b->index.data();
+    for (size_t i = 0; i < n; ++i) used[index[i]] = true;
     std::array<uint8_t, 256> to{};
     std::vector<uint32_t> colours;
     for (size_t i = 0; i < 256; ++i) {
@@ -31,9 +32,13 @@ void platform::gdi::pack_nibbles(HBITMAP__* b) {
     }
     colours.resize(16, 0);
     std::vector<uint8_t> packed((n + 1) / 2 + nibble_padding, 0);
-    for (size_t i = 0; i < n; ++i) packed[i / 2] |= uint8_t(to[b->index[i]] << (4 * (i % 2)));
+    for (size_t i = 0; i + 1 < n; i += 2) packed[i / 2] = uint8_t(to[index[i]] | to[index[i + 1]] << 4);
+    if (n % 2) packed[n / 2] = to[index[n - 1]];
+    std::vector<uint64_t> pairs(256);
+    for (size_t v = 0; v < 256; ++v) pairs[v] = uint64_t(colours[v & 15]) | uint64_t(colours[v >> 4]) << 32;
     b->index = std::move(packed);
     b->palette = std::move(colours);
+    b->pairs = std::move(pairs);
     b->nibbles = true;
 }
 

@@ -30,6 +30,8 @@ struct HBITMAP__ {
     // Of at most 16 colours, two indices a byte (gdi/nibbles.h): pixel i in
     // the bits 4 * (i % 2) up of byte i / 2, the block padded for vector reads.
     bool nibbles = false;
+    // With nibbles: the colours of each byte's two pixels, the left one low.
+    std::vector<uint64_t> pairs;
     HDC__* selected_in = nullptr;  // the one memory context holding it
     bool stock = false;            // a memory context's own 1 x 1 bitmap: never deleted by callers
     bool doomed = false;           // deleted while held: freed when the context lets go
