@@ -19,16 +19,22 @@
 namespace {
 
 // A colour bitmap, a 1-bit one, a surface context, a colour bitmap packed
-// as indices into its colours (as a sheet from a file is).
+// as indices into its colours (as a sheet from a file is), and one of at most
+// 16 colours, packed two pixels a byte.
 enum class Kind {
     Colour,
     Mono,
     Window,
-    Packed
+    Packed,
+    Nibbles
 };
 
 const char* name_of(Kind k) {
-    return k == Kind::Colour ? "colour" : k == Kind::Mono ? "mono" : k == Kind::Window ? "window" : "packed";
+    return k == Kind::Colour   ? "colour"
+           : k == Kind::Mono   ? "mono"
+           : k == Kind::Window ? "window"
+           : k == Kind::Packed ? "packed"
+                               : "nibbles";
 }
 
 // One drawing surface and its context. A window context draws into pixels
@@ -75,9 +81,11 @@ struct Target {
             for (int x = 0; x < width; ++x) SetPixel(dc, x, y, in[size_t(y) * width + x]);
         // Packed again when it has at most 256 colours (a picture drawn into
         // may have more).
-        if (kind == Kind::Packed) platform::gdi::pack_bitmap(platform::gdi::bitmap(bitmap));
+        if (kind == Kind::Packed || kind == Kind::Nibbles)
+            platform::gdi::pack_bitmap(platform::gdi::bitmap(bitmap));
     }
     bool packed() const { return platform::gdi::bitmap(bitmap)->packed(); }
+    bool nibbles() const { return platform::gdi::bitmap(bitmap)->nibbles; }
 };
 
 // A few colours, so that pixels often equal a context's background (the
@@ -91,13 +99,17 @@ void scribble(Target& t, std::mt19937& random) {
         int pick = int(random() % 8);
         v = pick < 5 ? palette[pick] : (random() & 0xFFFFFFu);
         if (t.kind == Kind::Packed && pick >= 5) v = (random() % 200) * 0x010305u;  // at most 256 colours
+        if (t.kind == Kind::Nibbles && pick >= 5) v = (random() % 11) * 0x040301u;  // at most 16 colours
     }
     // A window's pixels may carry a high byte; transfers drop it.
     if (t.kind == Kind::Window)
         for (uint32_t& v : p) v = pixel_from_colorref(v) | (random() % 4 == 0 ? 0xFF000000u : 0u);
     t.set_pixels(p);
-    if (t.kind == Kind::Packed) {
+    if (t.kind == Kind::Packed || t.kind == Kind::Nibbles) {
         EXPECT_TRUE(t.packed());
+    }
+    if (t.kind == Kind::Nibbles) {
+        EXPECT_TRUE(t.nibbles());
     }
 }
 
@@ -152,8 +164,11 @@ void expect_same_both_ways(const Blit& b, Target& dest, Target& source) {
         }
     EXPECT_EQ(source_fast, source.pixels()) << what << ": the source changed";
     // Read from, a packed bitmap stays packed.
-    if (source.kind == Kind::Packed && !same) {
+    if ((source.kind == Kind::Packed || source.kind == Kind::Nibbles) && !same) {
         EXPECT_TRUE(source.packed()) << what;
+        if (source.kind == Kind::Nibbles) {
+            EXPECT_TRUE(source.nibbles()) << what;
+        }
     }
 }
 
@@ -189,6 +204,22 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
         {Kind::Mono, Kind::Packed, {SRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
         {Kind::Mono, Kind::Packed, {SRCINVERT, 0, 0, 60, 100, 59, 0, -60, 100, true, key, black, white}},
         {Kind::Packed, Kind::Colour, {SRCAND, 5, 5, 30, 30, 0, 0, 30, 30, false, white, black, white}},
+        // A sheet of 16 colours, two pixels a byte: cells at even and odd
+        // columns, straight and mirrored, to colour and to 1 bit, clipped.
+        {Kind::Colour, Kind::Nibbles, {SRCCOPY, 0, 0, 60, 100, 60, 100, 60, 100, true, white, black, white}},
+        {Kind::Colour,
+         Kind::Nibbles,
+         {SRCCOPY, 0, 0, 60, 100, 119, 100, -60, 100, true, white, black, white}},
+        {Kind::Colour, Kind::Nibbles, {SRCCOPY, 0, 0, 59, 100, 1, 3, 59, 100, false, white, black, white}},
+        {Kind::Colour,
+         Kind::Nibbles,
+         {SRCCOPY, 0, 0, 60, 100, 118, 100, -60, 100, true, white, black, white}},
+        {Kind::Window, Kind::Nibbles, {SRCPAINT, -3, 4, 60, 100, 11, 0, 60, 100, false, white, black, white}},
+        {Kind::Mono, Kind::Nibbles, {SRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
+        {Kind::Mono, Kind::Nibbles, {SRCINVERT, 0, 0, 60, 100, 59, 0, -60, 100, true, key, black, white}},
+        {Kind::Colour, Kind::Nibbles, {SRCCOPY, 0, 0, 80, 120, 0, 0, 80, 120, false, white, black, white}},
+        {Kind::Colour, Kind::Nibbles, {SRCCOPY, -5, -5, 90, 130, 3, 0, 90, 130, false, white, black, white}},
+        {Kind::Nibbles, Kind::Colour, {SRCAND, 5, 5, 30, 30, 0, 0, 30, 30, false, white, black, white}},
         // The key-colour overlay: colour to 1 bit, 1 bit onto colour, the paint.
         {Kind::Mono, Kind::Colour, {SRCCOPY, 0, 0, 60, 100, 0, 0, 60, 100, false, key, black, white}},
         {Kind::Colour, Kind::Mono, {SRCAND, 0, 0, 60, 100, 0, 0, 60, 100, false, white, black, white}},
@@ -238,7 +269,7 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
 TEST(FastPaths, OverlappingMovesWithinOneSurfaceMatchTheGeneralPath) {
     std::mt19937 random(2);
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
-    for (Kind k : {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed}) {
+    for (Kind k : {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed, Kind::Nibbles}) {
         for (int dx = -3; dx <= 3; ++dx)
             for (int dy = -3; dy <= 3; ++dy)
                 for (DWORD rop : {SRCCOPY, SRCINVERT}) {
@@ -273,9 +304,9 @@ TEST(FastPaths, WindowContextsWithOriginsAndClipsMatchTheGeneralPath) {
 TEST(FastPaths, RandomTransfersMatchTheGeneralPath) {
     std::mt19937 random(20261222);
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
-    const Kind kinds[] = {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed};
+    const Kind kinds[] = {Kind::Colour, Kind::Mono, Kind::Window, Kind::Packed, Kind::Nibbles};
     for (int round = 0; round < 2000; ++round) {
-        const Kind dk = kinds[random() % 4], sk = kinds[random() % 4];
+        const Kind dk = kinds[random() % 5], sk = kinds[random() % 5];
         const bool same = random() % 6 == 0;
         const RECT clip{between(0, 5), between(0, 5), between(15, 24), between(10, 18)};
         Target dest(dk, between(1, 24), between(1, 18), between(-4, 4), between(-4, 4),
@@ -339,6 +370,36 @@ TEST(FastPaths, APackedBitmapReadsAsItsColoursAndUnpacksWhenDrawnInto) {
     platform::gdi::pack_bitmap(platform::gdi::bitmap(many.bitmap));
     EXPECT_FALSE(many.packed());
     EXPECT_EQ(many.pixels(), colours);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FastPaths, SixteenColoursPackTwoPixelsAByteAndSeventeenStayAByteEach) {
+    // An odd width, so rows start at odd pixels of the packed block too.
+    for (int colours : {1, 16, 17}) {
+        Target t(Kind::Packed, 31, 7);
+        std::vector<uint32_t> p(31 * 7);
+        for (size_t i = 0; i < p.size(); ++i) p[i] = COLORREF((i * 7 % size_t(colours)) * 0x0A0B0Cu);
+        t.set_pixels(p);
+        ASSERT_TRUE(t.packed()) << colours;
+        EXPECT_EQ(t.nibbles(), colours <= 16) << colours;
+        EXPECT_EQ(t.pixels(), p) << colours;
+        // Every row of it, straight and mirrored, through the fast path.
+        Target copy(Kind::Colour, 31, 7);
+        EXPECT_TRUE(BitBlt(copy.dc, 0, 0, 31, 7, t.dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(copy.pixels(), p) << colours;
+        EXPECT_TRUE(StretchBlt(copy.dc, 0, 0, 31, 7, t.dc, 30, 0, -31, 7, SRCCOPY));
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 31; ++x)
+                ASSERT_EQ(GetPixel(copy.dc, x, y), p[size_t(y) * 31 + size_t(30 - x)]) << colours;
+        // Drawn into: back to a colour a pixel, every pixel as it was.
+        EXPECT_TRUE(BitBlt(t.dc, 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS));
+        EXPECT_FALSE(t.packed());
+        p[0] = RGB(0, 0, 0);
+        EXPECT_EQ(t.pixels(), p) << colours;
+    }
 }
 
 }  // namespace

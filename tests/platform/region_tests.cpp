@@ -5,6 +5,7 @@
 
 #include "regions/bands.h"
 #include "regions/region.h"
+#include "regions/region_object.h"
 
 #include <gtest/gtest.h>
 
@@ -621,6 +622,86 @@ TEST(Regions, OneSweepEqualsUnionsOneByOne) {
         }
     }
     EXPECT_GT(rounds_swept, 2000);  // the rounds apart and most others fit the box; the rest are refused
+}
+
+}  // namespace
+
+namespace {
+
+// A shape of one-pixel columns with a run or two each, as a silhouette is.
+HRGN column_shape(int seed, int x0 = 0) {
+    HRGN result = nullptr;
+    for (int k = 0; k < 40; ++k) {
+        const int top = (k * 7 + seed) % 30, bottom = top + 10 + (k * seed) % 25;
+        add_strip(&result, x0 + k, top, x0 + k + 1, bottom);
+        if (k % 3 == 0) add_strip(&result, x0 + k, bottom + 3, x0 + k + 1, bottom + 9);
+    }
+    return result;
+}
+
+TEST(Regions, ShapesSetAsideArePackedAndReadAsTheyWereMade) {
+    // Made one after the other and left unread, as a cache of shapes is: each
+    // is packed when the next one starts growing (the last one stays made).
+    std::vector<HRGN> cache, fresh;
+    for (int seed = 1; seed <= 6; ++seed) cache.push_back(column_shape(seed));
+    for (int seed = 1; seed <= 6; ++seed) {
+        fresh.push_back(column_shape(seed));
+        std::vector<RECT> r = rects_of(fresh.back());  // read at once: never packed
+        ASSERT_FALSE(r.empty());
+    }
+    // A copy from a packed shape leaves it packed, and equals the shape.
+    for (size_t i = 0; i < cache.size(); ++i) {
+        HRGN copy = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(copy, cache[i], nullptr, RGN_COPY), COMPLEXREGION);
+        EXPECT_TRUE(EqualRgn(copy, fresh[i]));
+        const std::vector<RECT> a = rects_of(copy), b = rects_of(fresh[i]);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t j = 0; j < a.size(); ++j) EXPECT_TRUE(same(a[j], b[j]));
+        expect_canonical(a);
+        DeleteObject(copy);
+    }
+    // Every other call reads it as it was made: a union, a box, a point, an offset.
+    HRGN grown = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(grown, fresh[0], nullptr, RGN_COPY);
+    add_strip(&grown, 100, 0, 101, 5);
+    add_strip(&cache[0], 100, 0, 101, 5);
+    EXPECT_TRUE(EqualRgn(grown, cache[0]));
+    RECT box_a, box_b;
+    EXPECT_EQ(GetRgnBox(cache[1], &box_a), GetRgnBox(fresh[1], &box_b));
+    EXPECT_TRUE(same(box_a, box_b));
+    for (int y = 0; y < 70; y += 3)
+        for (int x = 0; x < 42; ++x) ASSERT_EQ(PtInRegion(cache[2], x, y), PtInRegion(fresh[2], x, y));
+    OffsetRgn(cache[3], 5, -2);
+    OffsetRgn(fresh[3], 5, -2);
+    EXPECT_TRUE(EqualRgn(cache[3], fresh[3]));
+    // A union with a packed shape as the other source, and a shape set aside
+    // at coordinates past 16 bits, which stays as it was made.
+    HRGN both = CreateRectRgn(0, 0, 0, 0), expected = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(both, cache[4], fresh[5], RGN_XOR);
+    CombineRgn(expected, fresh[4], fresh[5], RGN_XOR);
+    EXPECT_TRUE(EqualRgn(both, expected));
+    HRGN far = column_shape(3, 40000), near_copy = column_shape(3, 40000);
+    HRGN next = column_shape(4);  // sets far aside
+    EXPECT_FALSE(rects_of(near_copy).empty());
+    EXPECT_TRUE(EqualRgn(far, near_copy));
+    for (HRGN r : {grown, both, expected, far, near_copy, next}) DeleteObject(r);
+    for (HRGN r : cache) EXPECT_TRUE(DeleteObject(r));
+    for (HRGN r : fresh) DeleteObject(r);
+}
+
+TEST(Regions, ShapesSetAsideAreHeldPackedUntilReadOtherwiseThanCopied) {
+    HRGN a = column_shape(2), b = column_shape(5);  // b's growth sets a aside
+    HRGN__* ra = platform::gdi::region_record(a);
+    ASSERT_NE(ra, nullptr);
+    EXPECT_EQ(ra->unmade, Unmade::Packed);
+    EXPECT_TRUE(ra->bands.bands.empty());
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(copy, a, nullptr, RGN_COPY);
+    EXPECT_EQ(ra->unmade, Unmade::Packed);  // a copy leaves it packed
+    EXPECT_FALSE(rects_of(a).empty());      // any other read unpacks it
+    EXPECT_EQ(ra->unmade, Unmade::None);
+    EXPECT_TRUE(EqualRgn(copy, a));
+    for (HRGN r : {a, b, copy}) DeleteObject(r);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // resources of resources/zumpley.rc.
 #include <windows.h>
 
+#include "gdi/nibbles.h"
 #include "gdi/objects.h"
 #include "gdi/surface.h"
 #include "resources/resource_data.h"
@@ -627,13 +628,16 @@ TEST(EmbeddedResources, MaskSheetAgreesWithTheSpriteSheetsKeyColour) {
 }
 
 TEST(EmbeddedResources, SheetsStayInTheirFilesFormUntilSomethingDrawsWithThem) {
-    // The colour sheet as a byte a pixel, the mask as a bit a pixel.
+    // The colour sheet as half a byte a pixel (its table names 17 entries,
+    // two of them the same white: 16 colours), the mask as a bit a pixel.
     HBITMAP sheet = LoadBitmapA(app, MAKEINTRESOURCEA(103));
     HBITMAP mask = LoadBitmapA(app, MAKEINTRESOURCEA(107));
     HBITMAP__* s = platform::gdi::bitmap(sheet);
     HBITMAP__* m = platform::gdi::bitmap(mask);
     ASSERT_TRUE(s && m);
-    EXPECT_EQ(s->index.size(), 540u * 500u);
+    EXPECT_TRUE(s->nibbles);
+    EXPECT_EQ(s->index.size(), 540u * 500u / 2 + platform::gdi::nibble_padding);
+    EXPECT_EQ(s->palette.size(), 16u);
     EXPECT_TRUE(s->colour.empty());
     EXPECT_EQ(m->bit_rows.size(), 68u * 500u);
     EXPECT_TRUE(m->bits.empty());

@@ -1,5 +1,6 @@
 // Bitmaps and the object registry: CreateBitmap, CreateCompatibleBitmap,
 // GetObjectA, DeleteObject.
+#include "gdi/nibbles.h"
 #include "gdi/objects.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ void platform::gdi::pack_bitmap(HBITMAP__* b) {
     b->index = std::move(index);
     b->palette = std::move(palette);
     std::vector<uint32_t>().swap(b->colour);
+    platform::gdi::pack_nibbles(b);
 }
 
 void platform::gdi::unpack_bits(HBITMAP__* b) {
@@ -211,9 +213,12 @@ void platform::gdi::unpack_bitmap(HBITMAP__* b) {
     if (b == nullptr) return;
     if (b->bits_packed()) platform::gdi::unpack_bits(b);
     if (!b->packed()) return;
-    b->colour.resize(b->index.size());
-    for (size_t i = 0; i < b->index.size(); ++i) b->colour[i] = b->palette[b->index[i]];
+    const size_t n = size_t(b->width) * size_t(b->height);
+    b->colour.resize(n);
+    for (size_t i = 0; i < n; ++i) b->colour[i] = b->palette[platform::gdi::packed_index(b, i)];
     std::vector<uint8_t>().swap(b->index);
+    std::vector<uint64_t>().swap(b->pairs);
+    b->nibbles = false;
     std::vector<uint32_t>().swap(b->palette);
 }
 

@@ -13,6 +13,7 @@
 #include "gdi/blit_paths.h"
 #include "gdi/blit_rows.h"
 #include "gdi/dc_access.h"
+#include "gdi/nibbles.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,6 +45,11 @@ std::vector<uint32_t>& scratch_colour() {
     return s;
 }
 std::vector<uint8_t>& scratch_bits() {
+    static std::vector<uint8_t> s;
+    return s;
+}
+// A source row of two pixels a byte, spread to one a byte.
+std::vector<uint8_t>& scratch_indices() {
     static std::vector<uint8_t> s;
     return s;
 }
@@ -114,6 +120,33 @@ bool transfer_rows(const DrawTarget& d, const Source& s, bool need_source, DWORD
     void* out = d.mono ? static_cast<void*>(d.bits + here) : static_cast<void*>(d.colour + here);
     const void* in = nullptr;
     std::ptrdiff_t in_stride = 0;
+    if (need_source && s.t.nibbles && !d.mono && rop == SRCCOPY) {
+        // The sheet's copy: each byte's two pixels looked up at once.
+        const int64_t qy = ay.offset + int64_t(ay.direction) * top;
+        const std::ptrdiff_t first =
+            std::ptrdiff_t(qy - s.base_y) * s.t.stride + std::ptrdiff_t(qx - s.base_x);
+        blit_nibble_copy()(d.colour + here, d.stride, s.t.index, first,
+                           std::ptrdiff_t(ay.direction) * s.t.stride, n, bottom - top, ax.direction < 0,
+                           s.t.pairs);
+        return true;
+    }
+    if (need_source && s.t.nibbles) {
+        // Row by row through a spread copy of the row's source pixels, lowest
+        // first, so the packed row functions read it as any packed source.
+        auto& buf = scratch_indices();
+        if (buf.size() < size_t(n) + spread_slack) buf.resize(size_t(n) + spread_slack);
+        const int64_t low = ax.direction > 0 ? qx : qx - n + 1;
+        for (int r = 0; r < bottom - top; ++r) {
+            const int64_t qy = ay.offset + int64_t(ay.direction) * (top + r);
+            spread_nibbles(s.t.index, size_t(qy - s.base_y) * s.t.stride + size_t(low - s.base_x), size_t(n),
+                           buf.data());
+            const uint8_t* row = ax.direction > 0 ? buf.data() : buf.data() + n - 1;
+            const size_t at = here + size_t(r) * d.stride;
+            f(d.mono ? static_cast<void*>(d.bits + at) : static_cast<void*>(d.colour + at), 0, row, 0, n, 1,
+              colours);
+        }
+        return true;
+    }
     if (need_source) {
         const int64_t qy = ay.offset + int64_t(ay.direction) * top;
         const size_t at = size_t(qy - s.base_y) * s.t.stride + size_t(qx - s.base_x);
@@ -244,7 +277,7 @@ bool transfer(HDC dest, int x, int y, int width, int height, HDC source, int sx,
                     uint8_t bit = s.t.bits[at];
                     value = d.mono ? bit : (bit ? back : fore);
                 } else {
-                    uint32_t p = s.t.index ? s.t.palette[s.t.index[at]] : s.t.colour[at] & 0xFFFFFFu;
+                    uint32_t p = s.t.index ? s.t.palette[target_index(s.t, at)] : s.t.colour[at] & 0xFFFFFFu;
                     value = d.mono ? (p == s.key ? 1u : 0u) : p;
                 }
             }
@@ -285,7 +318,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     }
     size_t at = size_t(py) * t.stride + px;
     if (t.mono) return t.bits[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    return colorref_from_pixel(t.index ? t.palette[t.index[at]] : t.colour[at]);
+    return colorref_from_pixel(t.index ? t.palette[target_index(t, at)] : t.colour[at]);
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {

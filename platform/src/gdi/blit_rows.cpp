@@ -2,6 +2,7 @@
 #include "gdi/blit_rows.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform::gdi {
 
@@ -14,6 +15,7 @@ namespace rows_avx2 {
 RowFunction row_function(DWORD rop, bool dest_mono, bool source_mono, bool source_clean, bool mirrored);
 RowFunction packed_row_function(DWORD rop, bool dest_mono, bool mirrored);
 RowFunction fill_function(DWORD rop, bool dest_mono);
+NibbleCopy nibble_copy_function();
 }  // namespace rows_avx2
 
 namespace {
@@ -40,6 +42,13 @@ RowFunction blit_fill_function(DWORD rop, bool dest_mono) {
     if (avx2) return rows_avx2::fill_function(rop, dest_mono);
 #endif
     return rows_any::fill_function(rop, dest_mono);
+}
+
+NibbleCopy blit_nibble_copy() {
+#ifdef ZUMPLEY_ROWS_AVX2
+    if (avx2) return rows_avx2::nibble_copy_function();
+#endif
+    return rows_any::nibble_copy_function();
 }
 
 }  // namespace platform::gdi

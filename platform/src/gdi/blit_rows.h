@@ -39,4 +39,12 @@ RowFunction blit_packed_row_function(DWORD rop, bool dest_mono, bool mirrored);
 // The row function of BLACKNESS and WHITENESS, which read no source.
 RowFunction blit_fill_function(DWORD rop, bool dest_mono);
 
+// A colour copy from a picture of two pixels a byte (HBITMAP__::nibbles)
+// through its table of colour pairs: rows of n pixels, row r's first source
+// pixel first + r * source_stride, read backwards when mirrored.
+using NibbleCopy = void (*)(uint32_t* dest, std::ptrdiff_t dest_stride, const uint8_t* nibbles,
+                            std::ptrdiff_t first, std::ptrdiff_t source_stride, int n, int rows,
+                            bool mirrored, const uint64_t* pairs);
+NibbleCopy blit_nibble_copy();
+
 }  // namespace platform::gdi

@@ -3,6 +3,7 @@
 #include "gdi/blit_rows.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <immintrin.h>
 #include <type_traits>

@@ -245,6 +245,88 @@ void row<uint8_t, CleanAsBit, Copy, false>(void* dest, const void* source, int n
 }
 #endif
 
+// A copy from a picture held two pixels a byte, each byte looked up whole in
+// its table of colour pairs (HBITMAP__::pairs). Row r's first source pixel is
+// first + r * source_stride, read forwards, or backwards when mirrored.
+inline uint32_t nibble_colour(const uint8_t* nibbles, size_t p, const uint64_t* pairs) {
+    return uint32_t(pairs[nibbles[p / 2]] >> (32 * (p % 2)));
+}
+
+#ifdef __AVX2__
+// Eight pixels from the four bytes at bytes: each byte's pair of colours
+// gathered whole. Mirrored, the four bytes and each pair's two colours are
+// taken the other way round.
+template <bool Mirrored> inline void nibble_eight(uint32_t* d, const uint8_t* bytes, const long long* table) {
+    __m128i index = _mm_cvtepu8_epi32(_mm_loadu_si32(bytes));
+    if constexpr (Mirrored) index = _mm_shuffle_epi32(index, 0x1B);
+    __m256i colours = _mm256_i32gather_epi64(table, index, 8);
+    if constexpr (Mirrored) colours = _mm256_shuffle_epi32(colours, 0xB1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), colours);
+}
+#endif
+
+void nibble_row(uint32_t* __restrict d, const uint8_t* __restrict nibbles, size_t p, int n,
+                const uint64_t* __restrict pairs) {
+    int i = 0;
+    if (p % 2) d[i++] = nibble_colour(nibbles, p, pairs);
+    const uint8_t* bytes = nibbles + (p + size_t(i)) / 2;
+#ifdef __AVX2__
+    const long long* table = reinterpret_cast<const long long*>(pairs);
+    if (n - i >= 8) {
+#pragma GCC unroll 2
+        for (; i + 8 <= n; i += 8, bytes += 4) nibble_eight<false>(d + i, bytes, table);
+        // The row ends on an eight that overlaps the last: the one that
+        // ends it when that starts a byte, else the one before and a pixel.
+        const int left = n - i;
+        if (left == 0) return;
+        if (left % 2) d[n - 1] = uint32_t(pairs[bytes[left / 2]]);
+        const int j = n - 8 - left % 2;
+        nibble_eight<false>(d + j, bytes - (i - j) / 2, table);
+        return;
+    }
+#endif
+    for (; i + 2 <= n; i += 2, ++bytes) std::memcpy(d + i, pairs + *bytes, 8);
+    if (i < n) d[i] = uint32_t(pairs[*bytes]);
+}
+
+void nibble_row_mirrored(uint32_t* __restrict d, const uint8_t* __restrict nibbles, size_t p, int n,
+                         const uint64_t* __restrict pairs) {
+    int i = 0;
+    if (p % 2 == 0) d[i++] = nibble_colour(nibbles, p, pairs);
+    // From here pixel p - i is odd: the high half of the byte at bytes,
+    // whose low half is the next pixel to the left.
+    const uint8_t* bytes = nibbles + (p - size_t(i)) / 2;
+#ifdef __AVX2__
+    const long long* table = reinterpret_cast<const long long*>(pairs);
+    if (n - i >= 8) {
+#pragma GCC unroll 2
+        for (; i + 8 <= n; i += 8, bytes -= 4) nibble_eight<true>(d + i, bytes - 3, table);
+        const int left = n - i;
+        if (left == 0) return;
+        if (left % 2) d[n - 1] = uint32_t(pairs[bytes[-(left / 2)]] >> 32);
+        const int j = n - 8 - left % 2;
+        nibble_eight<true>(d + j, bytes - 3 + (i - j) / 2, table);
+        return;
+    }
+#endif
+    for (; i + 2 <= n; i += 2, --bytes) {
+        const uint64_t two = pairs[*bytes];
+        d[i] = uint32_t(two >> 32);
+        d[i + 1] = uint32_t(two);
+    }
+    if (i < n) d[i] = uint32_t(pairs[*bytes] >> 32);
+}
+
+void nibble_copy(uint32_t* dest, std::ptrdiff_t dest_stride, const uint8_t* nibbles, std::ptrdiff_t first,
+                 std::ptrdiff_t source_stride, int n, int count, bool mirrored, const uint64_t* pairs) {
+    for (int r = 0; r < count; ++r) {
+        if (mirrored)
+            nibble_row_mirrored(dest + r * dest_stride, nibbles, size_t(first + r * source_stride), n, pairs);
+        else
+            nibble_row(dest + r * dest_stride, nibbles, size_t(first + r * source_stride), n, pairs);
+    }
+}
+
 template <class Out, class Read, class Op, bool Mirrored>
 void rows(void* dest, std::ptrdiff_t dest_stride, const void* source, std::ptrdiff_t source_stride, int n,
           int count, const RowColours& colours) {
@@ -304,3 +386,5 @@ RowFunction fill_function(DWORD rop, bool dest_mono) {
     if (rop == WHITENESS) return dest_mono ? fill<uint8_t, 1> : fill<uint32_t, rgb>;
     return nullptr;
 }
+
+NibbleCopy nibble_copy_function() { return nibble_copy; }

@@ -9,7 +9,9 @@ struct DrawTarget {
     bool display = false;  // pixels come from the screen source
     bool clean = false;    // colour pixels known to be 0x00RRGGBB (a bitmap's)
     uint32_t* colour = nullptr;
-    const uint8_t* index = nullptr;  // a packed bitmap read as a source: colour is null
+    const uint8_t* index = nullptr;   // a packed bitmap read as a source: colour is null
+    bool nibbles = false;             // index holds two pixels a byte (HBITMAP__::nibbles)
+    const uint64_t* pairs = nullptr;  // and the colours of each byte's two
     const uint32_t* palette = nullptr;
     uint8_t* bits = nullptr;  // mono
     int stride = 0;           // in pixels
@@ -25,4 +27,8 @@ bool target(HDC__* dc, DrawTarget* out);
 bool source_target(HDC__* dc, DrawTarget* out);
 void screen_size(int* width, int* height);
 bool screen_read(int x, int y, int width, int height, uint32_t* out, int out_stride);
+// The palette index of pixel at of a packed source.
+inline uint8_t target_index(const DrawTarget& t, size_t at) {
+    return t.nibbles ? uint8_t((t.index[at / 2] >> (4 * (at % 2))) & 15u) : t.index[at];
+}
 }  // namespace platform::gdi

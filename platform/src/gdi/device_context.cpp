@@ -166,6 +166,8 @@ bool platform::gdi::source_target(HDC__* dc, DrawTarget* t) {
         t->clean = !b->mono;  // every writer of a bitmap's colour pixels drops the high byte
         t->colour = b->mono || b->packed() ? nullptr : b->colour.data();
         t->index = b->packed() ? b->index.data() : nullptr;
+        t->nibbles = b->packed() && b->nibbles;
+        t->pairs = t->nibbles ? b->pairs.data() : nullptr;
         t->palette = b->packed() ? b->palette.data() : nullptr;
         t->bits = b->mono ? b->bits.data() : nullptr;
         t->stride = b->width;

@@ -10,7 +10,7 @@
 namespace {
 
 uint32_t colour_at(const HBITMAP__* b, size_t at) {
-    return b->packed() ? b->palette[b->index[at]] : b->colour[at];
+    return b->packed() ? b->palette[platform::gdi::packed_index(b, at)] : b->colour[at];
 }
 
 bool white(const HBITMAP__* b, int x, int y) {

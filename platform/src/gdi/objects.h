@@ -27,6 +27,11 @@ struct HBITMAP__ {
     std::vector<uint8_t> index;
     std::vector<uint32_t> palette;
     bool packed() const { return !index.empty(); }
+    // Of at most 16 colours, two indices a byte (gdi/nibbles.h): pixel i in
+    // the bits 4 * (i % 2) up of byte i / 2, the block padded for vector reads.
+    bool nibbles = false;
+    // With nibbles: the colours of each byte's two pixels, the left one low.
+    std::vector<uint64_t> pairs;
     HDC__* selected_in = nullptr;  // the one memory context holding it
     bool stock = false;            // a memory context's own 1 x 1 bitmap: never deleted by callers
     bool doomed = false;           // deleted while held: freed when the context lets go
@@ -76,6 +81,10 @@ void pack_bitmap(HBITMAP__* bitmap);
 // bit rows (unpack_bits alone for a bitmap only read from).
 void unpack_bitmap(HBITMAP__* bitmap);
 void unpack_bits(HBITMAP__* bitmap);
+// The palette index of pixel i (y * width + x) of a packed bitmap.
+inline uint8_t packed_index(const HBITMAP__* b, size_t i) {
+    return b->nibbles ? uint8_t((b->index[i / 2] >> (4 * (i % 2))) & 15u) : b->index[i];
+}
 // Pixel x of row y of a 1-bit bitmap, packed or not: 1 white.
 inline bool mono_pixel(const HBITMAP__* b, int x, int y) {
     if (b->bits_packed())

@@ -9,6 +9,7 @@
 
 #include "gdi_handles.h"
 #include "regions/bands.h"
+#include "regions/compact.h"
 
 #include <cstdint>
 
@@ -20,6 +21,7 @@ enum class Unmade : uint8_t {
     None,     // the bands are the region
     Box,      // the region is its box; the bands are not made
     Waiting,  // the region is the bands and the rectangles waiting (regions.cpp)
+    Packed,   // the bands sit packed in the shared pool (compact.h), the arrays freed
 };
 
 }  // namespace platform::regions
@@ -35,7 +37,8 @@ struct HRGN__ {
     int kind = 0;        // NULLREGION, SIMPLEREGION or COMPLEXREGION
     bool known = false;  // always while unmade is not None
     platform::regions::Unmade unmade = platform::regions::Unmade::None;
-    uintptr_t generation = 0;  // advanced by every delete
+    platform::regions::PackedBands packed;  // while unmade is Packed
+    uintptr_t generation = 0;               // advanced by every delete
     uint32_t slot = 0;
     uint32_t next_free = 0;  // while free: the next free slot + 1 (0 ends the list)
     bool live = false;
@@ -44,4 +47,6 @@ struct HRGN__ {
 // The live region of handle, null when it is none.
 namespace platform::gdi {
 HRGN__* region(const void* handle);
+// The same, its bands left in the form they are held (for tests).
+HRGN__* region_record(const void* handle);
 }  // namespace platform::gdi

@@ -88,16 +88,19 @@ void note_size(const Bands& b) {
     most_spans = std::max(most_spans, b.spans.size());
 }
 
-void assign_bands(Bands& to, const BandsView& from) {
-    most_bands = std::max(most_bands, from.band_count);
-    most_spans = std::max(most_spans, from.span_count);
+// Room in to for bands and spans, grown as assign_bands grows it.
+void room_for(Bands& to, size_t bands, size_t spans) {
+    most_bands = std::max(most_bands, bands);
+    most_spans = std::max(most_spans, spans);
     // A record that never held bands takes just what it needs: a cache of
     // every picture's shape is such records, made once and kept.
     const bool first = to.bands.capacity() == 0;
-    if (to.bands.capacity() < from.band_count)
-        to.bands.reserve(first ? from.band_count : most_bands + most_bands / 8);
-    if (to.spans.capacity() < from.span_count)
-        to.spans.reserve(first ? from.span_count : most_spans + most_spans / 8);
+    if (to.bands.capacity() < bands) to.bands.reserve(first ? bands : most_bands + most_bands / 8);
+    if (to.spans.capacity() < spans) to.spans.reserve(first ? spans : most_spans + most_spans / 8);
+}
+
+void assign_bands(Bands& to, const BandsView& from) {
+    room_for(to, from.band_count, from.span_count);
     to.bands.assign(from.bands, from.bands + from.band_count);
     to.spans.assign(from.spans, from.spans + from.span_count);
 }
@@ -172,7 +175,10 @@ Pending pending;
 
 // Makes the bands of a region whose unmade is not None.
 void make_bands(HRGN__* r) {
-    if (r->unmade == Unmade::Box) {
+    if (r->unmade == Unmade::Packed) {
+        unpack_bands(r->packed, r->bands);
+        release_packed(r->packed);
+    } else if (r->unmade == Unmade::Box) {
         rect_bands(r->bands, r->box.left, r->box.top, r->box.right, r->box.bottom);
     } else {
         pending.region = nullptr;
@@ -202,6 +208,7 @@ void forget_unmade(HRGN__* r) {
         pending.region = nullptr;
         pending.count = 0;
     }
+    if (r->unmade == Unmade::Packed) release_packed(r->packed);
     r->unmade = Unmade::None;
 }
 
@@ -271,6 +278,41 @@ void become_rect(HRGN__* r, const RegionRect& rect) {
     r->unmade = Unmade::Box;
 }
 
+// A region grown strip by strip and left unread while another starts to
+// grow, as a cache of shapes is made, is made and packed at rest: read
+// again, it is unpacked; copied from, it stays packed.
+// Packed straight from the sweep, its arrays are never allocated at all.
+void set_aside(HRGN__* r) {
+    BandsView swept;
+    const bool packable = r->known && r->kind == COMPLEXREGION;
+    if (packable && r->unmade == Unmade::Waiting && pending.count > 1 &&
+        union_rects_swept(r->bands, pending.rects, pending.count, r->box, swept)) {
+        pending.region = nullptr;
+        pending.count = 0;
+        // Counted as if made: a copy grows its destination's room at once
+        // to the largest shape of the cache, not once per larger one shown.
+        most_bands = std::max(most_bands, swept.band_count);
+        most_spans = std::max(most_spans, swept.span_count);
+        if (pack_bands(swept, r->packed)) {
+            std::vector<Band>().swap(r->bands.bands);
+            std::vector<Span>().swap(r->bands.spans);
+            r->unmade = Unmade::Packed;
+        } else {
+            assign_bands(r->bands, swept);
+            r->unmade = Unmade::None;
+        }
+        return;
+    }
+    make_bands(r);
+    if (!packable || !pack_bands(BandsView{r->bands.bands.data(), r->bands.bands.size(),
+                                           r->bands.spans.data(), r->bands.spans.size()},
+                                 r->packed))
+        return;
+    std::vector<Band>().swap(r->bands.bands);
+    std::vector<Span>().swap(r->bands.spans);
+    r->unmade = Unmade::Packed;
+}
+
 // r = r OR the rectangle, which joins the waiting list; the kind of the
 // union, which it returns, follows from the box and the hole.
 int unite_rect(HRGN__* r, const RegionRect rect) {
@@ -302,8 +344,9 @@ int unite_rect(HRGN__* r, const RegionRect rect) {
         // its holes elsewhere: the bands tell.
         hole_covered = inside(rect, r->hole_x, r->hole_y);
     }
+    if (r->unmade == Unmade::Packed) make_bands(r);
     if (r->unmade != Unmade::Waiting) {
-        if (pending.region != nullptr) make_bands(pending.region);
+        if (pending.region != nullptr) set_aside(pending.region);
         if (r->unmade == Unmade::Box) {  // the box waits too
             r->bands.clear();
             pending.rects[pending.count++] = box;
@@ -340,6 +383,8 @@ HRGN__* platform::gdi::region(const void* handle) {
     if (r != nullptr) settle(r);  // for readers elsewhere
     return r;
 }
+
+HRGN__* platform::gdi::region_record(const void* handle) { return live_region(handle); }
 
 platform::gdi::GdiHeader* platform::regions::region_header(const void* handle) {
     HRGN__* r = live_region(handle);
@@ -380,9 +425,16 @@ namespace {
 // CombineRgn but for its usual step.
 int combine_other(HRGN__* d, HRGN__* a, HRGN source2, int mode) {
     if (mode == RGN_COPY) {
-        if (d != a) {  // into the destination's own room
+        if (d != a && a->unmade == Unmade::Packed) {  // unpacked into the destination's own room
+            forget_unmade(d);
+            room_for(d->bands, a->packed.bands, a->packed.spans);
+            unpack_bands(a->packed, d->bands);
+            d->known = false;
+        } else if (d != a) {  // into the destination's own room
             settle(a);
             set_bands(d, a->bands);
+        }
+        if (d != a) {
             d->box = a->box;
             d->hole_x = a->hole_x;
             d->hole_y = a->hole_y;

@@ -1,6 +1,7 @@
 // The embedded resources: finding files, reading the script once, and
 // LoadBitmapA, LoadCursorA, LoadIconA and the template look-ups.
 #include "gdi/objects.h"
+#include "gdi/nibbles.h"
 #include "resources/dib_decode.h"
 #include "resources/rc_script.h"
 
@@ -142,6 +143,7 @@ HBITMAP bitmap_from(DibImage& img) {
     } else if (!img.index.empty()) {
         b->index = std::move(img.index);
         b->palette = std::move(img.palette);
+        platform::gdi::pack_nibbles(b);
     } else {
         b->colour = std::move(img.pixels);
         // A picture of a palette file keeps its indices until drawn into.
