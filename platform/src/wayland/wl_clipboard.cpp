@@ -55,6 +55,7 @@ struct ClipboardState {
     Offer* selection = nullptr;        // the latest selection's offer, null: none
     std::vector<Offer*> others;        // offers announced but not (yet) the selection
     std::vector<Sending> sending;
+    bool selection_seen = false;  // a `selection` event since we last took it
 };
 
 ClipboardState state;
@@ -98,6 +99,7 @@ void on_motion(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {}
 void on_drop(void*, wl_data_device*) {}
 
 void on_selection(void*, wl_data_device*, wl_data_offer* offer) {
+    state.selection_seen = true;
     forget_offer(state.selection);
     state.selection = offer ? take_other(offer) : nullptr;
     // Offers announced but never made the selection are stale by now.
@@ -167,6 +169,31 @@ void on_dnd_finished(void*, wl_data_source*) {}
 void on_action(void*, wl_data_source*, uint32_t) {}
 const wl_data_source_listener source_listener = {
     on_target, on_send, on_cancelled, on_dnd_drop_performed, on_dnd_finished, on_action};
+
+bool synced = false;
+void on_synced(void*, wl_callback* callback, uint32_t) {
+    synced = true;
+    wl_callback_destroy(callback);
+}
+const wl_callback_listener sync_listener = {on_synced};
+
+// Whether the compositor took our selection. It tells the client with the
+// keyboard of every new selection at once, so when that is us and no
+// `selection` came before the answer to a sync, it refused (a press older
+// than the current selection's). Without the keyboard we cannot tell: taken.
+bool selection_taken() {
+    WlConnection& c = wl();
+    if (!wl_keyboard_focus()) return true;
+    synced = false;
+    wl_callback_add_listener(wl_display_sync(c.display), &sync_listener, nullptr);
+    wl_flush();
+    const uint64_t deadline = wl_now_ms() + answer_wait_ms;
+    while (!synced && !c.lost && wl_now_ms() < deadline) {
+        bool ignored = false;
+        wl_wait(deadline, -1, &ignored);
+    }
+    return !synced || state.selection_seen;
+}
 
 void make_device() {
     WlConnection& c = wl();
@@ -250,11 +277,15 @@ bool wl_clipboard_set(const char* text, std::size_t size) {
         state.text.assign(text, size);
     }
     // A null source empties the clipboard for every program.
+    // A refused copy leaves the selection we saw as it is, pasted as before.
+    state.selection_seen = false;
     wl_data_device_set_selection(state.device, state.source, wl_input_serial());
-    // Until the compositor's answer, the selection we saw is no longer it.
-    forget_offer(state.selection);
-    state.selection = nullptr;
-    wl_flush();
+    if (!selection_taken()) {
+        std::fputs("Zumpley: the compositor did not let Zumpley have the clipboard; nothing was copied.\n",
+                   stderr);
+        drop_source();
+        return false;
+    }
     return !c.lost;
 }
 
