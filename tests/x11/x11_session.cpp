@@ -57,11 +57,15 @@ public:
     }
     bool copy_text(const std::string& text) override {
         // xclip's serving half stays in the background; only the shell is waited for.
-        return x11test::run_client(server.name, {"/bin/sh", "-c",
-                                                 "printf '%s' \"$1\" | xclip -i -selection clipboard "
-                                                 ">/dev/null 2>&1",
-                                                 "sh", text})
-                   .status == 0;
+        x11test::ChildProcess shell;
+        if (!x11test::start_child(
+                shell, server.name,
+                {"/bin/sh", "-c", "printf '%s' \"$1\" | xclip -i -selection clipboard >/dev/null 2>&1", "sh",
+                 text}))
+            return false;
+        const int status = x11test::wait_child(shell, std::chrono::seconds(5));
+        x11test::kill_child(shell);
+        return status == 0;
     }
     std::string lost_message() const override { return "connection to the X display"; }
 
