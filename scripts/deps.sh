@@ -12,6 +12,8 @@ ZUMPLEY_PACKAGES=(
 )
 # The clipboard tests' other X program.
 ZUMPLEY_PACKAGES+=(xclip)
+# The same on Wayland: wl-copy and wl-paste.
+ZUMPLEY_PACKAGES+=(wl-clipboard)
 # The autostart entry launched as a session launches it (gio), and a
 # program that takes Zumpley's class and title for --quit to leave alone.
 ZUMPLEY_PACKAGES+=(libglib2.0-bin xterm)

@@ -48,6 +48,12 @@ public:
     // timeout). False when it did not show.
     virtual bool start_window_below(x11test::ChildProcess& window) = 0;
     virtual bool pressed_below(x11test::ChildProcess& window, std::chrono::milliseconds timeout) = 0;
+    // The desktop's clipboard through another program of its own (xclip;
+    // wl-copy and wl-paste): its text once it is `expected` (read again for
+    // a while, as the program takes keys in its own time), and a text that
+    // program copies. False when that program failed.
+    virtual std::string clipboard_once(const std::string& expected) = 0;
+    virtual bool copy_text(const std::string& text) = 0;
     // What the program says on standard error when it loses this desktop.
     virtual std::string lost_message() const = 0;
 };

@@ -502,6 +502,40 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
+// Copy and paste between the Options fields and another program of the
+// desktop's, with real keys: a margin copied with Ctrl+C is what the other
+// program reads, and its text pasted with Shift+Insert is saved by OK.
+TEST_F(ZumpleyOnDesktop, AMarginCopiedGoesToTheDesktopsClipboardAndItsTextIsPasted) {
+    take_ground();
+    start_program("[Setup]\r\nTimer=100000\r\nTop Margin=11\r\nLeft Margin=22\r\n");
+    ASSERT_FALSE(still_character().empty())
+        << "the character did not show; " << x11test::child_errors(program);
+    const Box dialog = open_dialog(1);
+    ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
+    const Box top = first_field(dialog);
+    ASSERT_FALSE(top.empty()) << "no edit field in the dialog";
+    click({top.x + top.w - 3 * s, top.y + top.h / 2});
+    session->key("ctrl+a");
+    session->key("ctrl+c");
+    EXPECT_EQ(session->clipboard_once("11"), "11");
+    ASSERT_TRUE(session->copy_text("25")) << "the other program could not copy";
+    ASSERT_EQ(session->clipboard_once("25"), "25") << "the other program did not take the clipboard";
+    session->key("Tab");  // "Left Margin", its text chosen whole
+    session->key("shift+Insert");
+    for (int i = 0; i < 3; ++i) session->key("Tab");
+    session->type("250");  // "Speed (ms)": the still tick is beyond what the dialog takes
+    session->key("Return");
+    EXPECT_TRUE(closed(dialog)) << "Enter did not close the Options dialog";
+    std::string text;
+    for (int i = 0; i < 100 && text.find("Left Margin=25") == std::string::npos; ++i) {
+        text = settings_text();
+        std::this_thread::sleep_for(30ms);
+    }
+    EXPECT_NE(text.find("Left Margin=25"), std::string::npos) << text;
+    EXPECT_NE(text.find("Top Margin=11"), std::string::npos) << text;
+    EXPECT_TRUE(running()) << x11test::child_errors(program);
+}
+
 // The About dialog closes on Enter (its OK) and on Escape.
 class ZumpleyAbout : public ZumpleyOnDesktop, public ::testing::WithParamInterface<const char*> {};
 

@@ -1,6 +1,8 @@
 // SwaySession: the Wayland side of tests/sessions.
 #include "sway_session.h"
 
+#include <thread>
+
 namespace wltest {
 
 bool SwaySession::start(const sessiontest::SessionOptions& options, std::string& why) {
@@ -29,6 +31,24 @@ bool SwaySession::start_window_below(x11test::ChildProcess& window) {
 
 bool SwaySession::pressed_below(x11test::ChildProcess& window, std::chrono::milliseconds timeout) {
     return !x11test::wait_for_line(window, "press ", timeout).empty();
+}
+
+// wl-paste and wl-copy reach the selection through sway's data control,
+// without a window or the keyboard of their own.
+std::string SwaySession::clipboard_once(const std::string& expected) {
+    std::string out;
+    for (int i = 0; i < 30 && out != expected; ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        out = sessiontest::run_in({"wl-paste", "-n"}, sway_environment(server), std::chrono::seconds(5)).out;
+    }
+    return out;
+}
+
+bool SwaySession::copy_text(const std::string& text) {
+    // wl-copy's serving half stays in the background; only the shell is waited for.
+    return sessiontest::run_in({"/bin/sh", "-c", "printf '%s' \"$1\" | wl-copy >/dev/null 2>&1", "sh", text},
+                               sway_environment(server))
+               .status == 0;
 }
 
 bool start_solid_window(x11test::ChildProcess& window, const SwayServer& server, const std::string& colour,

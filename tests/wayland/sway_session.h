@@ -24,6 +24,8 @@ public:
     void type(const std::string& text) override { keyboard_type(input, text); }
     bool start_window_below(x11test::ChildProcess& window) override;
     bool pressed_below(x11test::ChildProcess& window, std::chrono::milliseconds timeout) override;
+    std::string clipboard_once(const std::string& expected) override;
+    bool copy_text(const std::string& text) override;
     std::string lost_message() const override { return "connection to the Wayland compositor"; }
 
     SwayServer server;

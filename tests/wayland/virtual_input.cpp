@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace wltest {
 namespace {
@@ -160,9 +161,35 @@ void send_key(VirtualInput& input, KeyFound key) {
 
 bool keyboard_key(VirtualInput& input, const std::string& name) {
     if (!input.keyboard) return false;
-    const KeyFound key = key_for(input.keymap, xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS));
+    // "ctrl+" and "shift+" before the name hold those keys around it.
+    std::string rest = name;
+    uint32_t mods = 0;
+    std::vector<uint32_t> held;
+    for (;;) {
+        if (rest.rfind("ctrl+", 0) == 0) {
+            mods |= 1u << xkb_keymap_mod_get_index(input.keymap, XKB_MOD_NAME_CTRL);
+            held.push_back(KEY_LEFTCTRL);
+            rest.erase(0, 5);
+        } else if (rest.rfind("shift+", 0) == 0) {
+            mods |= 1u << xkb_keymap_mod_get_index(input.keymap, XKB_MOD_NAME_SHIFT);
+            held.push_back(KEY_LEFTSHIFT);
+            rest.erase(0, 6);
+        } else {
+            break;
+        }
+    }
+    const KeyFound key = key_for(input.keymap, xkb_keysym_from_name(rest.c_str(), XKB_KEYSYM_NO_FLAGS));
     if (!key.code) return false;
+    for (uint32_t k : held)
+        virtual_keyboard_key(input.keyboard, input.time += 10, k, WL_KEYBOARD_KEY_STATE_PRESSED);
+    if (mods) virtual_keyboard_modifiers(input.keyboard, mods, 0, 0, 0);
     send_key(input, key);
+    for (uint32_t k : held)
+        virtual_keyboard_key(input.keyboard, input.time += 10, k, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (mods) {
+        virtual_keyboard_modifiers(input.keyboard, 0, 0, 0, 0);
+        wl_display_roundtrip(input.display);
+    }
     return true;
 }
 

@@ -44,8 +44,8 @@ void pointer_move(VirtualInput& input, int x, int y);
 // Button 1 left, 2 middle, 3 right.
 void pointer_button(VirtualInput& input, int button, bool down);
 
-// A key by its keysym name ("Tab", "Return", "Escape") pressed and
-// released; text typed key by key (Shift held where the keymap needs it).
+// A key by its keysym name ("Tab", "Return", "Escape"; "ctrl+c",
+// "shift+Insert" with those held) pressed and released; text typed key by key (Shift held where the keymap needs it).
 // False when the keymap has no key for it.
 bool keyboard_key(VirtualInput& input, const std::string& name);
 bool keyboard_type(VirtualInput& input, const std::string& text);

@@ -430,6 +430,138 @@ TEST(WaylandScale, AFractionalScaleIsDrawnAtTheNearestWholeOne) {
     for (const Case& c : cases) EXPECT_EQ(platform::wayland::wl_whole_scale(c.given), c.drawn) << c.given;
 }
 
+// The clipboard, with wl-copy and wl-paste as the other programs. A dialog
+// of ours has the keyboard, as the Options dialog has while its fields are
+// edited: the compositor tells the selection only to the client with the
+// keyboard, and takes ours only with the serial of a press on our surfaces.
+class WaylandClipboard : public WaylandBackend {
+protected:
+    void SetUp() override {
+        WaylandBackend::SetUp();
+        if (HasFatalFailure()) return;
+        const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
+        show(platform::backend::SurfaceDesc{Rect{300, 200, 500, 300}, false, false, true, owner,
+                                            "Zumpley - Option"},
+             kBlue);
+        ASSERT_TRUE(wltest::keyboard_key(input, "Tab"));
+        pump(100ms);
+    }
+
+    // Runs another program to its end while our events are handled (it may
+    // be reading our clipboard); its status and output.
+    x11test::CommandResult run(const std::vector<std::string>& argv) {
+        x11test::CommandResult result;
+        x11test::ChildProcess child;
+        if (!sessiontest::start_child_in(child, argv, wltest::sway_environment(server))) return result;
+        std::string line;
+        for (const auto until = std::chrono::steady_clock::now() + 5s;
+             child.out_fd >= 0 && std::chrono::steady_clock::now() < until;) {
+            pump(5ms);
+            while (x11test::read_line(child, line, 2ms)) result.out += line + "\n";
+        }
+        result.out += child.buffered;
+        result.status = x11test::wait_child(child, 1s);
+        x11test::kill_child(child);
+        return result;
+    }
+    // wl-copy with these arguments, its text on its standard input; it stays
+    // in the background serving it.
+    void wl_copy(const std::string& input_text, const std::string& args = "") {
+        const std::string script = "printf '%s' \"$1\" | wl-copy " + args + " >/dev/null 2>&1";
+        ASSERT_EQ(run({"/bin/sh", "-c", script, "sh", input_text}).status, 0) << "wl-copy failed";
+    }
+    // What a paste brings, once the compositor has told us of the new
+    // selection (`until` holds for it); the last answer after a while.
+    template <typename Until> std::string paste_when(Until until, bool* got = nullptr) {
+        std::string text;
+        bool ok = false;
+        for (int i = 0; i < 40; ++i) {
+            pump(50ms);
+            ok = b->clipboard_get(&text);
+            if (until(ok, text)) break;
+        }
+        if (got) *got = ok;
+        return text;
+    }
+    std::string paste_once(const std::string& expected) {
+        return paste_when([&](bool ok, const std::string& text) { return ok && text == expected; });
+    }
+};
+
+TEST_F(WaylandClipboard, ACopiedTextGoesToWlPasteInEachTextTypeAndIsPastedFromOurOwnCopy) {
+    const std::string text = "Zumpley \xc3\xbc 11";
+    ASSERT_TRUE(b->clipboard_set(text.data(), text.size()));
+    pump(100ms);
+    const struct {
+        const char* type;
+        std::string expected;
+    } cases[] = {{"text/plain;charset=utf-8", text},
+                 {"UTF8_STRING", text},
+                 {"TEXT", text},
+                 {"text/plain", text},
+                 {"STRING", "Zumpley \xfc 11"}};  // Latin-1
+    for (const auto& c : cases) {
+        const x11test::CommandResult r = run({"wl-paste", "-n", "-t", c.type});
+        EXPECT_EQ(r.status, 0) << c.type;
+        EXPECT_EQ(r.out, c.expected) << c.type;
+    }
+    const std::string types = run({"wl-paste", "-l"}).out;
+    for (const auto& c : cases) EXPECT_NE(types.find(std::string(c.type) + "\n"), std::string::npos) << types;
+    // Our own copy, without asking the compositor (which would wait on us).
+    std::string pasted;
+    EXPECT_TRUE(b->clipboard_get(&pasted));
+    EXPECT_EQ(pasted, text);
+}
+
+TEST_F(WaylandClipboard, WlCopysTextIsPastedAndNoTextPastesNothing) {
+    std::string pasted = "left over";
+    EXPECT_FALSE(b->clipboard_get(&pasted)) << "an empty clipboard pasted something";
+    EXPECT_EQ(pasted, "");
+    // Ours first, then another program takes the clipboard from us.
+    ASSERT_TRUE(b->clipboard_set("ours", 4));
+    pump(100ms);
+    const std::string theirs = "h\xc3\xa9llo\nline two";
+    wl_copy(theirs);
+    EXPECT_EQ(paste_once(theirs), theirs);
+    // A picture is no text.
+    wl_copy("\x89PNG", "-t image/png");
+    bool got = true;
+    paste_when([](bool ok, const std::string&) { return !ok; }, &got);
+    EXPECT_FALSE(got) << "a picture was pasted as text";
+    // Our empty copy empties it for every program.
+    wl_copy("25");
+    ASSERT_EQ(paste_once("25"), "25");
+    // With no press since wl-copy took it the compositor refuses ours: the
+    // text that stays on the clipboard is what a paste brings.
+    EXPECT_FALSE(b->clipboard_set("refused", 7)) << "a refused copy looks taken";
+    EXPECT_EQ(paste_once("25"), "25");
+    // A press after wl-copy's: the compositor takes no older one.
+    ASSERT_TRUE(wltest::keyboard_key(input, "Tab"));
+    pump(100ms);
+    ASSERT_TRUE(b->clipboard_set(nullptr, 0));
+    pump(200ms);
+    EXPECT_FALSE(b->clipboard_get(&pasted));
+    EXPECT_NE(run({"wl-paste", "-n"}).status, 0) << "wl-paste still found a text";
+}
+
+TEST_F(WaylandClipboard, ALargeTextGoesWholeAndComesInUpToAMebibyte) {
+    std::string ours(700000, 'x');
+    for (size_t i = 0; i < ours.size(); i += 97) ours[i] = char('a' + i % 26);
+    ASSERT_TRUE(b->clipboard_set(ours.data(), ours.size()));
+    pump(100ms);
+    const x11test::CommandResult r = run({"wl-paste", "-n"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), ours.size());
+    EXPECT_TRUE(r.out == ours) << "the text came changed";
+    // 1.5 MiB from another program: the first MiB is taken.
+    ASSERT_EQ(
+        run({"/bin/sh", "-c", "head -c 1572864 /dev/zero | tr '\\0' z | wl-copy >/dev/null 2>&1"}).status, 0);
+    const std::string pasted =
+        paste_when([](bool ok, const std::string& text) { return ok && text.size() > 100; });
+    EXPECT_EQ(pasted.size(), size_t(1) << 20);
+    EXPECT_EQ(pasted.find_first_not_of('z'), std::string::npos);
+}
+
 class WaylandBackendAtScaleTwo : public WaylandBackend {
 protected:
     int scale() override { return 2; }

@@ -45,6 +45,28 @@ public:
     bool pressed_below(x11test::ChildProcess& window, std::chrono::milliseconds timeout) override {
         return !x11test::wait_for_line(window, "ButtonPress", timeout).empty();
     }
+    std::string clipboard_once(const std::string& expected) override {
+        std::string out;
+        for (int i = 0; i < 30 && out != expected; ++i) {
+            if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            out = x11test::run_client(server.name, {"xclip", "-o", "-selection", "clipboard"},
+                                      std::chrono::seconds(5))
+                      .out;
+        }
+        return out;
+    }
+    bool copy_text(const std::string& text) override {
+        // xclip's serving half stays in the background; only the shell is waited for.
+        x11test::ChildProcess shell;
+        if (!x11test::start_child(
+                shell, server.name,
+                {"/bin/sh", "-c", "printf '%s' \"$1\" | xclip -i -selection clipboard >/dev/null 2>&1", "sh",
+                 text}))
+            return false;
+        const int status = x11test::wait_child(shell, std::chrono::seconds(5));
+        x11test::kill_child(shell);
+        return status == 0;
+    }
     std::string lost_message() const override { return "connection to the X display"; }
 
 private:

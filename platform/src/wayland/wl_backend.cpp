@@ -5,6 +5,7 @@
 
 #include "scale/scaled_picture.h"
 #include "wayland/wl_capture.h"
+#include "wayland/wl_clipboard.h"
 #include "wayland/wl_connection.h"
 #include "wayland/wl_cursor.h"
 #include "wayland/wl_input.h"
@@ -138,12 +139,11 @@ void set_visible(platform::backend::SurfaceId id, bool visible) {
 }
 
 const platform::backend::Backend backend_table = {
-    "wayland",   screen_size,    wl_create_surface, wl_destroy_surface, wl_set_title, set_visible,
-    wl_set_rect, wl_set_topmost, wl_raise,          wl_set_shape,       wl_present,   read_screen,
-    set_cursor,  grab_pointer,   ungrab_pointer,    focus_surface,      now_ms,       wait_event,
+    "wayland",        screen_size,      wl_create_surface, wl_destroy_surface, wl_set_title, set_visible,
+    wl_set_rect,      wl_set_topmost,   wl_raise,          wl_set_shape,       wl_present,   read_screen,
+    set_cursor,       grab_pointer,     ungrab_pointer,    focus_surface,      now_ms,       wait_event,
     nullptr,  // message boxes are answered by the user
-    nullptr,  // no clipboard yet: copy and paste stay inside the program
-    nullptr,
+    wl_clipboard_set, wl_clipboard_get,
     nullptr,  // the top layer already goes below a fullscreen window
     nullptr,
 };

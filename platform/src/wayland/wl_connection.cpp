@@ -1,6 +1,7 @@
 // Connecting, binding the globals, and the wait of the program's thread.
 #include "wayland/wl_connection.h"
 
+#include "wayland/wl_clipboard.h"
 #include "wayland/wl_input.h"
 #include "wayland/wl_outputs.h"
 
@@ -41,7 +42,10 @@ void on_global(void*, wl_registry* registry, uint32_t name, const char* interfac
         if (!c.seat) {
             c.seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
             wl_input_bind_seat(c.seat);
+            wl_clipboard_seat_ready(c.seat);
         }
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
+        wl_clipboard_bind_manager(registry, name, version);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         wl_outputs_add(registry, name, version);
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
@@ -112,6 +116,7 @@ bool wl_open(const char** why) {
 void wl_close() {
     WlConnection& c = connection;
     if (!c.display) return;
+    wl_clipboard_release();
     wl_input_release();
     wl_outputs_release();
     // Also after a loss: the proxies are ours to free, and libwayland sends
@@ -185,7 +190,8 @@ bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready, uint64_t dea
     WlConnection& c = connection;
     *extra_ready = false;
     if (c.lost) return false;
-    if (deaf_until_ms > wl_now_ms()) {
+    // Not while a program is being written our clipboard: its pipe wants us.
+    if (deaf_until_ms > wl_now_ms() && !wl_clipboard_sending()) {
         if (c.flush_due) wl_flush();
         *extra_ready = sleep_on(extra_fd, std::min(deaf_until_ms, deadline_ms));
         c.answer_due = false;
@@ -206,8 +212,10 @@ bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready, uint64_t dea
         wl_display_cancel_read(c.display);
         return true;
     }
-    pollfd fds[2] = {{wl_display_get_fd(c.display), POLLIN, 0}, {extra_fd, POLLIN, 0}};
-    const int nfds = extra_fd >= 0 ? 2 : 1;
+    // The display, the extra fd (a placeholder when none), and the pipes of
+    // programs still being written our clipboard's text.
+    pollfd fds[2 + 8] = {{wl_display_get_fd(c.display), POLLIN, 0}, {extra_fd, POLLIN, 0}};
+    const int nfds = 2 + wl_clipboard_poll_fds(fds + 2, 8);
     int timeout = -1;
     if (deadline_ms != UINT64_MAX) {
         const uint64_t now = wl_now_ms();
@@ -219,7 +227,8 @@ bool wl_wait(uint64_t deadline_ms, int extra_fd, bool* extra_ready, uint64_t dea
         wl_display_cancel_read(c.display);
         return *extra_ready;
     }
-    if (nfds == 2 && (fds[1].revents & POLLIN)) *extra_ready = true;
+    if (extra_fd >= 0 && (fds[1].revents & POLLIN)) *extra_ready = true;
+    if (nfds > 2) wl_clipboard_write_ready();
     if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
         c.answer_due = false;
         if (wl_display_read_events(c.display) < 0 || wl_display_dispatch_pending(c.display) < 0)

@@ -134,6 +134,10 @@ void on_leave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
     if (pointer.focus == surface) pointer.focus = nullptr;
 }
 
+// The latest key or button press on our surfaces: what taking the
+// clipboard is answered to.
+uint32_t press_serial = 0;
+
 void on_motion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     pointer.lx = wl_fixed_to_double(x);
     pointer.ly = wl_fixed_to_double(y);
@@ -141,7 +145,8 @@ void on_motion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     wl_input_push(pointer_event(EventKind::MouseMove));
 }
 
-void on_button(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+void on_button(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED) press_serial = serial;
     uint8_t which = 0;
     if (button == BTN_LEFT)
         which = platform::backend::ButtonLeft;
@@ -256,7 +261,8 @@ Event key_event(uint32_t code, bool down) {
     return e;
 }
 
-void on_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+void on_key(void*, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_t state) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) press_serial = serial;
     Keyboard& k = keyboard;
     if (!k.state) return;
     const uint32_t code = key + 8;  // evdev to xkb keycodes
@@ -389,6 +395,7 @@ bool wl_input_engaged() {
 
 wl_pointer* wl_input_pointer() { return pointer.pointer; }
 uint32_t wl_input_enter_serial() { return pointer.enter_serial; }
+uint32_t wl_input_serial() { return press_serial; }
 
 wl_surface* wl_keyboard_focus() { return keyboard.focus; }
 

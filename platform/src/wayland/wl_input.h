@@ -36,6 +36,8 @@ bool wl_input_engaged();
 
 wl_pointer* wl_input_pointer();
 uint32_t wl_input_enter_serial();
+// The serial of the latest key or button press on our surfaces, 0: none yet.
+uint32_t wl_input_serial();
 // The surface that has the keyboard, null when none of ours.
 wl_surface* wl_keyboard_focus();
 // A surface of ours goes away: the pointer and keyboard forget it.
