@@ -75,7 +75,8 @@ uint32_t idle_ms() {
     if (const char* text = std::getenv("ZUMPLEY_IDLE_SECONDS")) {
         char* end = nullptr;
         const long asked = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && asked >= 1 && asked <= 86400) seconds = static_cast<uint32_t>(asked);
+        if (end != text && *end == '\0' && asked >= 1 && asked <= 86400)
+            seconds = static_cast<uint32_t>(asked);
     }
     return seconds * 1000;
 }
@@ -108,15 +109,14 @@ void wl_blank_follow_screen() {
     if (!state.power_manager) return;
     const WlOutputInfo* screen = wl_screen_output();
     wl_output* output = screen ? screen->output : nullptr;
-    // After a failure the same output is not asked again.
-    if (output == state.followed) return;
+    // After a failure the same output is not asked again. While no output
+    // is the screen the last one is kept: its failure tells if it is gone.
+    if (!output || output == state.followed) return;
     drop_power();
     state.followed = output;
-    if (output) {
-        state.power = zwlr_output_power_manager_v1_get_output_power(state.power_manager, output);
-        zwlr_output_power_v1_add_listener(state.power, &power_listener, nullptr);
-        wl_flush_soon();
-    }
+    state.power = zwlr_output_power_manager_v1_get_output_power(state.power_manager, output);
+    zwlr_output_power_v1_add_listener(state.power, &power_listener, nullptr);
+    wl_flush_soon();
     note_change();
 }
 
