@@ -315,7 +315,7 @@ TEST_F(WaylandBackend, IdlePastTheTimeoutIsBlankedAndInputEndsIt) {
     b = platform::wayland::open_wayland_backend(&reason);
     ASSERT_NE(b, nullptr) << reason;
     if (!platform::wayland::wl_blank_idle_offered())
-        GTEST_SKIP() << "this sway offers no ext_idle_notifier_v1 (sway 1.9 and later do)";
+        GTEST_SKIP() << "this sway offers no ext_idle_notifier_v1 (later sway versions do)";
     for (const bool keyboard : {false, true}) {
         size_t notices = 0;
         for (int i = 0; i < 60 && !b->screen_blanked(); ++i)
