@@ -228,6 +228,16 @@ bool set_output(const SwayServer& server, const std::vector<std::string>& args, 
     return false;
 }
 
+bool set_output_power(const SwayServer& server, bool on) {
+    if (swaymsg(server, {"output", "HEADLESS-1", "dpms", on ? "on" : "off"}).status != 0) return false;
+    const std::string wanted = std::string("\"dpms\": ") + (on ? "true" : "false");
+    for (int i = 0; i < 25; ++i) {
+        if (swaymsg(server, {"-t", "get_outputs", "-r"}).out.find(wanted) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot) {
     const auto r = sessiontest::run_in({"grim", "-t", "ppm", "-"}, sway_environment(server));
     return r.status == 0 && sessiontest::parse_ppm(r.out, shot);

@@ -49,6 +49,10 @@ x11test::CommandResult swaymsg(const SwayServer& server, const std::vector<std::
 // "resolution 1024x768") and waits until sway reports the output's new
 // logical width. False when sway refused it or it did not take.
 bool set_output(const SwayServer& server, const std::vector<std::string>& args, int logical_width);
+// Switches HEADLESS-1 off or on (`dpms`) and waits until sway reports it
+// so. False when sway refused it or it did not take: sway 1.7 cannot
+// commit a headless output switched off.
+bool set_output_power(const SwayServer& server, bool on);
 // All outputs, in device pixels, through `grim -t ppm -`.
 bool grim_screenshot(const SwayServer& server, x11test::Screenshot& shot);
 

@@ -9,6 +9,7 @@
 #include "sway_session.h"
 #include "virtual_keyboard_protocol.h"
 #include "wayland/wl_backend.h"
+#include "wayland/wl_blank.h"
 #include "wayland/wl_quit_socket.h"
 #include "wayland/wl_surfaces.h"
 
@@ -269,6 +270,68 @@ TEST_F(WaylandBackend, AnOutputChangeIsTheScreenSizeAskedAndIsNoticedOnce) {
         EXPECT_EQ(h, c.height);
         // The window layer hears of each new size once, as of a RandR change.
         EXPECT_EQ(notices, c.command.empty() ? 0 : 1);
+    }
+}
+
+// Where output power is offered the backend answers screen_blanked, and an
+// output that is on is no blank.
+TEST_F(WaylandBackend, WithOutputPowerOfferedAnOutputOnIsNotBlanked) {
+    if (!platform::wayland::wl_blank_power_offered())
+        GTEST_SKIP() << "this sway offers no zwlr_output_power_manager_v1";
+    ASSERT_NE(b->screen_blanked, nullptr);
+    EXPECT_TRUE(pump(300ms, EventKind::BlankChanged).empty());
+    EXPECT_FALSE(b->screen_blanked());
+}
+
+// The screen's output switched off is a blanked screen; on again, it is
+// not. Each change is told once.
+TEST_F(WaylandBackend, TheScreenSwitchedOffIsBlankedAndOnAgainIsNot) {
+    if (!platform::wayland::wl_blank_power_offered())
+        GTEST_SKIP() << "this sway offers no zwlr_output_power_manager_v1";
+    // Offered: the member is there, and the output on at start is no blank.
+    ASSERT_NE(b->screen_blanked, nullptr);
+    pump(200ms);
+    ASSERT_FALSE(b->screen_blanked());
+    for (const bool on : {false, true, false, true}) {
+        if (!wltest::set_output_power(server, on))
+            GTEST_SKIP() << "this sway cannot switch its headless output " << (on ? "on" : "off");
+        size_t notices = 0;
+        for (int i = 0; i < 40 && b->screen_blanked() == on; ++i)
+            notices += pump(50ms, EventKind::BlankChanged).size();
+        notices += pump(200ms, EventKind::BlankChanged).size();
+        EXPECT_EQ(b->screen_blanked(), !on) << "after dpms " << (on ? "on" : "off");
+        EXPECT_EQ(notices, 1u) << "after dpms " << (on ? "on" : "off");
+    }
+}
+
+// Idle past the timeout is a blanked screen; the virtual pointer's or
+// keyboard's input ends it.
+TEST_F(WaylandBackend, IdlePastTheTimeoutIsBlankedAndInputEndsIt) {
+    platform::wayland::close_wayland_backend();
+    b = nullptr;
+    setenv("ZUMPLEY_IDLE_SECONDS", "1", 1);
+    saved.push_back("ZUMPLEY_IDLE_SECONDS");
+    const char* reason = "";
+    b = platform::wayland::open_wayland_backend(&reason);
+    ASSERT_NE(b, nullptr) << reason;
+    if (!platform::wayland::wl_blank_idle_offered())
+        GTEST_SKIP() << "this sway offers no ext_idle_notifier_v1 (later sway versions do)";
+    for (const bool keyboard : {false, true}) {
+        size_t notices = 0;
+        for (int i = 0; i < 60 && !b->screen_blanked(); ++i)
+            notices += pump(50ms, EventKind::BlankChanged).size();
+        EXPECT_TRUE(b->screen_blanked()) << "not idle after a second without input";
+        EXPECT_EQ(notices, 1u);
+        if (keyboard)
+            wltest::keyboard_key(input, "Shift_L");
+        else
+            wltest::pointer_move(input, 300 + notices, 300);
+        notices = 0;
+        for (int i = 0; i < 20 && b->screen_blanked(); ++i)
+            notices += pump(50ms, EventKind::BlankChanged).size();
+        EXPECT_FALSE(b->screen_blanked())
+            << (keyboard ? "a key" : "a pointer move") << " did not end the idle";
+        EXPECT_EQ(notices, 1u);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include <chrono>
 #include <thread>
 
@@ -23,6 +25,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// The kernel's count of the times the process gave up the processor of its
+// own accord (a sleep, a wait): its wake-ups.
+long voluntary_switches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
 
 TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
     wltest::SwaySession session;
@@ -56,6 +68,45 @@ TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
     EXPECT_LT(x11test::wait_child(program, 1ms), 0)
         << "the program ended: " << x11test::child_errors(program);
     x11test::kill_child(film);
+    x11test::kill_child(program);
+}
+
+// While the screen's output is switched off the program rests: no timer
+// wakes it. It goes on when the output is back.
+TEST(ZumpleyOnSway, MakesNoWakeUpsWhileTheScreenIsOff) {
+    wltest::SwaySession session;
+    std::string why;
+    ASSERT_TRUE(session.start({}, why)) << why;
+    x11test::Screenshot shot;
+    ASSERT_TRUE(session.screenshot(shot));
+    const uint32_t ground = sessiontest::ground_colour(shot);
+    x11test::ChildProcess program;
+    ASSERT_TRUE(sessiontest::start_child_in(program, {ZUMPLEY_PROGRAM}, session.environment()));
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        ASSERT_TRUE(session.screenshot(shot));
+        shown = sessiontest::drawn_count(shot, ground, sessiontest::whole(shot)) > 300;
+        if (!shown) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(shown) << "the character did not show; " << x11test::child_errors(program);
+    if (!wltest::set_output_power(session.server, false)) {
+        x11test::kill_child(program);
+        GTEST_SKIP() << "this sway cannot switch its headless output off";
+    }
+    std::this_thread::sleep_for(500ms);
+    const long before = voluntary_switches(program.pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(10s);
+    const long after = voluntary_switches(program.pid);
+    RecordProperty("wake_ups_in_10_s", static_cast<int>(after - before));
+    EXPECT_LE(after - before, 2) << "wake-ups in 10 s of a switched-off screen";
+
+    ASSERT_TRUE(wltest::set_output_power(session.server, true));
+    const long back = voluntary_switches(program.pid);
+    std::this_thread::sleep_for(1s);
+    EXPECT_GE(voluntary_switches(program.pid) - back, 5) << "the program did not go on within a second";
+    EXPECT_LT(x11test::wait_child(program, 1ms), 0)
+        << "the program ended: " << x11test::child_errors(program);
     x11test::kill_child(program);
 }
 

@@ -4,6 +4,7 @@
 #include "wayland/wl_backend.h"
 
 #include "scale/scaled_picture.h"
+#include "wayland/wl_blank.h"
 #include "wayland/wl_capture.h"
 #include "wayland/wl_clipboard.h"
 #include "wayland/wl_connection.h"
@@ -93,6 +94,7 @@ bool wait_event(uint64_t deadline_ms, Event* out) {
     if (lost_reported) return false;
     for (;;) {
         if (wl().lost) return report_loss(out);
+        wl_blank_follow_screen();
         if (wl_input_pop(out)) return true;
         const uint64_t now = now_ms();
         wl_input_repeat(now);
@@ -139,13 +141,13 @@ void set_visible(platform::backend::SurfaceId id, bool visible) {
 }
 
 const platform::backend::Backend backend_table = {
-    "wayland",        screen_size,      wl_create_surface, wl_destroy_surface, wl_set_title, set_visible,
-    wl_set_rect,      wl_set_topmost,   wl_raise,          wl_set_shape,       wl_present,   read_screen,
-    set_cursor,       grab_pointer,     ungrab_pointer,    focus_surface,      now_ms,       wait_event,
+    "wayland",         screen_size,      wl_create_surface, wl_destroy_surface, wl_set_title, set_visible,
+    wl_set_rect,       wl_set_topmost,   wl_raise,          wl_set_shape,       wl_present,   read_screen,
+    set_cursor,        grab_pointer,     ungrab_pointer,    focus_surface,      now_ms,       wait_event,
     nullptr,  // message boxes are answered by the user
-    wl_clipboard_set, wl_clipboard_get,
+    wl_clipboard_set,  wl_clipboard_get,
     nullptr,  // the top layer already goes below a fullscreen window
-    nullptr,
+    wl_screen_blanked,
 };
 
 }  // namespace
@@ -159,7 +161,12 @@ const platform::backend::Backend* open_wayland_backend(const char** why) {
     lost_reported = false;
     quit_socket_open();
     wl_surfaces_settle(false);  // the scale of the outputs as they are now
-    return &backend_table;
+    // A compositor that tells neither idleness nor the output's power has a
+    // screen that is never blanked, as far as the program can know.
+    static platform::backend::Backend table;
+    table = backend_table;
+    if (!wl_blank_idle_offered() && !wl_blank_power_offered()) table.screen_blanked = nullptr;
+    return &table;
 }
 
 bool wayland_connection_lost() { return wl().lost; }

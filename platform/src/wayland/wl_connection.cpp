@@ -2,6 +2,7 @@
 #include "wayland/wl_connection.h"
 
 #include "wayland/wl_clipboard.h"
+#include "wayland/wl_blank.h"
 #include "wayland/wl_input.h"
 #include "wayland/wl_outputs.h"
 
@@ -67,6 +68,10 @@ void on_global(void*, wl_registry* registry, uint32_t name, const char* interfac
     } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
         c.screencopy = bind<zwlr_screencopy_manager_v1>(registry, name, &zwlr_screencopy_manager_v1_interface,
                                                         version, 3);
+    } else if (std::strcmp(interface, "ext_idle_notifier_v1") == 0) {
+        wl_blank_bind_idle(registry, name, version);
+    } else if (std::strcmp(interface, "zwlr_output_power_manager_v1") == 0) {
+        wl_blank_bind_power(registry, name, version);
     }
 }
 
@@ -110,6 +115,7 @@ bool wl_open(const char** why) {
         return false;
     }
     wl_outputs_watch_changes();
+    wl_blank_start();
     return true;
 }
 
@@ -117,6 +123,7 @@ void wl_close() {
     WlConnection& c = connection;
     if (!c.display) return;
     wl_clipboard_release();
+    wl_blank_release();
     wl_input_release();
     wl_outputs_release();
     // Also after a loss: the proxies are ours to free, and libwayland sends
