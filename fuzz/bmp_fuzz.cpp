@@ -24,10 +24,15 @@ void check_bitmap(HBITMAP bitmap) {
     } else if (b->mono) {
         FUZZ_CHECK(b->bits.size() == pixels);
     } else if (b->packed()) {
-        // Held as indices: every one names a colour of its palette.
-        FUZZ_CHECK(b->index.size() == pixels && b->colour.empty());
-        FUZZ_CHECK(!b->palette.empty() && b->palette.size() <= 256);
-        for (uint8_t i : b->index) FUZZ_CHECK(i < b->palette.size());
+        // Held as indices (two a byte for at most 16 colours, with each
+        // byte's pair of colours ready): every one names a colour of its palette.
+        FUZZ_CHECK(b->colour.empty() && !b->palette.empty() && b->palette.size() <= 256);
+        if (b->nibbles)
+            FUZZ_CHECK(b->palette.size() == 16 && b->index.size() >= (pixels + 1) / 2 &&
+                       b->pairs.size() == 256);
+        else
+            FUZZ_CHECK(b->index.size() == pixels && b->pairs.empty());
+        for (size_t i = 0; i < pixels; ++i) FUZZ_CHECK(platform::gdi::packed_index(b, i) < b->palette.size());
     } else {
         FUZZ_CHECK(b->colour.size() == pixels);
     }
