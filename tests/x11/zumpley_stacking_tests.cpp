@@ -106,9 +106,9 @@ private:
                 auto it = known.find(w);
                 if (it == known.end()) it = known.emplace(w, ours(w)).first;
                 if (!it->second) continue;
+                if (lowest_own >= 0) continue;  // only where the character stands matters now
                 XWindowAttributes a;
-                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable && lowest_own < 0)
-                    lowest_own = static_cast<int>(i);
+                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable) lowest_own = static_cast<int>(i);
             }
             XUngrabServer(probe_);
             XFlush(probe_);
@@ -124,6 +124,11 @@ private:
                 if (above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
             }
             above_before = above;
+            // Each look holds every other client up: a pause between looks
+            // leaves the server to the program and the window manager most
+            // of the time. Two looks in a row are then a stacking the server
+            // kept for a millisecond at least.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
@@ -200,12 +205,23 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
         return false;
     };
     int boxes = 0;
+    // The character's window and a box share the caption "Zumpley".
     auto boxes_shown = [&] { return x11test::windows_named(server.name, "Zumpley").size() > 1; };
+    // A box is modal: its dialog ignores a close while it shows. Closed by
+    // the exact title, as "Zumpley" alone would name the dialogs too.
+    auto dismiss_boxes = [&] {
+        for (int attempt = 0; attempt < 4 && boxes_shown(); ++attempt) {
+            x11test::run_client(server.name, {"wmctrl", "-F", "-c", "Zumpley"});
+            eventually([&] { return !boxes_shown(); }, 3s);
+        }
+    };
     // Closed as the window manager's close button would (a key can come
-    // before the dialog has the focus on a busy machine).
+    // before the dialog has the focus on a busy machine). A box that came
+    // up late, after its wait, goes first.
     auto close = [&](const char* title) {
         for (int attempt = 0; attempt < 4 && viewable(title); ++attempt) {
-            x11test::run_client(server.name, {"wmctrl", "-c", title});
+            dismiss_boxes();
+            x11test::run_client(server.name, {"wmctrl", "-F", "-c", title});
             if (eventually([&] { return !viewable(title); }, 3s)) return true;
         }
         return !viewable(title);
@@ -221,10 +237,7 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
             ++boxes;
             std::this_thread::sleep_for(300ms);
             key("Return");
-            for (int attempt = 0; attempt < 4 && boxes_shown(); ++attempt) {
-                x11test::run_client(server.name, {"wmctrl", "-c", "Zumpley"});
-                eventually([&] { return !boxes_shown(); }, 3s);
-            }
+            if (!eventually([&] { return !boxes_shown(); }, 1s)) dismiss_boxes();
         }
         ASSERT_TRUE(close("Zumpley - Option")) << "Options did not close";
         ASSERT_TRUE(choose("a", "About Zumpley")) << "About did not open";
