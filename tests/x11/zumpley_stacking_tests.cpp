@@ -108,7 +108,8 @@ private:
                 if (!it->second) continue;
                 if (lowest_own >= 0) continue;  // only where the character stands matters now
                 XWindowAttributes a;
-                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable) lowest_own = static_cast<int>(i);
+                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable)
+                    lowest_own = static_cast<int>(i);
             }
             XUngrabServer(probe_);
             XFlush(probe_);
