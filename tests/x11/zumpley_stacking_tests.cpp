@@ -2,6 +2,8 @@
 // machine: run alone (it keeps every processor busy for its seconds).
 #include "zumpley_manners_fixture.h"
 
+#include <sched.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,6 +33,28 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// Keeps this process, and all it starts from now on (the server, openbox,
+// the program, the spinners), on two processors of those it may use: a
+// small machine, whose every core the spinners fill, however many the
+// host has and without slowing the other cases on it. Returns how many
+// processors it kept (the host's own count should it have only one, or
+// should the kernel refuse).
+unsigned keep_to_two_processors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::thread::hardware_concurrency();
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    unsigned kept = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    if (kept == 0 || sched_setaffinity(0, sizeof two, &two) != 0) return std::thread::hardware_concurrency();
+    return kept;
+}
+
 // Watches the server's stacking from a connection of its own, as fast as
 // it can: counts the looks in which the character stood above a window of
 // its own program (a dialog's frame, a message box's, a menu).
@@ -50,9 +74,8 @@ public:
     }
     bool opened() const { return probe_ != nullptr; }
     int looks() const { return looks_; }
+    // The looks that saw it above a window of its own.
     int above_its_own() const { return above_; }
-    // Looks, alone or not, that saw it above its own window.
-    int single_looks_above() const { return single_; }
     // The looks that saw a window of its own shown over the screen.
     int with_its_own() const { return with_own_; }
 
@@ -118,17 +141,12 @@ private:
             ++looks_;
             if (lowest_own >= 0) ++with_own_;
             const bool above = lowest_own >= 0 && sprite_at > lowest_own;
-            if (above) ++single_;
-            // Two looks in a row: a stacking the server held for a look's
-            // time at least, not one caught between two requests of ours.
-            if (above && above_before) {
-                if (above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
-            }
-            above_before = above;
+            // Each look is one moment on the server, between two requests:
+            // a single one above its own counts.
+            if (above && above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
             // Each look holds every other client up: a pause between looks
             // leaves the server to the program and the window manager most
-            // of the time. Two looks in a row are then a stacking the server
-            // kept for a millisecond at least.
+            // of the time.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -167,18 +185,18 @@ private:
     pid_t program_;
     std::thread thread_;
     std::atomic<bool> done_{false};
-    std::atomic<int> looks_{0}, above_{0}, with_own_{0}, single_{0};
-    bool above_before = false;
+    std::atomic<int> looks_{0}, above_{0}, with_own_{0};
 };
 
 TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) {
+    const unsigned processors = keep_to_two_processors();
     ASSERT_NO_FATAL_FAILURE(start_server(1024, 768));
     ASSERT_NO_FATAL_FAILURE(start_openbox());
     ASSERT_NO_FATAL_FAILURE(start_program());
     StackingWatch watch(server.name, sprite, program.pid);
     ASSERT_TRUE(watch.opened());
     // Every processor busy for the test's few seconds, no more.
-    BusyMachine busy(std::min(4u, std::max(2u, std::thread::hardware_concurrency())));
+    BusyMachine busy(std::min(4u, std::max(2u, processors)));
 
     auto key = [&](const char* k) { x11test::xdotool(server.name, {"key", k}); };
     auto viewable = [&](const char* title) {
@@ -248,12 +266,12 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
     watch.stop();
     RecordProperty("looks", watch.looks());
     RecordProperty("looks_with_its_own", watch.with_its_own());
-    RecordProperty("single_looks_above_its_own", watch.single_looks_above());
+    RecordProperty("looks_above_its_own", watch.above_its_own());
     EXPECT_GT(boxes, 0) << "no message box opened";
     EXPECT_GT(watch.with_its_own(), 50) << "the watch saw too little";
     EXPECT_EQ(watch.above_its_own(), 0)
-        << "the character stood above its own window for two looks or more " << watch.above_its_own()
-        << " times in " << watch.with_its_own() << " looks, first that of " << watch.first_;
+        << "the character stood above its own window in " << watch.above_its_own() << " times in "
+        << watch.with_its_own() << " looks, first that of " << watch.first_;
 }
 
 }  // namespace
