@@ -270,8 +270,8 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
     EXPECT_GT(boxes, 0) << "no message box opened";
     EXPECT_GT(watch.with_its_own(), 50) << "the watch saw too little";
     EXPECT_EQ(watch.above_its_own(), 0)
-        << "the character stood above its own window in " << watch.above_its_own() << " times in "
-        << watch.with_its_own() << " looks, first that of " << watch.first_;
+        << "the character stood above its own window in " << watch.above_its_own() << " of "
+        << watch.with_its_own() << " looks with one shown, first over " << watch.first_;
 }
 
 }  // namespace
