@@ -2,6 +2,8 @@
 // machine: run alone (it keeps every processor busy for its seconds).
 #include "zumpley_manners_fixture.h"
 
+#include <sched.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,6 +33,28 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// Keeps this process, and all it starts from now on (the server, openbox,
+// the program, the spinners), on two processors of those it may use: a
+// small machine, whose every core the spinners fill, however many the
+// host has and without slowing the other cases on it. Returns how many
+// processors it kept (the host's own count should it have only one, or
+// should the kernel refuse).
+unsigned keep_to_two_processors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::thread::hardware_concurrency();
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    unsigned kept = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    if (kept == 0 || sched_setaffinity(0, sizeof two, &two) != 0) return std::thread::hardware_concurrency();
+    return kept;
+}
+
 // Watches the server's stacking from a connection of its own, as fast as
 // it can: counts the looks in which the character stood above a window of
 // its own program (a dialog's frame, a message box's, a menu).
@@ -50,9 +74,8 @@ public:
     }
     bool opened() const { return probe_ != nullptr; }
     int looks() const { return looks_; }
+    // The looks that saw it above a window of its own.
     int above_its_own() const { return above_; }
-    // Looks, alone or not, that saw it above its own window.
-    int single_looks_above() const { return single_; }
     // The looks that saw a window of its own shown over the screen.
     int with_its_own() const { return with_own_; }
 
@@ -106,8 +129,9 @@ private:
                 auto it = known.find(w);
                 if (it == known.end()) it = known.emplace(w, ours(w)).first;
                 if (!it->second) continue;
+                if (lowest_own >= 0) continue;  // only where the character stands matters now
                 XWindowAttributes a;
-                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable && lowest_own < 0)
+                if (XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable)
                     lowest_own = static_cast<int>(i);
             }
             XUngrabServer(probe_);
@@ -117,13 +141,13 @@ private:
             ++looks_;
             if (lowest_own >= 0) ++with_own_;
             const bool above = lowest_own >= 0 && sprite_at > lowest_own;
-            if (above) ++single_;
-            // Two looks in a row: a stacking the server held for a look's
-            // time at least, not one caught between two requests of ours.
-            if (above && above_before) {
-                if (above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
-            }
-            above_before = above;
+            // Each look is one moment on the server, between two requests:
+            // a single one above its own counts.
+            if (above && above_++ == 0) first_ = describe(children_copy[static_cast<size_t>(lowest_own)]);
+            // Each look holds every other client up: a pause between looks
+            // leaves the server to the program and the window manager most
+            // of the time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
@@ -161,18 +185,18 @@ private:
     pid_t program_;
     std::thread thread_;
     std::atomic<bool> done_{false};
-    std::atomic<int> looks_{0}, above_{0}, with_own_{0}, single_{0};
-    bool above_before = false;
+    std::atomic<int> looks_{0}, above_{0}, with_own_{0};
 };
 
 TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) {
+    const unsigned processors = keep_to_two_processors();
     ASSERT_NO_FATAL_FAILURE(start_server(1024, 768));
     ASSERT_NO_FATAL_FAILURE(start_openbox());
     ASSERT_NO_FATAL_FAILURE(start_program());
     StackingWatch watch(server.name, sprite, program.pid);
     ASSERT_TRUE(watch.opened());
     // Every processor busy for the test's few seconds, no more.
-    BusyMachine busy(std::min(4u, std::max(2u, std::thread::hardware_concurrency())));
+    BusyMachine busy(std::min(4u, std::max(2u, processors)));
 
     auto key = [&](const char* k) { x11test::xdotool(server.name, {"key", k}); };
     auto viewable = [&](const char* title) {
@@ -200,12 +224,23 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
         return false;
     };
     int boxes = 0;
+    // The character's window and a box share the caption "Zumpley".
     auto boxes_shown = [&] { return x11test::windows_named(server.name, "Zumpley").size() > 1; };
+    // A box is modal: its dialog ignores a close while it shows. Closed by
+    // the exact title, as "Zumpley" alone would name the dialogs too.
+    auto dismiss_boxes = [&] {
+        for (int attempt = 0; attempt < 4 && boxes_shown(); ++attempt) {
+            x11test::run_client(server.name, {"wmctrl", "-F", "-c", "Zumpley"});
+            eventually([&] { return !boxes_shown(); }, 3s);
+        }
+    };
     // Closed as the window manager's close button would (a key can come
-    // before the dialog has the focus on a busy machine).
+    // before the dialog has the focus on a busy machine). A box that came
+    // up late, after its wait, goes first.
     auto close = [&](const char* title) {
         for (int attempt = 0; attempt < 4 && viewable(title); ++attempt) {
-            x11test::run_client(server.name, {"wmctrl", "-c", title});
+            dismiss_boxes();
+            x11test::run_client(server.name, {"wmctrl", "-F", "-c", title});
             if (eventually([&] { return !viewable(title); }, 3s)) return true;
         }
         return !viewable(title);
@@ -221,10 +256,7 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
             ++boxes;
             std::this_thread::sleep_for(300ms);
             key("Return");
-            for (int attempt = 0; attempt < 4 && boxes_shown(); ++attempt) {
-                x11test::run_client(server.name, {"wmctrl", "-c", "Zumpley"});
-                eventually([&] { return !boxes_shown(); }, 3s);
-            }
+            if (!eventually([&] { return !boxes_shown(); }, 1s)) dismiss_boxes();
         }
         ASSERT_TRUE(close("Zumpley - Option")) << "Options did not close";
         ASSERT_TRUE(choose("a", "About Zumpley")) << "About did not open";
@@ -234,12 +266,12 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
     watch.stop();
     RecordProperty("looks", watch.looks());
     RecordProperty("looks_with_its_own", watch.with_its_own());
-    RecordProperty("single_looks_above_its_own", watch.single_looks_above());
+    RecordProperty("looks_above_its_own", watch.above_its_own());
     EXPECT_GT(boxes, 0) << "no message box opened";
     EXPECT_GT(watch.with_its_own(), 50) << "the watch saw too little";
     EXPECT_EQ(watch.above_its_own(), 0)
-        << "the character stood above its own window for two looks or more " << watch.above_its_own()
-        << " times in " << watch.with_its_own() << " looks, first that of " << watch.first_;
+        << "the character stood above its own window in " << watch.above_its_own() << " of "
+        << watch.with_its_own() << " looks with one shown, first over " << watch.first_;
 }
 
 }  // namespace
