@@ -222,6 +222,10 @@ protected:
         const Box box = drawn(current);
         const Point on = inside(current, box);
         ASSERT_GE(on.x, 0);
+        // A loaded machine may give the new dialog the keyboard (its caption
+        // and first field redrawn) well after it first shows: the picture to
+        // compare with is the one after that, as after the drop below.
+        std::this_thread::sleep_for(300ms);
         const Screenshot before = settled();
         const Point to{dialog.x + dialog.w / 2, dialog.y + dialog.h / 2};
         carry(on, to);
