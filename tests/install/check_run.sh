@@ -9,7 +9,7 @@ build=$2
 scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
-out=$(DISPLAY=:59 ZUMPLEY_JOBS=2 ZUMPLEY_BUILD_DIR="$build" ZUMPLEY_FILM="$scratch/film.gif" "$src/run" 2>&1)
+out=$(env -u WAYLAND_DISPLAY DISPLAY=:59 ZUMPLEY_JOBS=2 ZUMPLEY_BUILD_DIR="$build" ZUMPLEY_FILM="$scratch/film.gif" "$src/run" 2>&1)
 rc=$?
 echo "$out"
 status=0
