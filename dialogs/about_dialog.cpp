@@ -87,10 +87,10 @@ BOOL init_about(HWND dialog) {
     GetClientRect(dialog, &client);
     a.client_width = client.right;
     a.client_height = client.bottom;
-    if (SetTimer(dialog, 1, about_timer_interval(), nullptr) == 0)
+    // While nobody can see the screen the film starts when it comes back.
+    if (!film_resting && SetTimer(dialog, 1, about_timer_interval(), nullptr) == 0)
         return fail_about(dialog, window_dc, "Too many clocks or timers! Fail to set timer");
     about_window = dialog;
-    if (film_resting) KillTimer(dialog, 1);
     panel_x = 194 * a.client_width / template_width;
     panel_y = 57 * a.client_height / template_height;
     dialog_anim_pick();
