@@ -89,7 +89,8 @@ void foreground_changed() {
     w.foreign = ask_foreign();
     const Foreign& f = w.foreign;
     if (f.active != before.active || f.id != before.id) {
-        call_hooks(EVENT_SYSTEM_FOREGROUND, GetForegroundWindow());
+        // What GetForegroundWindow would say, without asking the backend again.
+        call_hooks(EVENT_SYSTEM_FOREGROUND, f.active ? foreign_window : state().active);
     } else if (f.active && std::memcmp(&f.rect, &before.rect, sizeof f.rect) != 0) {
         call_hooks(EVENT_OBJECT_LOCATIONCHANGE, foreign_window);
     }

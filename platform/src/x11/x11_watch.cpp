@@ -112,6 +112,19 @@ bool root_rect(Window window, int& x, int& y, int& width, int& height, bool& vie
     return true;
 }
 
+// The same for a child of the root, whose attributes already place it
+// there: one request instead of two.
+bool top_rect(Window window, int& x, int& y, int& width, int& height, bool& viewable) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11().display, window, &a)) return false;
+    x = a.x;
+    y = a.y;
+    width = a.width + 2 * a.border_width;
+    height = a.height + 2 * a.border_width;
+    viewable = a.map_state == IsViewable && a.c_class == InputOutput;
+    return true;
+}
+
 platform::backend::Rect program_rect(int x, int y, int width, int height) {
     return platform::backend::Rect{x11_from_root_x(x), x11_from_root_y(y), x11_from_root_x(x + width),
                                    x11_from_root_y(y + height)};
@@ -174,7 +187,7 @@ Answer covering_window() {
     for (unsigned i = count; any_ours && i-- > top_of_ours + 1;) {
         int x = 0, y = 0, width = 0, height = 0;
         bool viewable = false;
-        if (!root_rect(children[i], x, y, width, height, viewable) || !viewable) continue;
+        if (!top_rect(children[i], x, y, width, height, viewable) || !viewable) continue;
         if (x <= left && y <= top && x + width >= right && y + height >= bottom) {
             a.foreign = true;
             a.id = children[i];
