@@ -32,33 +32,9 @@ const char script[] =
     "    CONTROL \"\", 304, \"Edit\", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 110, 5, 30, 12\n"
     "END\n";
 
-const EmbeddedFile files[] = {
-    {"zumpley.rc", reinterpret_cast<const unsigned char*>(script), sizeof script - 1},
-};
-
-std::vector<WPARAM> commands;
-
-INT_PTR CALLBACK proc(HWND, UINT message, WPARAM wparam, LPARAM) {
-    if (message == WM_COMMAND) commands.push_back(wparam);
-    return message == WM_INITDIALOG;
-}
-
-class Controls : public Desktop {
+class Controls : public ScriptDialog {
 protected:
-    HWND dialog = nullptr;
-    void SetUp() override {
-        Desktop::SetUp();
-        resources_use_files(files, 1);
-        commands.clear();
-        dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), nullptr, proc, 0);
-        ASSERT_NE(dialog, nullptr);
-        pump(dialog);
-    }
-    void TearDown() override {
-        resources_use_files(nullptr, 0);
-        Desktop::TearDown();
-    }
-    HWND item(int id) { return GetDlgItem(dialog, id); }
+    Controls() : ScriptDialog(script) {}
     void type(const char* text) {
         zh_type(text);
         pump(dialog);

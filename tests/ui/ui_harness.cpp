@@ -1,6 +1,8 @@
 // The shared fixture of the UI tests.
 #include "ui_harness.h"
 
+#include "resources/resource_data.h"
+
 #include <cstring>
 
 namespace uitest {
@@ -71,6 +73,36 @@ void Desktop::SetUp() {
 void Desktop::TearDown() {
     zh_set_message_box_hook(nullptr);
     zh_close();
+}
+
+namespace {
+
+std::vector<WPARAM> recorded_commands;
+platform::resources::EmbeddedFile script_dialog_file;
+
+INT_PTR CALLBACK script_dialog_proc(HWND, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_COMMAND) recorded_commands.push_back(wparam);
+    return message == WM_INITDIALOG;
+}
+
+}  // namespace
+
+std::vector<WPARAM>& script_dialog_commands() { return recorded_commands; }
+
+void ScriptDialog::SetUp() {
+    Desktop::SetUp();
+    script_dialog_file = {"zumpley.rc", reinterpret_cast<const unsigned char*>(script_),
+                          std::strlen(script_)};
+    platform::resources::resources_use_files(&script_dialog_file, 1);
+    commands.clear();
+    dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), nullptr, script_dialog_proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    pump(dialog);
+}
+
+void ScriptDialog::TearDown() {
+    platform::resources::resources_use_files(nullptr, 0);
+    Desktop::TearDown();
 }
 
 }  // namespace uitest

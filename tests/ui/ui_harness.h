@@ -40,4 +40,23 @@ protected:
     void TearDown() override;
 };
 
+// What ScriptDialog's procedure has recorded.
+std::vector<WPARAM>& script_dialog_commands();
+
+// A modeless dialog from template 200 of the tests' own resource script, on
+// a fresh desktop; its procedure records the wParam of every WM_COMMAND.
+class ScriptDialog : public Desktop {
+protected:
+    explicit ScriptDialog(const char* script) : script_(script) {}
+    void SetUp() override;
+    void TearDown() override;
+    HWND item(int id) { return GetDlgItem(dialog, id); }
+
+    HWND dialog = nullptr;
+    std::vector<WPARAM>& commands = script_dialog_commands();
+
+private:
+    const char* script_;
+};
+
 }  // namespace uitest

@@ -183,18 +183,23 @@ void kill_sway(SwayServer& server) {
     server.pid = -1;
 }
 
-void stop_sway(SwayServer& server) {
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        if (wait_pid_until(server.pid, Clock::now() + std::chrono::seconds(3)) < 0) kill_sway(server);
-        server.pid = -1;
+void end_compositor(pid_t& pid, std::string& folder) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        if (wait_pid_until(pid, Clock::now() + std::chrono::seconds(3)) < 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
     }
-    if (!server.folder.empty()) {
+    if (!folder.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(server.folder, ignored);
-        server.folder.clear();
+        std::filesystem::remove_all(folder, ignored);
+        folder.clear();
     }
 }
+
+void stop_sway(SwayServer& server) { end_compositor(server.pid, server.folder); }
 
 sessiontest::ChildEnvironment sway_environment(const SwayServer& server) {
     sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();

@@ -38,6 +38,10 @@ void stop_sway(SwayServer& server);
 // Kills sway at once, as a crash would; its folder stays until stop_sway.
 void kill_sway(SwayServer& server);
 
+// Ends a compositor the tests started (SIGTERM, then SIGKILL after 3 s) and
+// removes its folder; sets `pid` to -1 and empties `folder`.
+void end_compositor(pid_t& pid, std::string& folder);
+
 // The environment of a client of this sway: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
 // SWAYSOCK and the see-through cursor theme;
 // every other desktop variable taken away.

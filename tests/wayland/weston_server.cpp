@@ -1,6 +1,8 @@
 // Weston's start and end.
 #include "weston_server.h"
 
+#include "sway_server.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -114,26 +116,7 @@ bool start_weston(WestonServer& server, std::string& why) {
     return false;
 }
 
-void stop_weston(WestonServer& server) {
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(3);
-        int status = 0;
-        pid_t reaped = 0;
-        while ((reaped = waitpid(server.pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (reaped == 0) {
-            kill(server.pid, SIGKILL);
-            waitpid(server.pid, nullptr, 0);
-        }
-        server.pid = -1;
-    }
-    if (!server.folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(server.folder, ignored);
-        server.folder.clear();
-    }
-}
+void stop_weston(WestonServer& server) { end_compositor(server.pid, server.folder); }
 
 sessiontest::ChildEnvironment weston_environment(const WestonServer& server) {
     sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
