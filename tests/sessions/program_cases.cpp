@@ -241,8 +241,11 @@ protected:
                 showing += after.at(nx, ny) == current.at(x, y) && before.at(nx, ny) != current.at(x, y);
             }
         EXPECT_LT(showing, character / 10) << "the character shows over the dialog";
+        const Box changed = changed_box(before, after);
         EXPECT_LT(differing_pixels(before, after, dialog), character / 3)
-            << "the dialog changed under the drop";
+            << "the dialog changed under the drop: what changed on the screen spans " << changed.x << ","
+            << changed.y << " (" << changed.w << " x " << changed.h << "), the dialog " << dialog.x << ","
+            << dialog.y << " (" << dialog.w << " x " << dialog.h << ")";
         const Box elsewhere = drawn(after);
         EXPECT_TRUE(dialog.contains(elsewhere.x, elsewhere.y) &&
                     dialog.contains(elsewhere.x + elsewhere.w - 1, elsewhere.y + elsewhere.h - 1))
