@@ -17,6 +17,8 @@ if(ZUMPLEY_WINDOWS)
 endif()
 
 install(TARGETS zumpley RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Wayland backend, loaded by the program on Wayland only.
+install(TARGETS zumpley_wayland_module LIBRARY DESTINATION ${ZUMPLEY_MODULE_DIR})
 # Read-only relocations once loaded: what Debian's hardened builds link with.
 target_link_options(zumpley PRIVATE -Wl,-z,relro -Wl,-z,now)
 

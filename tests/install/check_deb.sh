@@ -42,6 +42,18 @@ version=$("$root/usr/bin/zumpley" --version) || fail "the unpacked program does 
 grep -qxF "Exec=/usr/bin/zumpley" "$root/usr/share/applications/zumpley.desktop" ||
   fail "the packaged entry does not start /usr/bin/zumpley"
 readelf -S "$root/usr/bin/zumpley" | grep -qE '\.symtab|\.debug_' && fail "the packaged program is not stripped"
+# The Wayland backend is a module of its own beside the program's libraries:
+# packaged, stripped, and found by the unpacked program (which then gets as
+# far as looking for a compositor).
+module=$(awk '{ print $6 }' "$scratch/contents" | grep '/zumpley/.*zumpley-wayland\.so$')
+[ -n "$module" ] || fail "the package lacks the Wayland backend (zumpley-wayland.so)"
+if [ -n "$module" ]; then
+  readelf -S "$root/$module" | grep -qE '\.symtab|\.debug_' && fail "the packaged Wayland backend is not stripped"
+  said=$(env -i ZUMPLEY_BACKEND=wayland WAYLAND_DISPLAY=zumpley-none XDG_RUNTIME_DIR="$scratch" \
+         "$root/usr/bin/zumpley" 2>&1)
+  echo "$said" | grep -q 'no Wayland compositor answers' ||
+    fail "the unpacked program does not load its Wayland backend: $said"
+fi
 
 if command -v lintian >/dev/null; then
   echo "== lintian"

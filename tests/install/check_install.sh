@@ -2,7 +2,7 @@
 # Installs the build into scratch prefixes, stripped, as the README says, and
 # checks what lands there: the program without symbols, a desktop entry that
 # names it by its full path (quoted when the path needs it) with its Quit
-# action, the icons at their sizes, the manual page and the notes.
+# action, the Wayland backend where the program finds it, the icons at their sizes, the manual page and the notes.
 #   check_install.sh <build dir> <scratch dir>
 set -u
 build=$1
@@ -22,6 +22,11 @@ check_prefix() {
   [ -x "$bin" ] || { fail "$bin is not installed"; return; }
   if readelf -S "$bin" | grep -qE '\.symtab|\.debug_'; then fail "$bin is not stripped"; fi
   "$bin" --version | grep -q '^Zumpley ' || fail "the installed program does not run"
+  # The Wayland backend, found by the installed program wherever the prefix is.
+  local said
+  said=$(env -i ZUMPLEY_BACKEND=wayland WAYLAND_DISPLAY=zumpley-none XDG_RUNTIME_DIR="$scratch" "$bin" 2>&1)
+  echo "$said" | grep -q 'no Wayland compositor answers' ||
+    fail "the installed program does not load its Wayland backend: $said"
 
   local entry="$prefix/share/applications/zumpley.desktop"
   [ -f "$entry" ] || { fail "no desktop entry"; return; }

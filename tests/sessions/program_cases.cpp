@@ -49,6 +49,9 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(ZUMPLEY_PROGRAM, folder / "zumpley");
+        // With its Wayland backend, which it loads from beside itself.
+        const auto module = std::filesystem::path(ZUMPLEY_PROGRAM).parent_path() / "zumpley-wayland.so";
+        if (std::filesystem::exists(module)) std::filesystem::copy_file(module, folder / module.filename());
     }
     void TearDown() override {
         x11test::kill_child(program);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +26,12 @@ struct Ending {
 };
 
 // Runs the program with these variables (and no other desktop's) until it ends.
-Ending run_program(const std::vector<std::string>& variables) {
+Ending run_program(const std::vector<std::string>& variables, const std::string& program = ZUMPLEY_PROGRAM) {
     sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
     env.set = variables;
     x11test::ChildProcess child;
     Ending ending;
-    if (!sessiontest::start_child_in(child, {ZUMPLEY_PROGRAM}, env)) return ending;
+    if (!sessiontest::start_child_in(child, {program}, env)) return ending;
     ending.status = x11test::wait_child(child, 10s);
     if (ending.status < 0) x11test::kill_child(child);
     ending.errors = x11test::child_errors(child);
@@ -92,6 +94,71 @@ TEST_F(BackendChoice, WithoutACompositorButWithAnXDisplayItRunsOnX11AndSaysWhyOn
     x11test::kill_child(child);
     x11test::stop_xvfb(x);
     EXPECT_NE(errors.find("no Wayland compositor answers"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("running through X11 on DISPLAY \"" + x.name + "\""), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << errors;
+}
+
+// The libraries and modules a running process has mapped, from /proc.
+std::string mapped_files(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(BackendChoice, OnX11NoWaylandLibraryIsMapped) {
+    x11test::XvfbServer x;
+    ASSERT_TRUE(x11test::start_xvfb(x, 640, 480));
+    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
+    env.set = {"DISPLAY=" + x.name, "XDG_RUNTIME_DIR=" + runtime};
+    x11test::ChildProcess child;
+    ASSERT_TRUE(sessiontest::start_child_in(child, {ZUMPLEY_PROGRAM}, env));
+    EXPECT_LT(x11test::wait_child(child, 1000ms), 0) << x11test::child_errors(child);
+    const std::string maps = mapped_files(child.pid);
+    x11test::kill_child(child);
+    x11test::stop_xvfb(x);
+    EXPECT_NE(maps.find("libX11"), std::string::npos) << "not the running program's maps:\n" << maps;
+    for (const char* library : {"libwayland", "libxkbcommon", "libffi", "zumpley-wayland"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped on X11:\n" << maps;
+}
+
+// The program alone in a folder of its own, with or without a file where
+// its Wayland backend belongs.
+TEST_F(BackendChoice, AMissingOrBrokenWaylandModuleIsNamedAndX11TakesOver) {
+    const std::filesystem::path folder = std::filesystem::path(runtime) / "bin";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "zumpley";
+    std::filesystem::copy_file(ZUMPLEY_PROGRAM, program);
+    const std::string module = (folder / "zumpley-wayland.so").string();
+
+    Ending ending =
+        run_program({"ZUMPLEY_BACKEND=wayland", "WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime},
+                    program.string());
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_NE(ending.errors.find("Wayland backend is missing (there is no " + module), std::string::npos)
+        << ending.errors;
+    EXPECT_NE(ending.errors.find("reinstall Zumpley"), std::string::npos) << ending.errors;
+
+    std::ofstream(module) << "not a shared object\n";
+    ending =
+        run_program({"ZUMPLEY_BACKEND=wayland", "WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime},
+                    program.string());
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_NE(ending.errors.find("Wayland backend " + module + " cannot be loaded"), std::string::npos)
+        << ending.errors;
+
+    // Not forced: on to X11, saying why once.
+    x11test::XvfbServer x;
+    ASSERT_TRUE(x11test::start_xvfb(x, 640, 480));
+    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
+    env.set = {"WAYLAND_DISPLAY=wayland-9", "DISPLAY=" + x.name, "XDG_RUNTIME_DIR=" + runtime};
+    x11test::ChildProcess child;
+    ASSERT_TRUE(sessiontest::start_child_in(child, {program.string()}, env));
+    EXPECT_LT(x11test::wait_child(child, 1500ms), 0) << x11test::child_errors(child);
+    const std::string errors = x11test::child_errors(child);
+    x11test::kill_child(child);
+    x11test::stop_xvfb(x);
+    EXPECT_NE(errors.find("cannot be loaded"), std::string::npos) << errors;
     EXPECT_NE(errors.find("running through X11 on DISPLAY \"" + x.name + "\""), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << errors;
 }

@@ -1,7 +1,7 @@
 // The backend choice at start, and the messages when it falls back or fails.
 #include "entry/backend_choice.h"
 
-#include "wayland/wl_backend.h"
+#include "entry/wayland_module.h"
 #include "x11/x11_backend.h"
 
 #include <cstdio>
@@ -14,9 +14,15 @@ namespace {
 
 const char* shown(const char* value) { return value && value[0] ? value : "(not set)"; }
 
-ChosenBackend wayland_backend(const platform::backend::Backend* b) {
-    return ChosenBackend{b, platform::wayland::wayland_connection_lost,
-                         platform::wayland::close_wayland_backend};
+ChosenBackend wayland_backend(const platform::wayland::WaylandModule* module,
+                              const platform::backend::Backend* b) {
+    return ChosenBackend{b, module->connection_lost, module->close};
+}
+
+const platform::backend::Backend* open_wayland(const platform::wayland::WaylandModule** module,
+                                               const char** why) {
+    *module = load_wayland_module(why);
+    return *module ? (*module)->open(why) : nullptr;
 }
 
 ChosenBackend x11_backend(const platform::backend::Backend* b) {
@@ -48,8 +54,9 @@ bool open_chosen_backend(ChosenBackend* out) {
     }
     const char* wayland_why = "";
     if (wanted != BackendWanted::X11) {
-        if (const platform::backend::Backend* b = platform::wayland::open_wayland_backend(&wayland_why)) {
-            *out = wayland_backend(b);
+        const platform::wayland::WaylandModule* module = nullptr;
+        if (const platform::backend::Backend* b = open_wayland(&module, &wayland_why)) {
+            *out = wayland_backend(module, b);
             return true;
         }
         if (wanted == BackendWanted::Wayland) {
