@@ -16,8 +16,8 @@
 namespace platform::entry {
 namespace {
 
-const platform::wayland::WaylandHost host = {platform::scale::scale_watch_text, platform::scale::scaled_picture,
-                                             platform::scale::scale_forget};
+const platform::wayland::WaylandHost host = {platform::scale::scale_watch_text,
+                                             platform::scale::scaled_picture, platform::scale::scale_forget};
 
 std::string reason;
 
@@ -38,11 +38,13 @@ const platform::wayland::WaylandModule* load_wayland_module(const char** why) {
     using platform::wayland::kModuleFile;
     const std::string folder = program_folder();
     if (folder.empty()) {
-        *why = "the program's Wayland backend cannot be found: /proc/self/exe does not say where the program "
-               "is (is /proc mounted?)";
+        *why =
+            "the program's Wayland backend cannot be found: /proc/self/exe does not say where the program "
+            "is (is /proc mounted?)";
         return nullptr;
     }
-    const std::string candidates[] = {folder + kModuleFile, folder + ZUMPLEY_MODULE_FROM_BIN "/" + kModuleFile};
+    const std::string candidates[] = {folder + kModuleFile,
+                                      folder + ZUMPLEY_MODULE_FROM_BIN "/" + kModuleFile};
     void* library = nullptr;
     std::string tried;
     for (const std::string& path : candidates) {
@@ -66,11 +68,13 @@ const platform::wayland::WaylandModule* load_wayland_module(const char** why) {
         *why = reason.c_str();
         return nullptr;
     }
-    auto entry = reinterpret_cast<platform::wayland::ModuleEntry>(dlsym(library, platform::wayland::kModuleEntry));
+    auto entry =
+        reinterpret_cast<platform::wayland::ModuleEntry>(dlsym(library, platform::wayland::kModuleEntry));
     const platform::wayland::WaylandModule* module = entry ? entry(&host) : nullptr;
     if (!module || std::strcmp(module->version, ZUMPLEY_VERSION) != 0 ||
         module->backend_size != sizeof(platform::backend::Backend)) {
-        reason = "the program's Wayland backend " + tried + " belongs to another version of Zumpley (reinstall "
+        reason = "the program's Wayland backend " + tried +
+                 " belongs to another version of Zumpley (reinstall "
                  "Zumpley)";
         *why = reason.c_str();
         dlclose(library);

@@ -28,8 +28,8 @@ void scale_forget(platform::backend::SurfaceId id) { platform::wayland::host->sc
 
 }  // namespace platform::scale
 
-extern "C" __attribute__((visibility("default"))) const platform::wayland::WaylandModule* zumpley_wayland_module(
-    const platform::wayland::WaylandHost* host) {
+extern "C" __attribute__((visibility("default"))) const platform::wayland::WaylandModule*
+zumpley_wayland_module(const platform::wayland::WaylandHost* host) {
     platform::wayland::host = host;
     return &platform::wayland::module;
 }
