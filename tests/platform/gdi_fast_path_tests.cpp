@@ -266,6 +266,24 @@ TEST(FastPaths, TheProgramsTransfersMatchTheGeneralPath) {
     }
 }
 
+// The sheet's copy works on 32 pixels at a time: rows shorter, at, and just
+// past each multiple, from either half of a byte, both ways.
+TEST(FastPaths, SheetRowsOfEveryLengthAndStartMatchTheGeneralPath) {
+    std::mt19937 random(4);
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    for (int width : {1, 2, 7, 8, 9, 31, 32, 33, 34, 35, 63, 64, 65, 66, 96, 97, 128})
+        for (int from : {0, 1, 2, 3})
+            for (bool mirrored : {false, true}) {
+                Target dest(Kind::Colour, 130, 3), source(Kind::Nibbles, 140, 5);
+                scribble(dest, random);
+                scribble(source, random);
+                const int sx = mirrored ? from + width - 1 : from;
+                expect_same_both_ways(Blit{SRCCOPY, 1, 0, width, 3, sx, 1, mirrored ? -width : width, 3,
+                                           mirrored, white, black, white},
+                                      dest, source);
+            }
+}
+
 TEST(FastPaths, OverlappingMovesWithinOneSurfaceMatchTheGeneralPath) {
     std::mt19937 random(2);
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);

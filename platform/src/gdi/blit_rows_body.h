@@ -317,8 +317,107 @@ void nibble_row_mirrored(uint32_t* __restrict d, const uint8_t* __restrict nibbl
     if (i < n) d[i] = uint32_t(pairs[*bytes] >> 32);
 }
 
+#ifdef __AVX2__
+// The 16 colours as four tables of one byte each (blue, green, red, the
+// top byte), each in both halves of a vector: one vpshufb a byte of 32
+// pixels, with no gather. A pair of the table whose high pixel is 0 holds
+// the low pixel's colour alone.
+struct NibblePlanes {
+    __m256i byte[4];
+};
+
+NibblePlanes nibble_planes(const uint64_t* pairs) {
+    alignas(16) uint8_t plane[4][16];
+    for (int k = 0; k < 16; ++k)
+        for (int b = 0; b < 4; ++b) plane[b][k] = uint8_t(pairs[k] >> (8 * b));
+    NibblePlanes t;
+    for (int b = 0; b < 4; ++b)
+        t.byte[b] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[b])));
+    return t;
+}
+
+// The 32 pixels of 16 bytes, one index a byte in pixel order (a byte's low
+// half first); reversed when mirrored, read from the last byte back.
+template <bool Mirrored> inline __m256i nibble_indices(const uint8_t* bytes) {
+    const __m256i w = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+    __m256i index = _mm256_or_si256(_mm256_and_si256(w, _mm256_set1_epi16(0x000F)),
+                                    _mm256_and_si256(_mm256_slli_epi16(w, 4), _mm256_set1_epi16(0x0F00)));
+    if constexpr (Mirrored) {
+        const __m256i reverse = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14,
+                                                 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        index = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(index, reverse), 0x4E);
+    }
+    return index;
+}
+
+// 32 pixels from their indices: each byte of the colours looked up, then
+// put together four bytes a pixel. The unpacks work within each half, so
+// the halves are put back in order as they are stored.
+inline void nibble_thirty_two(uint32_t* d, __m256i index, const NibblePlanes& t) {
+    const __m256i b = _mm256_shuffle_epi8(t.byte[0], index);
+    const __m256i g = _mm256_shuffle_epi8(t.byte[1], index);
+    const __m256i r = _mm256_shuffle_epi8(t.byte[2], index);
+    const __m256i a = _mm256_shuffle_epi8(t.byte[3], index);
+    const __m256i bg_low = _mm256_unpacklo_epi8(b, g), bg_high = _mm256_unpackhi_epi8(b, g);
+    const __m256i ra_low = _mm256_unpacklo_epi8(r, a), ra_high = _mm256_unpackhi_epi8(r, a);
+    const __m256i p0 = _mm256_unpacklo_epi16(bg_low, ra_low);    // pixels 0-3 and 16-19
+    const __m256i p1 = _mm256_unpackhi_epi16(bg_low, ra_low);    // 4-7 and 20-23
+    const __m256i p2 = _mm256_unpacklo_epi16(bg_high, ra_high);  // 8-11 and 24-27
+    const __m256i p3 = _mm256_unpackhi_epi16(bg_high, ra_high);  // 12-15 and 28-31
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 16), _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 24), _mm256_permute2x128_si256(p2, p3, 0x31));
+}
+
+// Rows of at least 32 pixels, 32 at a time; the last 32 overlap the ones
+// before, started on a byte (with the row's last pixel alone when that
+// makes it one short). Mirrored rows run from the high half of a byte down.
+void nibble_row_wide(uint32_t* __restrict d, const uint8_t* __restrict nibbles, size_t p, int n,
+                     const uint64_t* __restrict pairs, const NibblePlanes& t) {
+    int i = 0;
+    if (p % 2) d[i++] = nibble_colour(nibbles, p, pairs);
+    const uint8_t* bytes = nibbles + (p + size_t(i)) / 2;
+    for (; i + 32 <= n; i += 32, bytes += 16) nibble_thirty_two(d + i, nibble_indices<false>(bytes), t);
+    const int left = n - i;
+    if (left == 0) return;
+    if (left % 2) d[n - 1] = uint32_t(pairs[bytes[left / 2]]);
+    const int j = n - 32 - left % 2;
+    nibble_thirty_two(d + j, nibble_indices<false>(bytes - (i - j) / 2), t);
+}
+
+void nibble_row_wide_mirrored(uint32_t* __restrict d, const uint8_t* __restrict nibbles, size_t p, int n,
+                              const uint64_t* __restrict pairs, const NibblePlanes& t) {
+    int i = 0;
+    if (p % 2 == 0) d[i++] = nibble_colour(nibbles, p, pairs);
+    // From here pixel p - i is odd: the high half of the byte at bytes.
+    const uint8_t* bytes = nibbles + (p - size_t(i)) / 2;
+    for (; i + 32 <= n; i += 32, bytes -= 16) nibble_thirty_two(d + i, nibble_indices<true>(bytes - 15), t);
+    const int left = n - i;
+    if (left == 0) return;
+    if (left % 2) d[n - 1] = uint32_t(pairs[bytes[-(left / 2)]] >> 32);
+    const int j = n - 32 - left % 2;
+    nibble_thirty_two(d + j, nibble_indices<true>(bytes - 15 + (i - j) / 2), t);
+}
+#endif
+
 void nibble_copy(uint32_t* dest, std::ptrdiff_t dest_stride, const uint8_t* nibbles, std::ptrdiff_t first,
                  std::ptrdiff_t source_stride, int n, int count, bool mirrored, const uint64_t* pairs) {
+#ifdef __AVX2__
+    // A row one pixel short of 32 needs one 32 whole, and its first pixel alone.
+    if (n >= 33) {
+        const NibblePlanes t = nibble_planes(pairs);
+        for (int r = 0; r < count; ++r) {
+            if (mirrored)
+                nibble_row_wide_mirrored(dest + r * dest_stride, nibbles, size_t(first + r * source_stride),
+                                         n, pairs, t);
+            else
+                nibble_row_wide(dest + r * dest_stride, nibbles, size_t(first + r * source_stride), n, pairs,
+                                t);
+        }
+        return;
+    }
+#endif
     for (int r = 0; r < count; ++r) {
         if (mirrored)
             nibble_row_mirrored(dest + r * dest_stride, nibbles, size_t(first + r * source_stride), n, pairs);
