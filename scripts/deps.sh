@@ -24,9 +24,6 @@ ZUMPLEY_PACKAGES+=(libwayland-dev libxkbcommon-dev wayland-protocols librust-way
 # and Weston, grim, foot, the protocol files wayland-scanner reads, xkbcommon
 # and its keymaps, setpriv to run the compositors as an unprivileged user.
 ZUMPLEY_PACKAGES+=(foot libwayland-bin xkb-data util-linux)
-# The program's link: lld lays its functions out in the order of
-# shell/hot_code.txt (GNU ld cannot).
-ZUMPLEY_PACKAGES+=(lld)
 # scripts/format (the house style of .clang-format).
 ZUMPLEY_PACKAGES+=(clang-format)
 
