@@ -38,6 +38,43 @@ Ending run_program(const std::vector<std::string>& variables, const std::string&
     return ending;
 }
 
+// The libraries and modules a running process has mapped, from /proc.
+std::string mapped_files(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program run for a while on an X display of its own, with these
+// variables beside DISPLAY: whether it still ran then, what it said, and
+// what it had mapped.
+struct X11Run {
+    std::string display;
+    bool running = false;
+    std::string errors;
+    std::string maps;
+};
+X11Run run_on_x11(const std::string& program, std::vector<std::string> variables,
+                  std::chrono::milliseconds span) {
+    X11Run run;
+    x11test::XvfbServer x;
+    if (!x11test::start_xvfb(x, 640, 480)) return run;
+    run.display = x.name;
+    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
+    variables.push_back("DISPLAY=" + x.name);
+    env.set = variables;
+    x11test::ChildProcess child;
+    if (sessiontest::start_child_in(child, {program}, env)) {
+        run.running = x11test::wait_child(child, span) < 0;
+        if (run.running) run.maps = mapped_files(child.pid);
+        run.errors = x11test::child_errors(child);
+        x11test::kill_child(child);
+    }
+    x11test::stop_xvfb(x);
+    return run;
+}
+
 class BackendChoice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,44 +119,22 @@ TEST_F(BackendChoice, WhenNoDisplayCanBeHadOneMessageSaysWhatWasTriedAndWhatToDo
 }
 
 TEST_F(BackendChoice, WithoutACompositorButWithAnXDisplayItRunsOnX11AndSaysWhyOnce) {
-    x11test::XvfbServer x;
-    ASSERT_TRUE(x11test::start_xvfb(x, 640, 480));
-    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
-    env.set = {"WAYLAND_DISPLAY=wayland-9", "DISPLAY=" + x.name, "XDG_RUNTIME_DIR=" + runtime};
-    x11test::ChildProcess child;
-    ASSERT_TRUE(sessiontest::start_child_in(child, {ZUMPLEY_PROGRAM}, env));
-    // Running: still there a while later, on the X display.
-    EXPECT_LT(x11test::wait_child(child, 1500ms), 0) << x11test::child_errors(child);
-    const std::string errors = x11test::child_errors(child);
-    x11test::kill_child(child);
-    x11test::stop_xvfb(x);
-    EXPECT_NE(errors.find("no Wayland compositor answers"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("running through X11 on DISPLAY \"" + x.name + "\""), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << errors;
-}
-
-// The libraries and modules a running process has mapped, from /proc.
-std::string mapped_files(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const X11Run run =
+        run_on_x11(ZUMPLEY_PROGRAM, {"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime}, 1500ms);
+    ASSERT_FALSE(run.display.empty()) << "no X server for the test";
+    EXPECT_TRUE(run.running) << run.errors;
+    EXPECT_NE(run.errors.find("no Wayland compositor answers"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("running through X11 on DISPLAY \"" + run.display + "\""), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << run.errors;
 }
 
 TEST_F(BackendChoice, OnX11NoWaylandLibraryIsMapped) {
-    x11test::XvfbServer x;
-    ASSERT_TRUE(x11test::start_xvfb(x, 640, 480));
-    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
-    env.set = {"DISPLAY=" + x.name, "XDG_RUNTIME_DIR=" + runtime};
-    x11test::ChildProcess child;
-    ASSERT_TRUE(sessiontest::start_child_in(child, {ZUMPLEY_PROGRAM}, env));
-    EXPECT_LT(x11test::wait_child(child, 1000ms), 0) << x11test::child_errors(child);
-    const std::string maps = mapped_files(child.pid);
-    x11test::kill_child(child);
-    x11test::stop_xvfb(x);
-    EXPECT_NE(maps.find("libX11"), std::string::npos) << "not the running program's maps:\n" << maps;
+    const X11Run run = run_on_x11(ZUMPLEY_PROGRAM, {"XDG_RUNTIME_DIR=" + runtime}, 1000ms);
+    ASSERT_TRUE(run.running) << run.errors;
+    EXPECT_NE(run.maps.find("libX11"), std::string::npos) << "not the running program's maps:\n" << run.maps;
     for (const char* library : {"libwayland", "libxkbcommon", "libffi", "zumpley-wayland"})
-        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped on X11:\n" << maps;
+        EXPECT_EQ(run.maps.find(library), std::string::npos) << library << " is mapped on X11:\n" << run.maps;
 }
 
 // The program alone in a folder of its own, with or without a file where
@@ -148,19 +163,13 @@ TEST_F(BackendChoice, AMissingOrBrokenWaylandModuleIsNamedAndX11TakesOver) {
         << ending.errors;
 
     // Not forced: on to X11, saying why once.
-    x11test::XvfbServer x;
-    ASSERT_TRUE(x11test::start_xvfb(x, 640, 480));
-    sessiontest::ChildEnvironment env = sessiontest::desktop_free_environment();
-    env.set = {"WAYLAND_DISPLAY=wayland-9", "DISPLAY=" + x.name, "XDG_RUNTIME_DIR=" + runtime};
-    x11test::ChildProcess child;
-    ASSERT_TRUE(sessiontest::start_child_in(child, {program.string()}, env));
-    EXPECT_LT(x11test::wait_child(child, 1500ms), 0) << x11test::child_errors(child);
-    const std::string errors = x11test::child_errors(child);
-    x11test::kill_child(child);
-    x11test::stop_xvfb(x);
-    EXPECT_NE(errors.find("cannot be loaded"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("running through X11 on DISPLAY \"" + x.name + "\""), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << errors;
+    const X11Run run =
+        run_on_x11(program.string(), {"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime}, 1500ms);
+    EXPECT_TRUE(run.running) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be loaded"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("running through X11 on DISPLAY \"" + run.display + "\""), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Zumpley: ", 1), std::string::npos) << "said more than once: " << run.errors;
 }
 
 }  // namespace
