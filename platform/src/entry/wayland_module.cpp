@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,7 +25,7 @@ std::string reason;
 std::string program_folder() {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof path - 1)) return {};  // none, or cut short
     std::string folder(path, static_cast<size_t>(n));
     const size_t slash = folder.rfind('/');
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
@@ -74,8 +73,7 @@ const platform::wayland::WaylandModule* load_wayland_module(const char** why) {
     if (!module || std::strcmp(module->version, ZUMPLEY_VERSION) != 0 ||
         module->backend_size != sizeof(platform::backend::Backend)) {
         reason = "the program's Wayland backend " + tried +
-                 " belongs to another version of Zumpley (reinstall "
-                 "Zumpley)";
+                 " belongs to another version of Zumpley (reinstall Zumpley)";
         *why = reason.c_str();
         dlclose(library);
         return nullptr;
