@@ -402,9 +402,10 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
 int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     Window* w = find(window);
     if (!w) return 0;
-    // Kept between calls: a shape that changes every tick allocates nothing here.
+    // Kept between calls, its size too: a shape that changes every tick
+    // allocates nothing here, and region_rects writes over what it holds.
     static std::vector<RECT> rects;
-    rects.clear();
+    if (!region) rects.clear();
     if (region && !platform::regions::region_rects(region, rects)) return 0;
     // A shape set again as it was (the same picture on the next tick) has
     // nothing new to tell the display.
