@@ -77,13 +77,17 @@ void x11_before_dialog_map(const X11Surface& dialog) {
         if (place == None) {
             XLowerWindow(d, s.window);
         } else {
-            XWindowChanges changes{};
-            changes.sibling = place;
-            changes.stack_mode = Below;
-            XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+            x11_put_below(s.window, place);
         }
         place = s.window;  // the next one under this one
     }
+}
+
+void x11_put_below(Window window, Window sibling) {
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = Below;
+    XConfigureWindow(x11().display, window, CWSibling | CWStackMode, &changes);
 }
 
 Window x11_lowest_owned_dialog(const X11Surface& surface) {

@@ -20,6 +20,8 @@ bool x11_awaiting_frame(const X11Surface& surface);
 // Where ours below such a surface wait: the topmost viewable managed window
 // on the root (anyone's, a frame of ours too); None: the very bottom.
 Window x11_waiting_place();
+// Puts a window of ours directly under another on the server.
+void x11_put_below(Window window, Window sibling);
 // What the backend learns of our managed windows' mapping.
 void x11_note_mapped(Window window, bool mapped);
 // A frame of ours learned: its restacking by the window manager (a focus

@@ -201,7 +201,10 @@ void apply_stacking(const X11Surface& from, bool raise_framed) {
                 lowest = false;
             } else if (lowest) {
                 XLowerWindow(d, s.window);  // each under the one before
-            } else if (above == None && x11_owns_shown_dialog(s) == OwnsWaitingDialog) {
+            } else if (above != None) {
+                x11_put_below(s.window, above);
+                above = s.window;
+            } else if (const OwnedDialogs owns = x11_owns_shown_dialog(s); owns == OwnsWaitingDialog) {
                 // It owns a dialog whose frame is not stacked yet: it waits
                 // under the window manager's windows until then.
                 above = x11_waiting_place();
@@ -209,29 +212,18 @@ void apply_stacking(const X11Surface& from, bool raise_framed) {
                     XLowerWindow(d, s.window);
                     lowest = true;
                 } else {
-                    XWindowChanges changes{};
-                    changes.sibling = above;
-                    changes.stack_mode = Below;
-                    XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+                    x11_put_below(s.window, above);
                     above = s.window;
                 }
-            } else if (above == None && x11_owns_shown_dialog(s) == OwnsShownDialog) {
+            } else if (owns == OwnsShownDialog) {
                 // Above the windows it owns in our order (the window layer
                 // raises a group bottom first): it goes under the lowest of
                 // them on the server instead.
-                XWindowChanges changes{};
-                changes.sibling = x11_lowest_owned_dialog(s);
-                changes.stack_mode = Below;
-                if (changes.sibling != None) XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
-                above = s.window;
-            } else if (above == None) {
-                XRaiseWindow(d, s.window);
+                const Window lowest_owned = x11_lowest_owned_dialog(s);
+                if (lowest_owned != None) x11_put_below(s.window, lowest_owned);
                 above = s.window;
             } else {
-                XWindowChanges changes{};
-                changes.sibling = above;
-                changes.stack_mode = Below;
-                XConfigureWindow(d, s.window, CWSibling | CWStackMode, &changes);
+                XRaiseWindow(d, s.window);
                 above = s.window;
             }
         }
