@@ -132,6 +132,24 @@ protected:
         return drawn(current);
     }
 
+    // Takes the ground, starts the program with these settings and waits
+    // for its character to stand still: its box. A character that never
+    // shows fails the test.
+    void start_shown(Box& box, const std::string& ini = kStill) {
+        take_ground();
+        start_program(ini);
+        box = still_character();
+        ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
+    }
+
+    // The screen as it was before (a menu or a dialog gone again).
+    void expect_screen_back(const Screenshot& before, const char* what) {
+        park(current);
+        const Screenshot after =
+            settled([&](const Screenshot& seen) { return seen.pixels == before.pixels; });
+        EXPECT_TRUE(after.pixels == before.pixels) << what;
+    }
+
     // A point well inside the character's outline: drawn, with its
     // neighbours drawn too, nearest the middle of its box.
     Point inside(const Screenshot& seen, Box box) {
@@ -347,10 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ZumpleyShaped, ::testing::Values(0, 1, 2),
 
 TEST_F(ZumpleyOnDesktop, AClickOnASeeThroughCornerReachesTheWindowBelow) {
     ASSERT_TRUE(session->start_window_below(below)) << "the window below did not show";
-    take_ground();
-    start_program(kStill);
-    const Box box = still_character();
-    ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     Point corner{-1, -1};
     for (Point c : {Point{box.x, box.y}, Point{box.x + box.w - 1, box.y}, Point{box.x, box.y + box.h - 1},
                     Point{box.x + box.w - 1, box.y + box.h - 1}})
@@ -367,10 +383,8 @@ TEST_F(ZumpleyOnDesktop, AClickOnASeeThroughCornerReachesTheWindowBelow) {
 
 TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
     ASSERT_TRUE(session->start_window_below(below)) << "the window below did not show";
-    take_ground();
-    start_program(kStill);
-    Box box = still_character();
-    ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     const Point grab = inside(current, box);
     ASSERT_GE(grab.x, 0);
     // Where the pointer holds the cell: it stays so for the whole carry.
@@ -422,10 +436,8 @@ TEST_F(ZumpleyOnDesktop, ACarryFollowsThePointerExactlyAndDropsWhereReleased) {
 }
 
 TEST_F(ZumpleyOnDesktop, ARightClickOpensTheMenuAtThePointerAndContinueClosesIt) {
-    take_ground();
-    start_program(kStill);
-    const Box box = still_character();
-    ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     // Well inside the screen, where the menu opens as asked.
     carry(inside(current, box), {200 * s, 150 * s});
     const Box moved = still_character();
@@ -438,34 +450,26 @@ TEST_F(ZumpleyOnDesktop, ARightClickOpensTheMenuAtThePointerAndContinueClosesIt)
     const std::vector<Box> entries = menu_entries(menu);
     ASSERT_EQ(entries.size(), 4u) << "Continue, Option, About and Exit";
     click({entries[0].x + entries[0].w / 3, entries[0].y + entries[0].h / 2});
-    park(current);
-    const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
-    EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
+    expect_screen_back(before, "the menu did not close");
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnDesktop, AClickOutsideTheMenuClosesIt) {
-    take_ground();
-    start_program(kStill);
-    const Box box = still_character();
-    ASSERT_FALSE(box.empty()) << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     carry(inside(current, box), {200 * s, 150 * s});
     still_character();
     const Screenshot before = current;
     const Box menu = open_menu(inside(current, drawn(current)));
     ASSERT_FALSE(menu.empty()) << "no menu opened";
     click({700 * s, 550 * s});
-    park(current);
-    const Screenshot after = settled([&](const Screenshot& s) { return s.pixels == before.pixels; });
-    EXPECT_TRUE(after.pixels == before.pixels) << "the menu did not close";
+    expect_screen_back(before, "the menu did not close");
     EXPECT_TRUE(running()) << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     expect_above_the_character(dialog);
@@ -495,10 +499,8 @@ TEST_F(ZumpleyOnDesktop, OptionsShowAboveTheCharacterAndSaveWhatIsTyped) {
 }
 
 TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     const Box top = first_field(dialog);
@@ -516,10 +518,9 @@ TEST_F(ZumpleyOnDesktop, EscapeClosesOptionsWithoutSaving) {
 // desktop's, with real keys: a margin copied with Ctrl+C is what the other
 // program reads, and its text pasted with Shift+Insert is saved by OK.
 TEST_F(ZumpleyOnDesktop, AMarginCopiedGoesToTheDesktopsClipboardAndItsTextIsPasted) {
-    take_ground();
-    start_program("[Setup]\r\nTimer=100000\r\nTop Margin=11\r\nLeft Margin=22\r\n");
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(
+        start_shown(box, "[Setup]\r\nTimer=100000\r\nTop Margin=11\r\nLeft Margin=22\r\n"));
     const Box dialog = open_dialog(1);
     ASSERT_GT(dialog.w, 150 * s) << "the Options dialog did not show";
     const Box top = first_field(dialog);
@@ -550,10 +551,8 @@ TEST_F(ZumpleyOnDesktop, AMarginCopiedGoesToTheDesktopsClipboardAndItsTextIsPast
 class ZumpleyAbout : public ZumpleyOnDesktop, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ZumpleyAbout, ShowsAboveTheCharacterAndClosesOnItsKey) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     const Box dialog = open_dialog(2);
     ASSERT_GT(dialog.w, 150 * s) << "the About dialog did not show";
     expect_above_the_character(dialog);
@@ -571,19 +570,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, ZumpleyAbout, ::testing::Values("Return", "Escape
                          });
 
 TEST_F(ZumpleyOnDesktop, ExitEndsTheProgramWithCodeZero) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     ASSERT_TRUE(choose(3));
     EXPECT_EQ(x11test::wait_child(program, 3s), 0) << x11test::child_errors(program);
 }
 
 TEST_F(ZumpleyOnDesktop, QuitEndsTheRunningCopy) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     const x11test::CommandResult quit =
         run_in({(folder / "zumpley").string(), "--quit"}, session->environment());
     EXPECT_EQ(quit.status, 0);
@@ -591,10 +586,8 @@ TEST_F(ZumpleyOnDesktop, QuitEndsTheRunningCopy) {
 }
 
 TEST_F(ZumpleyOnDesktop, LosingTheDesktopEndsItWithinASecond) {
-    take_ground();
-    start_program(kStill);
-    ASSERT_FALSE(still_character().empty())
-        << "the character did not show; " << x11test::child_errors(program);
+    Box box;
+    ASSERT_NO_FATAL_FAILURE(start_shown(box));
     session->kill_server();
     EXPECT_EQ(x11test::wait_child(program, 1s), 1);
     EXPECT_NE(x11test::child_errors(program).find(session->lost_message()), std::string::npos)

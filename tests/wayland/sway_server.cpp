@@ -87,17 +87,47 @@ std::string log_tail(const SwayServer& server) {
 
 }  // namespace
 
-bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why) {
-    const bool as_root = getuid() == 0;
-    char folder_template[] = "/tmp/zumpley-sway-XXXXXX";
-    if (!mkdtemp(folder_template)) {
-        why = "no temporary folder for sway";
+bool make_compositor_folder(const std::string& name, std::string& folder, std::string& runtime_dir,
+                            std::string& why) {
+    std::string path = "/tmp/zumpley-" + name + "-XXXXXX";
+    if (!mkdtemp(path.data())) {
+        why = "no temporary folder for " + name;
         return false;
     }
-    server.folder = folder_template;
-    chmod(server.folder.c_str(), 0755);
-    server.runtime_dir = server.folder + "/run";
-    mkdir(server.runtime_dir.c_str(), 0700);
+    folder = path;
+    chmod(folder.c_str(), 0755);
+    runtime_dir = folder + "/run";
+    mkdir(runtime_dir.c_str(), 0700);
+    if (getuid() == 0 && chown(runtime_dir.c_str(), kUnprivileged, kUnprivileged) != 0) {
+        why = "could not hand " + name + "'s runtime folder to user 65534";
+        return false;
+    }
+    return true;
+}
+
+void exec_compositor(const std::string& folder, const std::string& runtime_dir,
+                     const std::vector<std::string>& extra, const std::vector<std::string>& args) {
+    clearenv();
+    setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+    for (const std::string& variable : extra) putenv(const_cast<char*>(variable.c_str()));
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    // A test that dies leaves no compositor behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::vector<const char*> argv;
+    if (getuid() == 0)
+        for (const char* word :
+             {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=KILL"})
+            argv.push_back(word);
+    for (const std::string& word : args) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    execvp(argv[0], const_cast<char**>(argv.data()));
+    _exit(127);
+}
+
+bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why) {
+    if (!make_compositor_folder("sway", server.folder, server.runtime_dir, why)) return false;
     const std::string config = server.folder + "/config";
     {
         std::ofstream out(config);
@@ -117,11 +147,13 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
     // sway's log, which the user it runs as must be able to write.
     const std::string log = server.folder + "/sway.log";
     { std::ofstream touch(log); }
-    if (as_root && (chown(server.runtime_dir.c_str(), kUnprivileged, kUnprivileged) != 0 ||
-                    chown(log.c_str(), kUnprivileged, kUnprivileged) != 0)) {
-        why = "could not hand sway's runtime folder to user 65534";
+    if (getuid() == 0 && chown(log.c_str(), kUnprivileged, kUnprivileged) != 0) {
+        why = "could not hand sway's log to user 65534";
         return false;
     }
+    const std::vector<std::string> extra = {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                            "WLR_LIBINPUT_NO_DEVICES=1",
+                                            "XCURSOR_PATH=" + server.folder + "/icons"};
     const pid_t pid = fork();
     if (pid < 0) {
         why = "fork failed";
@@ -133,23 +165,7 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
         dup2(null_fd, 0);
         dup2(log_fd, 1);
         dup2(log_fd, 2);
-        clearenv();
-        setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-        setenv("HOME", server.folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", server.runtime_dir.c_str(), 1);
-        setenv("WLR_BACKENDS", "headless", 1);
-        setenv("WLR_RENDERER", "pixman", 1);
-        setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-        setenv("XCURSOR_PATH", (server.folder + "/icons").c_str(), 1);
-        if (chdir(server.folder.c_str()) != 0) _exit(126);
-        // A test that dies leaves no compositor behind.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (as_root)
-            execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                   "--pdeathsig=KILL", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
-        else
-            execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        exec_compositor(server.folder, server.runtime_dir, extra, {"sway", "-c", config});
     }
     server.pid = pid;
     const auto deadline = Clock::now() + std::chrono::seconds(15);

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace wltest {
 
@@ -37,6 +38,19 @@ bool start_sway(SwayServer& server, const SwayOptions& options, std::string& why
 void stop_sway(SwayServer& server);
 // Kills sway at once, as a crash would; its folder stays until stop_sway.
 void kill_sway(SwayServer& server);
+
+// A compositor's own scratch folder, world-readable (/tmp/zumpley-NAME-*),
+// with its private runtime folder `run` in it; handed to user 65534 when
+// the tests run as root. False with the reason in `why`.
+bool make_compositor_folder(const std::string& name, std::string& folder, std::string& runtime_dir,
+                            std::string& why);
+// In a forked child, its standard streams already set: clears the
+// environment but for PATH, HOME (the folder), XDG_RUNTIME_DIR and `extra`
+// ("NAME=value"), dies with the tests and runs the compositor, as user 65534
+// when the tests run as root. Never returns.
+[[noreturn]] void exec_compositor(const std::string& folder, const std::string& runtime_dir,
+                                  const std::vector<std::string>& extra,
+                                  const std::vector<std::string>& args);
 
 // Ends a compositor the tests started (SIGTERM, then SIGKILL after 3 s) and
 // removes its folder; sets `pid` to -1 and empties `folder`.

@@ -341,12 +341,7 @@ TEST_F(WaylandBackend, AShownDialogTakesTheKeyboardAndKeysComeAsVirtualKeysAndCh
     const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
     platform::backend::SurfaceDesc desc{Rect{300, 200, 500, 300}, false, false, true, owner,
                                         "Zumpley - Option"};
-    const SurfaceId dialog = b->create_surface(desc);
-    b->set_visible(dialog, true);
-    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), dialog) == exposed.end(); ++i)
-        pump(50ms);
-    present(dialog, 200, 100, kBlue);
-    pump(200ms);
+    show(desc, kBlue);
     ASSERT_TRUE(wltest::keyboard_key(input, "Tab"));
     ASSERT_TRUE(wltest::keyboard_type(input, "a3"));
     ASSERT_TRUE(wltest::keyboard_type(input, "Q"));
@@ -373,12 +368,7 @@ TEST_F(WaylandBackend, AShownDialogTakesTheKeyboardAndKeysComeAsVirtualKeysAndCh
 TEST_F(WaylandBackend, AHeldKeyRepeatsAsPressesAndStopsAtItsRelease) {
     const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
     platform::backend::SurfaceDesc desc{Rect{300, 200, 500, 300}, false, false, true, owner, "Zumpley"};
-    const SurfaceId dialog = b->create_surface(desc);
-    b->set_visible(dialog, true);
-    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), dialog) == exposed.end(); ++i)
-        pump(50ms);
-    present(dialog, 200, 100, kBlue);
-    pump(200ms);
+    show(desc, kBlue);
     wltest::virtual_keyboard_key(input.keyboard, input.time += 10, KEY_RIGHT, WL_KEYBOARD_KEY_STATE_PRESSED);
     wl_display_flush(input.display);
     // sway's default: 600 ms before the first repeat, then 25 a second.
@@ -403,11 +393,7 @@ TEST_F(WaylandBackend, AHeldKeyRepeatsAsPressesAndStopsAtItsRelease) {
 TEST_F(WaylandBackend, AMenuGrabTakesAPressOutsideTheMenu) {
     const SurfaceId owner = show(Rect{100, 100, 160, 200}, kRed, {});
     platform::backend::SurfaceDesc desc{Rect{300, 200, 400, 300}, true, true, false, owner, ""};
-    const SurfaceId menu = b->create_surface(desc);
-    b->set_visible(menu, true);
-    for (int i = 0; i < 40 && std::find(exposed.begin(), exposed.end(), menu) == exposed.end(); ++i)
-        pump(50ms);
-    present(menu, 100, 100, kBlue);
+    const SurfaceId menu = show(desc, kBlue);
     b->grab_pointer(menu);
     pump(300ms);
     wltest::pointer_move(input, 600, 500);

@@ -36,14 +36,13 @@ long voluntary_switches(pid_t pid) {
     return -1;
 }
 
-TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
-    wltest::SwaySession session;
+// Starts a sway and the program on it, and waits until its character shows.
+void start_shown(wltest::SwaySession& session, x11test::ChildProcess& program) {
     std::string why;
     ASSERT_TRUE(session.start({}, why)) << why;
     x11test::Screenshot shot;
     ASSERT_TRUE(session.screenshot(shot));
     const uint32_t ground = sessiontest::ground_colour(shot);
-    x11test::ChildProcess program, film;
     ASSERT_TRUE(sessiontest::start_child_in(program, {ZUMPLEY_PROGRAM}, session.environment()));
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i) {
@@ -52,6 +51,13 @@ TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
         if (!shown) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(shown) << "the character did not show; " << x11test::child_errors(program);
+}
+
+TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
+    wltest::SwaySession session;
+    x11test::ChildProcess program, film;
+    ASSERT_NO_FATAL_FAILURE(start_shown(session, program));
+    x11test::Screenshot shot;
     ASSERT_TRUE(wltest::start_solid_window(film, session.server, "2050a0", true))
         << "the fullscreen window did not show";
     // The character walks on below it: not one of its pixels shows, shot after shot.
@@ -75,20 +81,8 @@ TEST(ZumpleyOnSway, AFullscreenWindowCoversTheCharacter) {
 // wakes it. It goes on when the output is back.
 TEST(ZumpleyOnSway, MakesNoWakeUpsWhileTheScreenIsOff) {
     wltest::SwaySession session;
-    std::string why;
-    ASSERT_TRUE(session.start({}, why)) << why;
-    x11test::Screenshot shot;
-    ASSERT_TRUE(session.screenshot(shot));
-    const uint32_t ground = sessiontest::ground_colour(shot);
     x11test::ChildProcess program;
-    ASSERT_TRUE(sessiontest::start_child_in(program, {ZUMPLEY_PROGRAM}, session.environment()));
-    bool shown = false;
-    for (int i = 0; i < 100 && !shown; ++i) {
-        ASSERT_TRUE(session.screenshot(shot));
-        shown = sessiontest::drawn_count(shot, ground, sessiontest::whole(shot)) > 300;
-        if (!shown) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(shown) << "the character did not show; " << x11test::child_errors(program);
+    ASSERT_NO_FATAL_FAILURE(start_shown(session, program));
     if (!wltest::set_output_power(session.server, false)) {
         x11test::kill_child(program);
         GTEST_SKIP() << "this sway cannot switch its headless output off";

@@ -30,21 +30,13 @@ std::string read_all(const std::string& path) {
 
 bool start_weston(WestonServer& server, std::string& why) {
     const bool as_root = getuid() == 0;
-    char folder_template[] = "/tmp/zumpley-weston-XXXXXX";
-    if (!mkdtemp(folder_template)) {
-        why = "no temporary folder for Weston";
-        return false;
-    }
-    server.folder = folder_template;
-    chmod(server.folder.c_str(), 0755);
-    server.runtime_dir = server.folder + "/run";
-    mkdir(server.runtime_dir.c_str(), 0700);
+    if (!make_compositor_folder("weston", server.folder, server.runtime_dir, why)) return false;
     server.socket = "weston-test";
     const std::string log = server.runtime_dir + "/weston.log";
-    if (as_root && chown(server.runtime_dir.c_str(), 65534, 65534) != 0) {
-        why = "could not hand Weston's runtime folder to user 65534";
-        return false;
-    }
+    const std::vector<std::string> args = {"weston",       "--backend=headless-backend.so",
+                                           "--xwayland",   "--socket=" + server.socket,
+                                           "--width=800",  "--height=600",
+                                           "--log=" + log, "--idle-time=0"};
     const pid_t pid = fork();
     if (pid < 0) {
         why = "fork failed";
@@ -55,32 +47,7 @@ bool start_weston(WestonServer& server, std::string& why) {
         dup2(null_fd, 0);
         dup2(null_fd, 1);
         dup2(null_fd, 2);
-        clearenv();
-        setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-        setenv("HOME", server.folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", server.runtime_dir.c_str(), 1);
-        if (chdir(server.folder.c_str()) != 0) _exit(126);
-        // A test that dies leaves no compositor behind.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const std::string socket = "--socket=" + server.socket, log_option = "--log=" + log;
-        const char* weston[] = {"weston",
-                                "--backend=headless-backend.so",
-                                "--xwayland",
-                                socket.c_str(),
-                                "--width=800",
-                                "--height=600",
-                                log_option.c_str(),
-                                "--idle-time=0",
-                                nullptr};
-        if (as_root) {
-            const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", weston[0],
-                                  weston[1], weston[2],       weston[3],       weston[4],        weston[5],
-                                  weston[6], weston[7],       nullptr};
-            execvp(argv[0], const_cast<char**>(argv));
-        } else {
-            execvp(weston[0], const_cast<char**>(weston));
-        }
-        _exit(127);
+        exec_compositor(server.folder, server.runtime_dir, {}, args);
     }
     server.pid = pid;
     const auto deadline = Clock::now() + std::chrono::seconds(15);
