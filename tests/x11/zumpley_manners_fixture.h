@@ -109,15 +109,23 @@ protected:
         return eventually([&] { return x() != x0 || y() != y0 || !same(shape(), shape0); }, timeout);
     }
 
-    // Carries the character with the pointer so that its left edge lands near x.
-    void carry_to(int target_x, int target_y) {
+    // The middle of the largest rectangle of the character's shape, in its
+    // window: a point surely on the character.
+    XPoint on_character() {
         int count = 0, ordering = 0;
         XRectangle* rects = XShapeGetRectangles(probe, sprite, ShapeBounding, &count, &ordering);
         XRectangle best{};
         for (int i = 0; i < count; ++i)
             if (long{rects[i].width} * rects[i].height > long{best.width} * best.height) best = rects[i];
         if (rects) XFree(rects);
-        const int gx = best.x + best.width / 2, gy = best.y + best.height / 2;
+        return XPoint{static_cast<short>(best.x + best.width / 2),
+                      static_cast<short>(best.y + best.height / 2)};
+    }
+
+    // Carries the character with the pointer so that its left edge lands near x.
+    void carry_to(int target_x, int target_y) {
+        const XPoint grab = on_character();
+        const int gx = grab.x, gy = grab.y;
         x11test::xdotool(server.name, {"mousemove", "--window", std::to_string(sprite), std::to_string(gx),
                                        std::to_string(gy)});
         x11test::xdotool(server.name, {"mousedown", "1"});

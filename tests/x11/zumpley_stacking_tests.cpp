@@ -207,15 +207,9 @@ TEST_F(ZumpleyManners, ItsOwnDialogsMenuAndBoxesAreAlwaysAboveItOnABusyMachine) 
     // Opens the menu on the character and chooses the entry by its mnemonic.
     auto choose = [&](const char* mnemonic, const char* title) {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            int count = 0, ordering = 0;
-            XRectangle* rects = XShapeGetRectangles(probe, sprite, ShapeBounding, &count, &ordering);
-            XRectangle best{};
-            for (int i = 0; i < count; ++i)
-                if (long{rects[i].width} * rects[i].height > long{best.width} * best.height) best = rects[i];
-            if (rects) XFree(rects);
+            const XPoint grab = on_character();
             x11test::xdotool(server.name, {"mousemove", "--window", std::to_string(sprite),
-                                           std::to_string(best.x + best.width / 2),
-                                           std::to_string(best.y + best.height / 2), "click", "3"});
+                                           std::to_string(grab.x), std::to_string(grab.y), "click", "3"});
             std::this_thread::sleep_for(300ms);
             key(mnemonic);
             if (eventually([&] { return viewable(title); }, 3s)) return true;
