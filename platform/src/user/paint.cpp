@@ -417,10 +417,9 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     if (w->region && w->region != region) DeleteObject(w->region);
     w->region = region;
     if (!same) {
-        // Room for half as much again: a shape a little larger than the last
-        // one (the next picture of a walk) then fits without growing again.
-        if (w->shape.capacity() < rects.size()) w->shape.reserve(rects.size() + rects.size() / 2);
-        w->shape.assign(rects.begin(), rects.end());
+        // The new list becomes the window's, and the old one's room is used
+        // for the next: the two grow to the largest shape once and stay.
+        w->shape.swap(rects);
         update_backend_shape(w);
     }
     if (redraw && (w->style & WS_VISIBLE)) invalidate_window(w, nullptr, true, true);
