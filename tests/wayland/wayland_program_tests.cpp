@@ -26,15 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The kernel's count of the times the process gave up the processor of its
-// own accord (a sleep, a wait): its wake-ups.
-long voluntary_switches(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
-}
+using x11test::voluntary_switches;
 
 // Starts a sway and the program on it, and waits until its character shows.
 void start_shown(wltest::SwaySession& session, x11test::ChildProcess& program) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -267,6 +268,14 @@ int wait_child(ChildProcess& child, std::chrono::milliseconds timeout) {
 std::string child_errors(ChildProcess& child) {
     if (child.err_fd >= 0) drain(child.err_fd, child.err_text);
     return child.err_text;
+}
+
+long voluntary_switches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
 }
 
 void kill_child(ChildProcess& child) {

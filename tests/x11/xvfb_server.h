@@ -63,5 +63,8 @@ int wait_child(ChildProcess& child, std::chrono::milliseconds timeout);
 // Everything the child wrote on standard error so far.
 std::string child_errors(ChildProcess& child);
 void kill_child(ChildProcess& child);
+// The kernel's count of the times the process gave up the processor of its
+// own accord (a sleep, a wait): its wake-ups. -1 when it cannot be read.
+long voluntary_switches(pid_t pid);
 
 }  // namespace x11test

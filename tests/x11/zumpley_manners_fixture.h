@@ -38,15 +38,7 @@ inline bool eventually(const std::function<bool()>& condition, std::chrono::mill
     }
 }
 
-// The kernel's count of the times the process gave up the processor of its
-// own accord (a sleep, a wait): its wake-ups.
-inline long voluntary_switches(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
-}
+using x11test::voluntary_switches;
 
 class ZumpleyManners : public ::testing::Test {
 protected:
